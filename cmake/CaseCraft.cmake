@@ -1,0 +1,21 @@
+# Helpers shared by the project's CMake files.
+
+# cc_library(NAME SOURCES... [DEPS targets...])
+# One static library per layer; include paths are rooted at src/ so headers read as
+# "platform/core/world.h".
+function(cc_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# cc_test(NAME SOURCES... [DEPS targets...])
+# A GoogleTest program; every test it holds becomes a CTest test with a timeout.
+function(cc_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 30)
+endfunction()

@@ -1,0 +1,67 @@
+#pragma once
+// The save-data store (save.json) and the preferences store (prefs.json).
+//
+// Each is one JSON object in one file whose members are the stored keys; writing a key keeps
+// the others. Every change is written through at once, atomically (see writeFileAtomic). A file
+// that is not a JSON object is moved aside as "<name>.corrupt-<UTC time stamp>", the move is
+// logged, and the store starts empty; nothing is ever deleted.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class JsonFileStore {
+ public:
+  explicit JsonFileStore(std::filesystem::path file);
+
+  const std::filesystem::path& path() const { return path_; }
+  // Where a damaged file was moved when the store was opened.
+  const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
+
+  bool has(const std::string& key) const { return data_.contains(key); }
+  std::optional<nlohmann::json> get(const std::string& key) const;
+  // False when the file could not be written (the old file stays as it was).
+  bool set(const std::string& key, nlohmann::json value);
+  // Removing a missing key is a no-op that succeeds.
+  bool remove(const std::string& key);
+
+ private:
+  bool flush() const;
+  std::filesystem::path path_;
+  nlohmann::json data_ = nlohmann::json::object();
+  std::optional<std::filesystem::path> movedAside_;
+};
+
+// Keyed records of the player (save.json).
+class SaveStore {
+ public:
+  explicit SaveStore(const std::filesystem::path& folder) : store_(folder / "save.json") {}
+  bool save(const std::string& key, nlohmann::json record) { return store_.set(key, std::move(record)); }
+  std::optional<nlohmann::json> load(const std::string& key) const { return store_.get(key); }
+  bool keyExists(const std::string& key) const { return store_.has(key); }
+  bool deleteKey(const std::string& key) { return store_.remove(key); }
+  const JsonFileStore& file() const { return store_; }
+
+ private:
+  JsonFileStore store_;
+};
+
+// Integers by key (prefs.json).
+class PrefsStore {
+ public:
+  explicit PrefsStore(const std::filesystem::path& folder) : store_(folder / "prefs.json") {}
+  // `fallback` when absent or not an integer.
+  int getInt(const std::string& key, int fallback = -1) const;
+  bool setInt(const std::string& key, int value) { return store_.set(key, value); }
+  bool hasKey(const std::string& key) const { return store_.has(key); }
+  bool deleteKey(const std::string& key) { return store_.remove(key); }
+  const JsonFileStore& file() const { return store_; }
+
+ private:
+  JsonFileStore store_;
+};
+
+}  // namespace eng
