@@ -42,6 +42,13 @@ Quat lookRotation(Vec3 forward, Vec3 up = kUp);
 // Angle between two rotations, in degrees.
 float angleBetween(Quat a, Quat b);
 
+// A half-line from `origin` along `direction` (unit length).
+struct Ray {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};
+  Vec3 at(float distance) const { return origin + direction * distance; }
+};
+
 // Scalar helpers.
 float clamp01(float v);
 float lerp(float a, float b, float t);          // t clamped to [0, 1]
