@@ -25,6 +25,10 @@ void Component::setEnabled(bool enabled) {
   refreshState();
 }
 
+bool Component::canRunRoutines() const {
+  return created_ && enabled_ && !destroyed_ && object_->activeInHierarchy() && !object_->destroyed();
+}
+
 RoutineHandle Component::startRoutine(Routine routine) { return world().routines().start(std::move(routine), this); }
 void Component::stopRoutine(RoutineHandle handle) { world().routines().stop(handle); }
 void Component::stopAllRoutines() { world().routines().stopAll(this); }

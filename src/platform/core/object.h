@@ -36,7 +36,9 @@ class Component : public Handled {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   // Enabled, on an object active in the hierarchy, created, and not destroyed.
-  bool isActiveAndEnabled() const { return running_; }
+  bool isActiveAndEnabled() const { return running_ && !destroyed_; }
+  // Routines may start from the creation call-back on: created, enabled, on an active object.
+  bool canRunRoutines() const;
   bool destroyed() const { return destroyed_; }
   bool started() const { return started_; }
 

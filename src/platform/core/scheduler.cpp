@@ -11,7 +11,7 @@ RoutineScheduler::~RoutineScheduler() { stopEverything(); }
 
 RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
   if (!routine) return {};
-  if (owner && !owner->isActiveAndEnabled()) {
+  if (owner && !owner->canRunRoutines()) {
     logWarning("routine not started: its component \"" + owner->object().name() + "\" is inactive or disabled");
     return {};
   }

@@ -218,3 +218,30 @@ TEST(Routine, AnExceptionIsLoggedAndEndsOnlyThatRoutine) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+Routine afterAFrame(int* steps) {
+  ++*steps;
+  co_await nextFrame();
+  ++*steps;
+}
+
+// Components that start their work as soon as they exist, as a self-starting check does.
+struct StartsInCreate : Component {
+  int steps = 0;
+  RoutineHandle handle;
+  void onCreate() override { handle = startRoutine(afterAFrame(&steps)); }
+};
+
+TEST(Routine, CanStartInTheCreationCallBack) {
+  World w;
+  auto& c = w.createObject("c").addComponent<StartsInCreate>();
+  EXPECT_TRUE(c.handle);
+  w.step(1 / 60.f);
+  EXPECT_EQ(c.steps, 2);
+}
+
+}  // namespace
+}  // namespace eng
