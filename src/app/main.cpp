@@ -4,6 +4,10 @@
 #include <iostream>
 
 #include "app/options.h"
+#include "foundation/assets_folder.h"
+#include "foundation/catalogue.h"
+#include "foundation/catalogue_files.h"
+#include "foundation/game_storage.h"
 #include "platform/core/log.h"
 #include "platform/core/runner.h"
 #include "platform/core/world.h"
@@ -39,6 +43,22 @@ int main(int argc, char** argv) {
     std::cerr << "casecraft: no usable data folder\n";
     return 1;
   }
+
+  const auto assets = cc::FindAssetsFolder(std::nullopt, cc::CurrentExecutable(argv[0]),
+                                           std::filesystem::path(CASECRAFT_BUILD_TREE_ASSETS));
+  if (!assets) {
+    std::cerr << "casecraft: no assets folder (looked in ../share/casecraft/assets next to the executable and in "
+              << CASECRAFT_BUILD_TREE_ASSETS << ")\n";
+    return 1;
+  }
+  const cc::CatalogueLoad catalogue = cc::LoadCatalogue(cc::CatalogueFolder(*assets));
+  if (!catalogue.ok()) {
+    std::cerr << "casecraft: the catalogue cannot be loaded:\n";
+    for (const std::string& e : catalogue.errors) std::cerr << "  " << e << "\n";
+    return 1;
+  }
+  cc::Catalogue::Install(catalogue.catalogue);
+  cc::GameStorage::Open(*folder);
 
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);

@@ -15,7 +15,7 @@ JsonFileStore::JsonFileStore(std::filesystem::path file) : path_(std::move(file)
     logError("cannot read " + path_.string() + "; starting empty and leaving the file alone");
     return;
   }
-  auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  auto parsed = StoredJson::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_object()) {
     data_ = std::move(parsed);
     return;
@@ -29,13 +29,13 @@ JsonFileStore::JsonFileStore(std::filesystem::path file) : path_(std::move(file)
   }
 }
 
-std::optional<nlohmann::json> JsonFileStore::get(const std::string& key) const {
+std::optional<StoredJson> JsonFileStore::get(const std::string& key) const {
   auto it = data_.find(key);
   if (it == data_.end()) return std::nullopt;
   return *it;
 }
 
-bool JsonFileStore::set(const std::string& key, nlohmann::json value) {
+bool JsonFileStore::set(const std::string& key, StoredJson value) {
   data_[key] = std::move(value);
   return flush();
 }
@@ -46,7 +46,7 @@ bool JsonFileStore::remove(const std::string& key) {
   return flush();
 }
 
-bool JsonFileStore::flush() const { return writeFileAtomic(path_, data_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"); }
+bool JsonFileStore::flush() const { return writeFileAtomic(path_, data_.dump(2, ' ', false, StoredJson::error_handler_t::replace) + "\n"); }
 
 int PrefsStore::getInt(const std::string& key, int fallback) const {
   auto v = store_.get(key);

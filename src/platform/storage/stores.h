@@ -13,6 +13,9 @@
 
 namespace eng {
 
+// Members keep the order they were written in, so a stored record reads in its declared order.
+using StoredJson = nlohmann::ordered_json;
+
 class JsonFileStore {
  public:
   explicit JsonFileStore(std::filesystem::path file);
@@ -22,16 +25,16 @@ class JsonFileStore {
   const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
 
   bool has(const std::string& key) const { return data_.contains(key); }
-  std::optional<nlohmann::json> get(const std::string& key) const;
+  std::optional<StoredJson> get(const std::string& key) const;
   // False when the file could not be written (the old file stays as it was).
-  bool set(const std::string& key, nlohmann::json value);
+  bool set(const std::string& key, StoredJson value);
   // Removing a missing key is a no-op that succeeds.
   bool remove(const std::string& key);
 
  private:
   bool flush() const;
   std::filesystem::path path_;
-  nlohmann::json data_ = nlohmann::json::object();
+  StoredJson data_ = StoredJson::object();
   std::optional<std::filesystem::path> movedAside_;
 };
 
@@ -39,8 +42,8 @@ class JsonFileStore {
 class SaveStore {
  public:
   explicit SaveStore(const std::filesystem::path& folder) : store_(folder / "save.json") {}
-  bool save(const std::string& key, nlohmann::json record) { return store_.set(key, std::move(record)); }
-  std::optional<nlohmann::json> load(const std::string& key) const { return store_.get(key); }
+  bool save(const std::string& key, StoredJson record) { return store_.set(key, std::move(record)); }
+  std::optional<StoredJson> load(const std::string& key) const { return store_.get(key); }
   bool keyExists(const std::string& key) const { return store_.has(key); }
   bool deleteKey(const std::string& key) { return store_.remove(key); }
   const JsonFileStore& file() const { return store_; }
