@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/world.h"
+#include "platform/tween/tweens.h"
 
 namespace {
 using namespace eng;
@@ -75,6 +76,21 @@ void BM_FrameOf10kComponentsAnd10kRoutines(benchmark::State& state) {
   benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_FrameOf10kComponentsAnd10kRoutines)->Unit(benchmark::kMicrosecond);
+
+// One frame with N live tweens, each moving its own object back and forth for ever.
+void BM_FrameOfLiveTweens(benchmark::State& state) {
+  World w;
+  Tweens& tweens = w.addSystem<Tweens>(w);
+  const auto n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    SceneObject& o = w.createObject("o");
+    tweens.moveLocal(o, Vec3(1, 2, 3), 1.0f + 0.001f * static_cast<float>(i)).loops(kInfiniteLoops, LoopMode::Yoyo);
+  }
+  w.step(1 / 60.f);
+  for (auto _ : state) w.step(1 / 60.f);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_FrameOfLiveTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same number of plain virtual calls over a vector, no engine around them.
 void BM_Baseline10kVirtualCalls(benchmark::State& state) {

@@ -45,9 +45,7 @@ World::World() {
 
 World::~World() {
   tearingDown_ = true;
-  for (auto& s : scenes_) {
-    for (SceneObject* r : s->roots()) destroy(*r);
-  }
+  for (auto& s : scenes_) destroyAllIn(*s);
   processDestroyed();
   scheduler_.stopEverything();
   systems_.clear();
@@ -136,10 +134,12 @@ SceneObject& World::instantiate(const Template& tmpl, Vec3 position, Quat rotati
 std::unique_ptr<SceneObject> World::detach(SceneObject& object) {
   std::unique_ptr<SceneObject> out;
   auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) {
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != list.end()) {
-      out = std::move(*it);
-      list.erase(it);
+    // From the back: the newest objects are the ones most often destroyed.
+    auto it = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == &object; });
+    if (it != list.rend()) {
+      auto at = std::next(it).base();
+      out = std::move(*at);
+      list.erase(at);
     }
   };
   if (object.parent_) {
@@ -167,12 +167,26 @@ void World::destroy(SceneObject& object) {
 void World::destroy(Component& component) {
   if (component.destroyed_) return;
   component.markDestroyed();
+  for (auto& s : systems_) s->onComponentDestroyed(component);
   auto& list = component.object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
   if (it != list.end()) {
     destroyedComponents_.push_back(std::move(*it));
     list.erase(it);
   }
+}
+
+void World::destroyAllIn(Scene& scene) {
+  // Every root at once: taking them one by one would search the root list each time.
+  auto roots = std::move(scene.roots_);
+  scene.roots_.clear();
+  for (auto& r : roots) {
+    if (r->destroyed_) continue;
+    r->markDestroyedTree();
+    r->scene_ = nullptr;
+    destroyedObjects_.push_back(std::move(r));
+  }
+  componentsDirty_ = true;
 }
 
 void World::destroyImmediate(SceneObject& object) {
@@ -305,10 +319,8 @@ std::vector<Scene*> World::loadedScenes() const {
 void World::performLoad(const std::string& name, LoadMode mode, AsyncLoad* async) {
   if (mode == LoadMode::Single) {
     // The scenes being left get their disable and destroy call-backs before the new one is built.
-    for (auto& s : scenes_) {
-      if (s->persistent_) continue;
-      for (SceneObject* r : s->roots()) destroy(*r);
-    }
+    for (auto& s : scenes_)
+      if (!s->persistent_) destroyAllIn(*s);
     processDestroyed();
     std::erase_if(scenes_, [](auto& s) { return !s->persistent_; });
     active_ = nullptr;
@@ -400,8 +412,10 @@ void World::step(float realSeconds) {
     }
   }
 
-  for (auto& s : systems_) s->onFrameStart(*this);
+  // Before the systems' frame start, so a component made last frame has started before it
+  // hears this frame's pointer press.
   runPendingStarts();
+  for (auto& s : systems_) s->onFrameStart(*this);
 
   t.accumulator_ += t.delta_;
   while (t.accumulator_ + 1e-9 >= t.fixedDelta_) {

@@ -3,7 +3,7 @@
 //
 // One frame (World::step), in order:
 //   1. clocks advance; 2. the dispatcher runs what was queued before this frame;
-//   3. systems' frame start (input); 4. pending onStart; 5. fixed steps (0.02 s each, as many
+//   3. pending onStart; 4. systems' frame start (input, pointer events); 5. fixed steps (0.02 s each, as many
 //   as the scaled time allows): components' onFixedStep, then systems'; 6. pending onStart;
 //   7. onFrame; 8. systems' frame (tweens); 9. routines; 10. onLateFrame, systems' late frame;
 //   11. scene loads; 12. rendering (a system); 13. end-of-frame routines; 14. destroyed
@@ -89,6 +89,8 @@ class System {
   virtual void onLateFrame(World&) {}
   virtual void onRender(World&) {}
   virtual void onObjectDestroyed(SceneObject&) {}
+  // A component destroyed on its own (its object lives on).
+  virtual void onComponentDestroyed(Component&) {}
   virtual void onAppPause(World&, bool /*paused*/) {}
 };
 
@@ -200,6 +202,7 @@ class World {
   void runSceneLoads();
   void processDestroyed();
   void destroyCallbacks(SceneObject& object);
+  void destroyAllIn(Scene& scene);
   void freeObject(std::unique_ptr<SceneObject> object);
   void unregisterComponent(Component& c);
   void notifyDestroyed(SceneObject& object);

@@ -298,3 +298,48 @@ TEST(Lifecycle, QuitRunsQuitCallbacksOnce) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+struct Late : Component {};
+struct SpawnsInFrame : Component {
+  Late* made = nullptr;
+  void onFrame() override {
+    if (!made) made = &world().createObject("late").addComponent<Late>();
+  }
+};
+// Notes, at each frame start, whether the component made last frame has started.
+struct StartWatcher : System {
+  SpawnsInFrame* spawner = nullptr;
+  std::vector<bool> startedAtFrameStart;
+  void onFrameStart(World&) override {
+    if (spawner && spawner->made) startedAtFrameStart.push_back(spawner->made->started());
+  }
+};
+
+TEST(Lifecycle, AComponentMadeDuringAFrameHasStartedBeforeTheNextFramesSystemsRun) {
+  World w;
+  auto& watcher = w.addSystem<StartWatcher>();
+  watcher.spawner = &w.createObject("spawner").addComponent<SpawnsInFrame>();
+  w.step(kStep);
+  w.step(kStep);
+  w.step(kStep);
+  ASSERT_EQ(watcher.startedAtFrameStart.size(), 2u);
+  EXPECT_TRUE(watcher.startedAtFrameStart[0]);
+}
+
+TEST(Lifecycle, SystemsHearOfAComponentDestroyedOnItsOwn) {
+  World w;
+  struct Listener : System {
+    int heard = 0;
+    void onComponentDestroyed(Component&) override { ++heard; }
+  };
+  auto& l = w.addSystem<Listener>();
+  SceneObject& o = w.createObject("o");
+  w.destroy(o.addComponent<Late>());
+  EXPECT_EQ(l.heard, 1);
+}
+
+}  // namespace
+}  // namespace eng
