@@ -4,10 +4,10 @@
 #include <iostream>
 
 #include "app/options.h"
-#include "foundation/assets_folder.h"
 #include "foundation/catalogue.h"
 #include "foundation/catalogue_files.h"
 #include "foundation/game_storage.h"
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/runner.h"
 #include "platform/core/world.h"
@@ -44,11 +44,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const auto assets = cc::FindAssetsFolder(std::nullopt, cc::CurrentExecutable(argv[0]),
-                                           std::filesystem::path(CASECRAFT_BUILD_TREE_ASSETS));
+  const auto assets = eng::findAssetsFolder();
   if (!assets) {
-    std::cerr << "casecraft: no assets folder (looked in ../share/casecraft/assets next to the executable and in "
-              << CASECRAFT_BUILD_TREE_ASSETS << ")\n";
+    std::cerr << "casecraft: no assets folder (looked next to the executable, in ../share/casecraft/assets "
+                 "and in the source tree)\n";
     return 1;
   }
   const cc::CatalogueLoad catalogue = cc::LoadCatalogue(cc::CatalogueFolder(*assets));

@@ -14,6 +14,9 @@
 
 namespace cc {
 
+// The catalogue's data files inside the assets folder.
+inline std::filesystem::path CatalogueFolder(const std::filesystem::path& assets) { return assets / "catalogue"; }
+
 // One data file and how its entries are numbered.
 struct CatalogueFile {
   const char* file;                   // "modeData.json"

@@ -153,7 +153,7 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& object) {
 }
 
 void World::notifyDestroyed(SceneObject& object) {
-  for (auto& s : systems_) s->onObjectDestroyed(object);
+  forEachSystem([&](System& s) { s.onObjectDestroyed(object); });
 }
 
 void World::destroy(SceneObject& object) {
@@ -167,7 +167,7 @@ void World::destroy(SceneObject& object) {
 void World::destroy(Component& component) {
   if (component.destroyed_) return;
   component.markDestroyed();
-  for (auto& s : systems_) s->onComponentDestroyed(component);
+  forEachSystem([&](System& s) { s.onComponentDestroyed(component); });
   auto& list = component.object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
   if (it != list.end()) {
@@ -415,7 +415,7 @@ void World::step(float realSeconds) {
   // Before the systems' frame start, so a component made last frame has started before it
   // hears this frame's pointer press.
   runPendingStarts();
-  for (auto& s : systems_) s->onFrameStart(*this);
+  forEachSystem([&](System& s) { s.onFrameStart(*this); });
 
   t.accumulator_ += t.delta_;
   while (t.accumulator_ + 1e-9 >= t.fixedDelta_) {
@@ -425,7 +425,7 @@ void World::step(float realSeconds) {
     forEachComponent([](Component& c) {
       if (c.started_) guarded("onFixedStep", [&] { c.onFixedStep(); });
     });
-    for (auto& s : systems_) s->onFixedStep(*this);
+    forEachSystem([&](System& s) { s.onFixedStep(*this); });
     t.inFixedStep_ = false;
     runPendingStarts();
   }
@@ -435,22 +435,22 @@ void World::step(float realSeconds) {
   forEachComponent([](Component& c) {
     if (c.started_) guarded("onFrame", [&] { c.onFrame(); });
   });
-  for (auto& s : systems_) s->onFrame(*this);
+  forEachSystem([&](System& s) { s.onFrame(*this); });
   scheduler_.runFramePhase();
   forEachComponent([](Component& c) {
     if (c.started_) guarded("onLateFrame", [&] { c.onLateFrame(); });
   });
-  for (auto& s : systems_) s->onLateFrame(*this);
+  forEachSystem([&](System& s) { s.onLateFrame(*this); });
 
   runSceneLoads();
-  for (auto& s : systems_) s->onRender(*this);
+  forEachSystem([&](System& s) { s.onRender(*this); });
   scheduler_.runEndOfFramePhase();
   processDestroyed();
 }
 
 void World::appPause(bool paused) {
   forEachComponent([paused](Component& c) { guarded("onAppPause", [&] { c.onAppPause(paused); }); });
-  for (auto& s : systems_) s->onAppPause(*this, paused);
+  forEachSystem([&](System& s) { s.onAppPause(*this, paused); });
 }
 
 void World::appFocus(bool focused) {

@@ -209,6 +209,12 @@ class World {
   std::unique_ptr<SceneObject> detach(SceneObject& object);
   template <class F>
   void forEachComponent(F&& f);
+  // By index: a system may add another while the systems run (the new one joins next pass).
+  template <class F>
+  void forEachSystem(F&& f) {
+    const size_t n = systems_.size();
+    for (size_t i = 0; i < n; ++i) f(*systems_[i]);
+  }
 
   Time time_;
   RoutineScheduler scheduler_{time_};

@@ -1,0 +1,117 @@
+#pragma once
+// RGBA8 textures.
+//
+// The CPU copy is the source of truth: pixel reads and writes work on it directly, headless or
+// not. A renderer keeps a GPU copy and uploads only what changed: every write grows a dirty
+// rectangle, apply() publishes the writes made since the last apply by moving the version on,
+// and the renderer takes the published rectangle with takeUploadRect() when it sees a new
+// version. Texel (0, 0) is the lower-left corner, matching texture coordinates (v up); PNG files
+// store the top row first, so encoding and decoding flip the rows.
+//
+// Textures are shared resources: materials, sprites and cameras hold them by shared_ptr.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace eng {
+
+struct Rgba8 {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  bool operator==(const Rgba8&) const = default;
+};
+
+// Components clamped to [0, 1] and rounded to the nearest step.
+Rgba8 toRgba8(Color c);
+Color toColor(Rgba8 p);
+
+enum class TextureWrap { Repeat, Clamp, Mirror };
+enum class TextureFilter { Point, Bilinear };
+
+// Texels [x, x + width) × [y, y + height).
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  PixelRect united(const PixelRect& o) const;
+  bool operator==(const PixelRect&) const = default;
+};
+
+class Texture {
+ public:
+  // Sizes below 1 become 1; every texel starts as `fill`.
+  Texture(int width, int height, Color fill = Color::clear());
+  static std::shared_ptr<Texture> create(int width, int height, Color fill = Color::clear()) {
+    return std::make_shared<Texture>(width, height, fill);
+  }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  TextureWrap wrap() const { return wrap_; }
+  void setWrap(TextureWrap w) { wrap_ = w; }
+  TextureFilter filter() const { return filter_; }
+  void setFilter(TextureFilter f) { filter_ = f; }
+
+  // Texel access. Reads outside the texture follow the wrap mode; writes outside are ignored.
+  Rgba8 texel(int x, int y) const;
+  void setTexel(int x, int y, Rgba8 value);
+  Color pixel(int x, int y) const { return toColor(texel(x, y)); }
+  void setPixel(int x, int y, Color c) { setTexel(x, y, toRgba8(c)); }
+  // All texels, rows from the bottom up.
+  std::span<const Rgba8> texels() const { return texels_; }
+  // Replaces every texel; false (and nothing changes) when the count does not match.
+  bool setTexels(std::span<const Rgba8> texels);
+  void fill(Color c);
+
+  // Colour at texture coordinates (u, v): (0, 0) the lower-left corner, (1, 1) the upper right;
+  // the filter and wrap modes apply.
+  Color sample(Vec2 uv) const;
+
+  // A new size with every texel `fill`, as a freshly made texture.
+  void reinitialize(int width, int height, Color fill = Color::clear());
+  // Scales the picture to a new size, sampling bilinearly (clamped at the edges).
+  void resizeBilinear(int width, int height);
+
+  // Publishes the writes made since the last apply to the renderer.
+  void apply();
+  // Moves on at each apply that published something; a renderer compares it with what it holds.
+  uint64_t version() const { return version_; }
+  // Texels written since the last apply.
+  PixelRect pendingRect() const { return pending_; }
+  // For the renderer: the published rectangle not yet uploaded, cleared by the call. The whole
+  // texture after a size change.
+  PixelRect takeUploadRect();
+
+  // PNG (RGBA, 8 bits per channel), upright.
+  std::string encodePng() const;
+  // Replaces size and contents with the decoded picture and applies it. A damaged or non-PNG
+  // input leaves the texture as it was and returns false.
+  bool loadPng(std::string_view bytes);
+  // A new texture from PNG bytes; null for anything that is not a readable PNG.
+  static std::shared_ptr<Texture> decodePng(std::string_view bytes);
+
+ private:
+  void markDirty(PixelRect r);
+  size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x); }
+
+  std::string name_;
+  int width_ = 1, height_ = 1;
+  TextureWrap wrap_ = TextureWrap::Repeat;
+  TextureFilter filter_ = TextureFilter::Bilinear;
+  std::vector<Rgba8> texels_;
+  PixelRect pending_;
+  PixelRect published_;
+  uint64_t version_ = 1;
+};
+
+// PNG coding of raw RGBA8 rows (bottom row first, as textures hold them). Used by Texture.
+std::string encodePngRgba(int width, int height, std::span<const Rgba8> bottomUpTexels);
+// False for anything that is not a readable PNG; on success fills the size and texels.
+bool decodePngRgba(std::string_view bytes, int& width, int& height, std::vector<Rgba8>& bottomUpTexels);
+
+}  // namespace eng

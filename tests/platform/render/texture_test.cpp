@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/texture.h"
+
+namespace eng {
+namespace {
+
+// Every channel takes many values, including 0 and 255, and no two neighbours are alike.
+std::shared_ptr<Texture> patterned(int w, int h) {
+  auto t = Texture::create(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      t->setTexel(x, y, {static_cast<uint8_t>(x * 7 + y * 3), static_cast<uint8_t>(255 - x * 11),
+                         static_cast<uint8_t>(y * 13 + 1), static_cast<uint8_t>((x * y * 5) & 0xff)});
+  return t;
+}
+
+TEST(TexturePng, RoundTripKeepsEveryPixelAndTheSize) {
+  auto t = patterned(37, 23);
+  t->setTexel(0, 0, {0, 0, 0, 0});
+  t->setTexel(36, 22, {255, 255, 255, 255});
+  const std::string png = t->encodePng();
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto back = Texture::decodePng(png);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), 37);
+  EXPECT_EQ(back->height(), 23);
+  ASSERT_EQ(back->texels().size(), t->texels().size());
+  for (size_t i = 0; i < t->texels().size(); ++i) ASSERT_EQ(back->texels()[i], t->texels()[i]) << "texel " << i;
+}
+
+TEST(TexturePng, DecodingIntoASmallTextureResizesIt) {
+  auto picture = patterned(16, 9);
+  Texture t(2, 2);
+  ASSERT_TRUE(t.loadPng(picture->encodePng()));
+  EXPECT_EQ(t.width(), 16);
+  EXPECT_EQ(t.height(), 9);
+  EXPECT_EQ(t.texel(15, 8), picture->texel(15, 8));
+}
+
+struct DamagedCase {
+  const char* name;
+  std::string (*make)(const std::string& goodPng);
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedPng : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedPng, GivesNothingAndLeavesATextureAsItWas) {
+  const std::string good = patterned(20, 20)->encodePng();
+  const std::string bad = GetParam().make(good);
+  EXPECT_EQ(Texture::decodePng(bad), nullptr);
+  Texture t(3, 2, Color(1, 0, 0, 1));
+  t.apply();
+  const uint64_t version = t.version();
+  EXPECT_FALSE(t.loadPng(bad));
+  EXPECT_EQ(t.width(), 3);
+  EXPECT_EQ(t.height(), 2);
+  EXPECT_EQ(t.pixel(2, 1), Color(1, 0, 0, 1));
+  EXPECT_EQ(t.version(), version);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TexturePng, DamagedPng,
+    ::testing::Values(DamagedCase{"Empty", [](const std::string&) { return std::string(); }},
+                      DamagedCase{"NotAPictureAtAll", [](const std::string&) { return std::string("RIFF....WAVEfmt "); }},
+                      DamagedCase{"SignatureOnly", [](const std::string& g) { return g.substr(0, 8); }},
+                      DamagedCase{"CutInHalf", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
+                      DamagedCase{"HeaderClaimsAHugePicture",
+                                  [](const std::string& g) {
+                                    std::string b = g;
+                                    // IHDR width, big-endian, at byte 16.
+                                    b[16] = '\x7f';
+                                    b[17] = '\xff';
+                                    return b;
+                                  }},
+                      DamagedCase{"PictureDataScrambled",
+                                  [](const std::string& g) {
+                                    std::string b = g;
+                                    for (size_t i = 41; i < b.size() - 12; ++i) b[i] = static_cast<char>(b[i] ^ 0x5a);
+                                    return b;
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Texture, WritesGrowADirtyRectangleThatApplyPublishesOnce) {
+  Texture t(16, 16);
+  t.apply();
+  (void)t.takeUploadRect();  // the renderer took the first full upload
+  const uint64_t v0 = t.version();
+
+  t.setPixel(2, 3, Color::white());
+  t.setPixel(5, 1, Color::white());
+  t.setPixel(40, 40, Color::white());  // outside: ignored
+  EXPECT_EQ(t.pendingRect(), (PixelRect{2, 1, 4, 3}));
+  EXPECT_EQ(t.version(), v0) << "nothing is published before apply";
+  t.apply();
+  EXPECT_EQ(t.version(), v0 + 1);
+  EXPECT_EQ(t.takeUploadRect(), (PixelRect{2, 1, 4, 3}));
+  EXPECT_TRUE(t.takeUploadRect().empty());
+  t.apply();
+  EXPECT_EQ(t.version(), v0 + 1) << "an apply with no writes changes nothing";
+
+  // Two applies before the renderer looks: it uploads both rectangles at once.
+  t.setPixel(0, 0, Color::black());
+  t.apply();
+  t.setPixel(15, 15, Color::black());
+  t.apply();
+  EXPECT_EQ(t.takeUploadRect(), (PixelRect{0, 0, 16, 16}));
+}
+
+TEST(Texture, ReadsOutsideFollowTheWrapModeAndSamplingFilters) {
+  Texture t(4, 1);
+  for (int x = 0; x < 4; ++x) t.setTexel(x, 0, {static_cast<uint8_t>(x * 10), 0, 0, 255});
+  struct Case {
+    TextureWrap wrap;
+    int x;
+    uint8_t red;
+  };
+  for (const Case& c : {Case{TextureWrap::Repeat, -1, 30}, Case{TextureWrap::Repeat, 5, 10},
+                        Case{TextureWrap::Clamp, -3, 0}, Case{TextureWrap::Clamp, 9, 30},
+                        Case{TextureWrap::Mirror, -1, 0}, Case{TextureWrap::Mirror, 4, 30},
+                        Case{TextureWrap::Mirror, 6, 10}}) {
+    t.setWrap(c.wrap);
+    EXPECT_EQ(t.texel(c.x, 0).r, c.red) << "wrap " << static_cast<int>(c.wrap) << " at " << c.x;
+  }
+  t.setWrap(TextureWrap::Clamp);
+  t.setFilter(TextureFilter::Bilinear);
+  // Halfway between the centres of texels 1 and 2.
+  EXPECT_NEAR(t.sample({0.5f, 0.5f}).r, 15 / 255.0f, 1e-5f);
+  t.setFilter(TextureFilter::Point);
+  EXPECT_NEAR(t.sample({0.5f, 0.5f}).r, 20 / 255.0f, 1e-5f);
+}
+
+TEST(Texture, BilinearResizeKeepsTheGradient) {
+  Texture t(2, 1);
+  t.setPixel(0, 0, Color::black());
+  t.setPixel(1, 0, Color::white());
+  t.resizeBilinear(8, 2);
+  ASSERT_EQ(t.width(), 8);
+  ASSERT_EQ(t.height(), 2);
+  EXPECT_EQ(t.texel(0, 0).r, 0);
+  EXPECT_EQ(t.texel(7, 1).r, 255);
+  for (int x = 1; x < 8; ++x) EXPECT_GE(t.texel(x, 0).r, t.texel(x - 1, 0).r);
+  EXPECT_EQ(t.pendingRect(), (PixelRect{0, 0, 8, 2})) << "a new size must be uploaded whole";
+}
+
+}  // namespace
+}  // namespace eng
