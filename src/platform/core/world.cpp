@@ -354,10 +354,10 @@ void World::runSceneLoads() {
   std::erase_if(asyncLoads_, [](auto& op) { return op->done_; });
 }
 
-SceneObject* World::findWithTag(const std::string& tag) const {
+SceneObject* World::findActive(const std::function<bool(const SceneObject&)>& match) const {
   std::function<SceneObject*(SceneObject&)> walk = [&](SceneObject& o) -> SceneObject* {
     if (!o.activeInHierarchy()) return nullptr;
-    if (o.tag() == tag) return &o;
+    if (match(o)) return &o;
     for (auto& ch : o.children_)
       if (SceneObject* f = walk(*ch)) return f;
     return nullptr;
@@ -368,18 +368,12 @@ SceneObject* World::findWithTag(const std::string& tag) const {
   return nullptr;
 }
 
+SceneObject* World::findWithTag(const std::string& tag) const {
+  return findActive([&](const SceneObject& o) { return o.tag() == tag; });
+}
+
 SceneObject* World::findByName(const std::string& name) const {
-  std::function<SceneObject*(SceneObject&)> walk = [&](SceneObject& o) -> SceneObject* {
-    if (!o.activeInHierarchy()) return nullptr;
-    if (o.name() == name) return &o;
-    for (auto& ch : o.children_)
-      if (SceneObject* f = walk(*ch)) return f;
-    return nullptr;
-  };
-  for (auto& s : scenes_)
-    for (auto& r : s->roots_)
-      if (SceneObject* f = walk(*r)) return f;
-  return nullptr;
+  return findActive([&](const SceneObject& o) { return o.name() == name; });
 }
 
 void World::setTimeScale(float scale) { time_.scale_ = std::max(0.0f, scale); }

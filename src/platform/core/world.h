@@ -160,6 +160,8 @@ class World {
   T* findFirst(bool includeInactive = false) const;
   SceneObject* findWithTag(const std::string& tag) const;
   SceneObject* findByName(const std::string& name) const;
+  // The first object active in the hierarchy that matches, scenes in load order, depth first.
+  SceneObject* findActive(const std::function<bool(const SceneObject&)>& match) const;
 
   // Time and the loop.
   const Time& time() const { return time_; }
