@@ -1,0 +1,50 @@
+#pragma once
+// The game's content in code: pictures, materials and templates registered in the world's
+// resources under the names the catalogue uses.
+//
+// One name may stand for several kinds of thing (an item's icon and its template are both
+// "icon3d_heart"), and resources hold one entry per path, so each kind has its own folder:
+//   Icons/<name>      Sprite    item icons, mode icons, daily-reward pictures
+//   Pictures/<name>   Sprite    stencil masks and frames, glitter flakes
+//   Textures/<name>   Texture   stickers, slime and acrylic patterns, table skins
+//   Materials/<name>  Material  every material the catalogue names, and the props' own
+//   Templates/<name>  Template  phones, tools, decorations, the rack
+//   UI/<name>         Sprite    coin, buttons, panels, badges
+// The Find* helpers below spell the folders so callers never do.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/catalogue.h"
+#include "platform/core/world.h"
+#include "platform/render/material.h"
+#include "platform/render/sprite.h"
+
+namespace cc {
+
+struct ContentReport {
+  // Catalogue names drawn with the stand-in picture because no art knows them.
+  std::vector<std::string> fallbacks;
+};
+
+// Registers everything for `catalogue` (icons and materials follow its colours).
+ContentReport RegisterContent(eng::World& world, const Catalogue& catalogue);
+// The same for the installed catalogue.
+ContentReport RegisterContent(eng::World& world);
+
+std::string IconPath(std::string_view name);
+std::string PicturePath(std::string_view name);
+std::string TexturePath(std::string_view name);
+std::string MaterialPath(std::string_view name);
+std::string TemplatePath(std::string_view name);
+std::string UiPath(std::string_view name);
+
+std::shared_ptr<eng::Sprite> FindIcon(const eng::Resources& r, std::string_view name);
+std::shared_ptr<eng::Sprite> FindPicture(const eng::Resources& r, std::string_view name);
+std::shared_ptr<eng::Texture> FindTexture(const eng::Resources& r, std::string_view name);
+std::shared_ptr<eng::Material> FindMaterial(const eng::Resources& r, std::string_view name);
+std::shared_ptr<eng::Template> FindTemplate(const eng::Resources& r, std::string_view name);
+std::shared_ptr<eng::Sprite> FindUi(const eng::Resources& r, std::string_view name);
+
+}  // namespace cc

@@ -1,0 +1,388 @@
+#include "content/templates.h"
+
+#include <map>
+#include <string>
+
+#include "content/meshes.h"
+#include "content/textures.h"
+#include "platform/physics/collider.h"
+#include "platform/render/animator.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderers.h"
+#include "platform/render/spring_bone.h"
+
+namespace cc {
+
+using eng::Color;
+using eng::SceneObject;
+using eng::Vec3;
+
+namespace {
+
+using MaterialPtr = std::shared_ptr<eng::Material>;
+using MeshPtr = std::shared_ptr<eng::Mesh>;
+
+MaterialPtr Lit(Color c, std::string name, float gloss = 0.3f) {
+  auto m = eng::Material::create("lit");
+  m->setName(std::move(name));
+  m->setMainColor(c);
+  m->setFloat("glossiness", gloss);
+  return m;
+}
+
+SceneObject& Child(SceneObject& parent, std::string_view name, Vec3 at = Vec3(0)) {
+  SceneObject& o = parent.world().createObject(std::string(name), &parent);
+  o.setLocalPosition(at);
+  return o;
+}
+
+eng::MeshRenderer& Draw(SceneObject& o, MeshPtr mesh, std::vector<MaterialPtr> materials) {
+  auto& r = o.addComponent<eng::MeshRenderer>();
+  r.setMesh(std::move(mesh));
+  r.setMaterials(std::move(materials));
+  return r;
+}
+
+std::shared_ptr<const eng::CollisionMesh> Collision(const eng::Mesh& m) {
+  std::vector<uint32_t> all;
+  for (int s = 0; s < m.subMeshCount(); ++s) {
+    const auto& idx = m.triangleIndices(s);
+    all.insert(all.end(), idx.begin(), idx.end());
+  }
+  return eng::CollisionMesh::make(m.positions(), m.uv0(), std::move(all));
+}
+
+eng::ParticleEmitter& Particles(SceneObject& parent, std::string_view name, Color a, Color b, float rate, float size,
+                                float speed, float lifetime, bool playOnStart = false) {
+  SceneObject& o = Child(parent, name);
+  auto& e = o.addComponent<eng::ParticleEmitter>();
+  e.settings.playOnStart = playOnStart;
+  e.settings.rate = rate;
+  e.settings.startSize = eng::FloatRange(size * 0.6f, size);
+  e.settings.startSpeed = eng::FloatRange(speed * 0.5f, speed);
+  e.settings.lifetime = eng::FloatRange(lifetime * 0.6f, lifetime);
+  e.settings.radius = 0.02f;
+  e.setStartColor(a, b);
+  return e;
+}
+
+eng::ParticleEmitter& Burst(SceneObject& parent, std::string_view name, Color a, Color b, int count, float size) {
+  auto& e = Particles(parent, name, a, b, 0, size, 1.2f, 0.8f);
+  e.settings.looping = false;
+  e.settings.duration = 1;
+  e.settings.coneAngle = 70;
+  e.settings.gravity = 0.3f;
+  e.settings.bursts = {{0, count}};
+  e.settings.space = eng::ParticleSpace::World;
+  return e;
+}
+
+// A looping clip that turns, moves or squashes the tool's model a little.
+std::shared_ptr<const eng::MotionClip> Wobble(std::string name, eng::TrackProperty property, Vec3 a, Vec3 b,
+                                              float period) {
+  auto c = std::make_shared<eng::MotionClip>();
+  c->name = std::move(name);
+  c->loop = true;
+  eng::MotionTrack t;
+  t.path = std::string(kToolModel);
+  t.property = property;
+  t.keys = {{0, a}, {period * 0.5f, b}, {period, a}};
+  c->tracks.push_back(std::move(t));
+  c->length = period;
+  return c;
+}
+
+// Every tool: the model on the tool layer with a box collider, the nozzle point and an
+// animator starting idle.
+struct ToolParts {
+  SceneObject* model;
+  SceneObject* nozzle;
+  eng::Animator* animator;
+};
+ToolParts Tool(SceneObject& root, MeshPtr mesh, std::vector<MaterialPtr> materials, Vec3 nozzle) {
+  SceneObject& model = Child(root, kToolModel);
+  Draw(model, mesh, std::move(materials));
+  auto& box = root.addComponent<eng::BoxCollider>();
+  const eng::Bounds b = mesh->bounds();
+  box.center = b.center();
+  box.size = b.size();
+  SceneObject& n = Child(root, kNozzle, nozzle);
+  auto& anim = root.addComponent<eng::Animator>();
+  anim.addState({std::string(kIdleState), nullptr, 1});
+  return {&model, &n, &anim};
+}
+
+void PhoneBase(SceneObject& root, MeshPtr caseMesh, MaterialPtr caseMaterial, MeshPtr lens, MaterialPtr glass,
+               bool denseSlime) {
+  SceneObject& phone = Child(root, kCaseObject);
+  Draw(phone, caseMesh, {caseMaterial});
+  phone.addComponent<eng::MeshCollider>().mesh = Collision(*caseMesh);
+  AddPaintSurface(phone, 1024);
+  Draw(Child(phone, "_lens"), lens, {glass});
+
+  const float back = kCaseBackZ;
+  Child(root, "_3DPos", {0, 0, 0});
+  Child(root, "_2DPos", {0, 0, -0.025f});
+  Child(root, "_keyChaimPos", {0.3f, 0.72f, -0.05f});
+  Child(Child(root, "_strapPos", {0, 0.8f, 0}), "posStrap");
+  Child(root, "_rackPos", {0, -0.8f, 0});
+
+  SceneObject& holder = Child(root, "_particle", {0, 0, back + 0.05f});
+  Burst(holder, "animParticle", palette::kWhite, palette::kLemon, 30, 0.05f);
+  SceneObject& congrats = Child(root, "_congratulationsParticle", {0, 0.9f, back});
+  Burst(congrats, "confetti", palette::kPink, palette::kSky, 60, 0.06f);
+  Burst(congrats, "stars", palette::kLemon, palette::kWhite, 25, 0.08f);
+  SceneObject& slime = Child(root, "slimeParticle", {0, 0, back + 0.02f});
+  const float k = denseSlime ? 2.f : 1.f;
+  Particles(slime, "drips", palette::kPink, palette::kLilac, 12 * k, 0.05f, 0.2f, 1.2f).settings.gravity = 0.2f;
+  Particles(slime, "blobs", palette::kPink, palette::kWhite, 6 * k, 0.09f, 0.1f, 1.5f);
+  Particles(slime, "sparkles", palette::kWhite, palette::kLemon, 20 * k, 0.03f, 0.4f, 0.8f);
+}
+
+void PopItBubbles(SceneObject& root, PopItShape shape, MaterialPtr bubbleMaterial) {
+  const PopItLayout layout = MakePopItLayout(shape);
+  const MeshPtr bubble = MakePopItBubbleMesh(layout.radius, layout.radius * 0.55f);
+  const auto collision = Collision(*bubble);
+  SceneObject& bubbles = Child(root, kBubblesObject, {0, 0, kCaseBackZ});
+  for (size_t i = 0; i < layout.centers.size(); ++i) {
+    SceneObject& b = Child(bubbles, "bubble_" + std::to_string(i), {layout.centers[i], 0});
+    Draw(b, bubble, {bubbleMaterial});
+    b.addComponent<eng::MeshCollider>().mesh = collision;
+    b.setLayer(kLayerPhone);
+    AddPaintSurface(b, 512);
+  }
+  Burst(bubbles, "popItParticle", palette::kWhite, palette::kPink, 12, 0.03f);
+}
+
+void Register(eng::Resources& r, std::string_view name, std::function<void(SceneObject&)> build) {
+  r.add(TemplatePath(name), std::make_shared<eng::Template>(eng::Template{std::string(name), std::move(build)}));
+}
+
+}  // namespace
+
+void AddPaintSurface(SceneObject& object, int textureSize) {
+  // The paint kit's paintable mesh and texture go here; until then only the tag marks it.
+  (void)textureSize;
+  object.setTag(std::string(kPaintSurfaceTag));
+}
+
+void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& report) {
+  const MeshPtr caseMesh = MakePhoneCaseMesh(), lens = MakeCameraLensMesh();
+  const MaterialPtr glass = Lit({0.12f, 0.12f, 0.18f}, "camera_glass", 0.9f);
+  const MaterialPtr plainCase = Lit(palette::kWhite, "case_plain", 0.35f);
+  const MaterialPtr glossyCase = Lit(palette::kWhite, "case_glossy", 0.8f);
+  r.add(MaterialPath("case_plain"), plainCase);
+  r.add(MaterialPath("case_glossy"), glossyCase);
+
+  const auto phone = [=](bool dense, MaterialPtr m) {
+    return [=](SceneObject& root) {
+      PhoneBase(root, caseMesh, m, lens, glass, dense);
+      root.findChild(kCaseObject)->setLayer(kLayerPhone);
+    };
+  };
+  Register(r, kPhoneDIY, phone(false, plainCase));
+  Register(r, kSlimePhoneDIY, phone(true, glossyCase));
+
+  // Marble: the back plate overlay that the mixed ring texture lands on.
+  const MeshPtr overlay = MakeBackOverlayMesh();
+  auto marble = eng::Material::create("unlitTransparent");
+  marble->setName("marble_overlay");
+  marble->setMainTexture(eng::Texture::create(512, 512, Color::clear()));
+  r.add(MaterialPath("marble_overlay"), marble);
+  Register(r, kMarblePhoneDIY, [=](SceneObject& root) {
+    phone(false, plainCase)(root);
+    SceneObject& o = Child(*root.findChild(kCaseObject), "_backOverlay");
+    Draw(o, overlay, {marble});
+  });
+
+  // Pop-it phones: the mode's grid case and the phone list's shaped ones.
+  const auto popIt = [=](PopItShape shape, Color bubbleColor, std::string name) {
+    const MaterialPtr m = Lit(bubbleColor, std::move(name), 0.6f);
+    return [=](SceneObject& root) {
+      phone(false, plainCase)(root);
+      PopItBubbles(root, shape, m);
+    };
+  };
+  Register(r, kPhonePopItDIY, popIt(PopItShape::Grid, palette::kLilac, "bubble_grid"));
+  const std::map<std::string, PopItShape, std::less<>> shapes = {
+      {"phone_classic_pop", PopItShape::Grid}, {"phone_heart_pop", PopItShape::Heart},
+      {"phone_rainbow_pop", PopItShape::Rainbow}, {"phone_star_pop", PopItShape::Star},
+      {"phone_round_pop", PopItShape::Round},  {"phone_bear_pop", PopItShape::Bear}};
+  for (const auto& e : cat.phoneData.listPhones) {
+    auto it = shapes.find(e.phonePrefab);
+    if (it == shapes.end()) report.fallbacks.push_back(e.phonePrefab);
+    const PopItShape s = it == shapes.end() ? PopItShape::Grid : it->second;
+    Register(r, e.phonePrefab, popIt(s, palette::kPink, e.phonePrefab + "_bubbles"));
+  }
+
+  // Tools.
+  const MeshPtr spray = MakeSprayCanMesh();
+  const MaterialPtr can = Lit({0.86f, 0.87f, 0.92f}, "spray_body", 0.7f);
+  const MaterialPtr band = FindMaterial(r, "spray_band_0") ? FindMaterial(r, "spray_band_0") : Lit(palette::kPink, "spray_band");
+  Register(r, kSprayCan, [=](SceneObject& root) {
+    ToolParts t = Tool(root, spray, {can, band}, {0, 0.517f, -0.04f});
+    t.animator->addState({std::string(kSprayState),
+                          Wobble("spray", eng::TrackProperty::Euler, Vec3(0), Vec3(0, 0, 4), 0.2f), 1});
+    t.animator->addTransition({std::string(kIdleState), std::string(kSprayState), {{std::string(kMoveFlag), true}}, {}, 0.1f});
+    t.animator->addTransition({std::string(kSprayState), std::string(kIdleState), {{std::string(kMoveFlag), false}}, {}, 0.1f});
+    auto& mist = Particles(*t.nozzle, "_particel", palette::kWhite, palette::kWhite, 60, 0.05f, 1.5f, 0.5f);
+    mist.settings.coneAngle = 12;
+    Particles(*t.nozzle, "particle2", palette::kWhite, palette::kWhite, 30, 0.025f, 2.f, 0.4f);
+    root.setLayerRecursively(kLayerTool);
+  });
+
+  const auto sponge = [](ToolParts& t, eng::TrackProperty p, Vec3 a, Vec3 b, float period) {
+    t.animator->addState({std::string(kSpongeState), Wobble(std::string(kSpongeState), p, a, b, period), 1});
+  };
+  const MeshPtr dryer = MakeDryerMesh();
+  const MaterialPtr metal = Lit({0.45f, 0.45f, 0.55f}, "dryer_nozzle", 0.6f);
+  for (const auto& e : cat.dryerData.listDryers) {
+    const std::string skin = e._dryerObj.substr(e._dryerObj.find('_') + 1);
+    MaterialPtr body = FindMaterial(r, "dryer_body_" + skin);
+    if (!body) {
+      report.fallbacks.push_back(e._dryerObj);
+      body = Lit(palette::kWhite, "dryer_body");
+    }
+    Register(r, e._dryerObj, [=](SceneObject& root) {
+      ToolParts t = Tool(root, dryer, {body, metal}, {0, -0.16f, 0});
+      sponge(t, eng::TrackProperty::Euler, Vec3(0, 0, -3), Vec3(0, 0, 3), 0.3f);
+      auto& air = Particles(*t.nozzle, "_particel", {1, 0.9f, 0.8f, 0.35f}, {1, 1, 1, 0.2f}, 25, 0.08f, 1.f, 0.5f);
+      air.settings.coneAngle = 15;
+      root.setLayerRecursively(kLayerTool);
+    });
+  }
+
+  const MeshPtr shaker = MakeGlitterShakerMesh();
+  const MaterialPtr jar = Lit({0.9f, 0.96f, 1.f, 0.6f}, "shaker_jar", 0.9f);
+  const MaterialPtr lid = Lit(palette::kPink, "shaker_lid");
+  Register(r, kGlitterShaker, [=](SceneObject& root) {
+    ToolParts t = Tool(root, shaker, {jar, lid}, {0, 0.29f, 0});
+    sponge(t, eng::TrackProperty::Position, Vec3(0), Vec3(0, 0.03f, 0), 0.18f);
+    auto& flakes = Particles(*t.nozzle, "_particel", palette::kLemon, palette::kWhite, 80, 0.02f, 0.4f, 1.f);
+    flakes.settings.gravity = 0.25f;
+    root.setLayerRecursively(kLayerTool);
+  });
+
+  const MeshPtr cotton = MakeWetCottonMesh();
+  const MaterialPtr pad = Lit({0.97f, 0.97f, 1.f}, "cotton", 0.1f);
+  Register(r, kWetCotton, [=](SceneObject& root) {
+    ToolParts t = Tool(root, cotton, {pad}, {0, -0.05f, 0});
+    sponge(t, eng::TrackProperty::Scale, Vec3(1), Vec3(1.08f, 0.85f, 1.08f), 0.4f);
+    auto& drips = Particles(*t.nozzle, "_particel", {0.7f, 0.85f, 1.f, 0.8f}, palette::kWhite, 8, 0.02f, 0.1f, 0.8f);
+    drips.settings.gravity = 0.5f;
+    root.setLayerRecursively(kLayerTool);
+  });
+
+  const MeshPtr pen = MakePenMesh();
+  const MaterialPtr penBody = FindMaterial(r, "pen_body_0") ? FindMaterial(r, "pen_body_0") : Lit(palette::kInk, "pen_body");
+  Register(r, kPenVR, [=](SceneObject& root) {
+    Tool(root, pen, {penBody}, {0, 0.36f, 0});
+    root.setLayerRecursively(kLayerTool);
+  });
+  const MeshPtr acrylic = MakeAcrylicPenMesh();
+  const MaterialPtr acrylicBody = Lit(palette::kWhite, "acrylic_pen_body");
+  const MaterialPtr acrylicPaint =
+      FindMaterial(r, "acrylic_paint_0") ? FindMaterial(r, "acrylic_paint_0") : Lit(palette::kCoral, "acrylic_paint");
+  Register(r, kAcrylicPen, [=](SceneObject& root) {
+    Tool(root, acrylic, {acrylicBody, acrylicPaint}, {0, 0.38f, 0});
+    root.setLayerRecursively(kLayerTool);
+  });
+
+  // The tank: its water takes the mixed colour rings (up to eight).
+  const MeshPtr tank = MakeWaterTankMesh();
+  const MaterialPtr tub = Lit({0.9f, 0.96f, 1.f, 0.7f}, "tank_tub", 0.8f);
+  Register(r, kWaterTank, [=](SceneObject& root) {
+    SceneObject& model = Child(root, kToolModel);
+    auto water = eng::Material::create("circles");
+    water->setName("tank_water");
+    water->setFloat("_CircleNumber", 0);
+    for (int i = 0; i < 8; ++i) water->setColor("_Circle" + std::to_string(i) + "Color", {0.85f, 0.93f, 1.f, 1});
+    Draw(model, tank, {tub, water});
+    root.setLayerRecursively(kLayerTool);
+  });
+
+  // Stage and decorations.
+  const MeshPtr rack = MakeRackMesh();
+  const MaterialPtr rackWood = Lit({0.95f, 0.8f, 0.6f}, "rack");
+  Register(r, kPhoneRack, [=](SceneObject& root) { Draw(root, rack, {rackWood}); });
+
+  const MeshPtr quad = eng::Mesh::makeQuad({0.3f, 0.3f});
+  const MaterialPtr sticker = FindMaterial(r, "sticker_material_heart");
+  Register(r, kSticker2DFake, [=](SceneObject& root) {
+    Draw(root, quad, {sticker});
+    Child(root, "_posCheck");
+    root.setLayer(kLayerDecoration);
+  });
+
+  const std::map<std::string, Icon3DShape, std::less<>> icons = {
+      {"icon3d_heart", Icon3DShape::Heart},         {"icon3d_star", Icon3DShape::Star},
+      {"icon3d_bow", Icon3DShape::Bow},             {"icon3d_pearl", Icon3DShape::Pearl},
+      {"icon3d_daisy", Icon3DShape::Daisy},         {"icon3d_cherry", Icon3DShape::Cherry},
+      {"icon3d_ice_cream", Icon3DShape::IceCream},  {"icon3d_bear_face", Icon3DShape::BearFace},
+      {"icon3d_cloud", Icon3DShape::Cloud},         {"icon3d_crown", Icon3DShape::Crown},
+      {"icon3d_diamond", Icon3DShape::Diamond},     {"icon3d_butterfly", Icon3DShape::Butterfly}};
+  const Color iconColors[4] = {palette::kPink, palette::kLemon, palette::kSky, palette::kLilac};
+  int n = 0;
+  for (const auto& e : cat.icon3DData.listIcon3DDatas) {
+    auto it = icons.find(e.iconPrefab);
+    if (it == icons.end()) report.fallbacks.push_back(e.iconPrefab);
+    const MeshPtr m = MakeIcon3DMesh(it == icons.end() ? Icon3DShape::Star : it->second);
+    const MaterialPtr main = Lit(iconColors[n++ % 4], e.iconPrefab, 0.6f), detail = Lit(palette::kWhite, e.iconPrefab + "_detail");
+    Register(r, e.iconPrefab, [=](SceneObject& root) {
+      Draw(root, m, {main, detail});
+      root.addComponent<eng::MeshCollider>().mesh = Collision(*m);
+      root.setLayer(kLayerDecoration);
+    });
+  }
+
+  const std::map<std::string, CharmShape, std::less<>> charms = {
+      {"keychain_bear", CharmShape::Bear},       {"keychain_heart", CharmShape::Heart},
+      {"keychain_star", CharmShape::Star},       {"keychain_pom_pom", CharmShape::PomPom},
+      {"keychain_cherry", CharmShape::Cherry},   {"keychain_strawberry", CharmShape::Strawberry},
+      {"keychain_moon", CharmShape::Moon},       {"keychain_dice", CharmShape::Dice},
+      {"keychain_letter_beads", CharmShape::LetterBeads}, {"keychain_ice_cream_cone", CharmShape::IceCreamCone}};
+  const MeshPtr ring = MakeKeyRingMesh(), link = MakeChainLinkMesh();
+  const MaterialPtr silver = Lit({0.8f, 0.81f, 0.86f}, "keychain_metal", 0.9f);
+  for (const auto& e : cat.keyChamData.listKeyChaims) {
+    auto it = charms.find(e.itemPrefab);
+    if (it == charms.end()) report.fallbacks.push_back(e.itemPrefab);
+    const MeshPtr charm = MakeCharmMesh(it == charms.end() ? CharmShape::Star : it->second);
+    const MaterialPtr main = Lit(iconColors[n++ % 4], e.itemPrefab, 0.5f), detail = Lit(palette::kInk, e.itemPrefab + "_detail");
+    Register(r, e.itemPrefab, [=](SceneObject& root) {
+      Draw(root, ring, {silver});
+      root.addComponent<eng::SphereCollider>().radius = 0.05f;
+      // The chain dangles from the ring: three links, then the charm, as a spring-bone chain.
+      SceneObject& chain = Child(root, "_chain", {0, -0.035f, 0});
+      SceneObject* parent = &chain;
+      for (int i = 0; i < 3; ++i) {
+        parent = &Child(*parent, "link_" + std::to_string(i), {0, i == 0 ? 0.f : -0.025f, 0});
+        Draw(*parent, link, {silver});
+      }
+      SceneObject& c = Child(*parent, "_charm", {0, -0.09f, 0});
+      Draw(c, charm, {main, detail});
+      auto& spring = chain.addComponent<eng::SpringBone>();
+      spring.gravity = {0, -2, 0};
+      spring.stiffness = 0.05f;
+      root.setLayerRecursively(kLayerDecoration);
+    });
+  }
+
+  const std::map<std::string, StrapStyle, std::less<>> straps = {
+      {"strap_pearl_chain", StrapStyle::Beads}, {"strap_rainbow_beads", StrapStyle::Beads},
+      {"strap_braided_cord", StrapStyle::Cord}, {"strap_gold_chain", StrapStyle::Chain},
+      {"strap_daisy_chain", StrapStyle::Beads}, {"strap_candy_beads", StrapStyle::Beads}};
+  for (const auto& e : cat.strapDIYData.listCrosses) {
+    auto it = straps.find(e.crossObj);
+    if (it == straps.end()) report.fallbacks.push_back(e.crossObj);
+    const MeshPtr m = MakeStrapMesh(it == straps.end() ? StrapStyle::Beads : it->second);
+    const bool gold = e.crossObj.find("gold") != std::string::npos;
+    const MaterialPtr a = Lit(gold ? palette::kGold : palette::kWhite, e.crossObj, 0.8f);
+    const MaterialPtr b = Lit(gold ? palette::kGold : iconColors[n++ % 4], e.crossObj + "_alt", 0.8f);
+    Register(r, e.crossObj, [=](SceneObject& root) {
+      Draw(root, m, {a, b});
+      root.setLayer(kLayerDecoration);
+    });
+  }
+}
+
+}  // namespace cc

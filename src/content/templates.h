@@ -1,0 +1,53 @@
+#pragma once
+// Object templates of the game's props, registered as Templates/<name>: the four mode phones
+// and the six pop-it phones of the phone list, the tools (one dryer per skin), the rack and the
+// decorations (3D icons, keychains, straps, the sticker quad). The game's own behaviour
+// components are added by the code that drives each object; these trees carry the meshes,
+// materials, colliders, mounts, particles and animator states that code looks up by name.
+#include <string_view>
+
+#include "content/content.h"
+
+namespace cc {
+
+// Layers. The case and its bubbles are what dragged items are dropped on; tools sit on the
+// layer the default raycast mask skips, so pointer rays pass through the tool in the hand.
+inline constexpr int kLayerPhone = 8;
+inline constexpr int kLayerTool = 2;  // eng::kIgnoreRaycastLayer
+inline constexpr int kLayerDecoration = 9;
+
+// Mode templates.
+inline constexpr std::string_view kPhoneDIY = "phoneDIY";
+inline constexpr std::string_view kPhonePopItDIY = "phonePopItDIY";
+inline constexpr std::string_view kMarblePhoneDIY = "marblePhoneDIY";
+inline constexpr std::string_view kSlimePhoneDIY = "slimePhoneDIY";
+// Tools and stage pieces (dryers go by their catalogue names).
+inline constexpr std::string_view kSprayCan = "sprayCan";
+inline constexpr std::string_view kGlitterShaker = "glitterShaker";
+inline constexpr std::string_view kWetCotton = "wetCotton";
+inline constexpr std::string_view kWaterTank = "waterTank";
+inline constexpr std::string_view kAcrylicPen = "acrylicPen";
+inline constexpr std::string_view kPenVR = "penVR";
+inline constexpr std::string_view kPhoneRack = "phoneRack";
+inline constexpr std::string_view kSticker2DFake = "sticker2DFake";
+
+// Child names the game looks up.
+inline constexpr std::string_view kCaseObject = "_phone";
+inline constexpr std::string_view kBubblesObject = "_bubbles";
+inline constexpr std::string_view kNozzle = "_nozzle";
+inline constexpr std::string_view kToolModel = "_model";
+inline constexpr std::string_view kSpongeState = "sponge_001";
+inline constexpr std::string_view kSprayState = "spray";
+inline constexpr std::string_view kIdleState = "idle";
+inline constexpr std::string_view kMoveFlag = "isMove";
+
+// Gives a case (or bubble) object its paint surface: the paintable mesh and a 1024 x 1024
+// paintable texture (512 for a bubble). The mesh painting kit is not in the engine yet, so
+// for now this only tags the object kPaintSurfaceTag; the kit's components go here once it
+// lands.
+inline constexpr std::string_view kPaintSurfaceTag = "PaintSurface";
+void AddPaintSurface(eng::SceneObject& object, int textureSize);
+
+void RegisterTemplates(eng::Resources& resources, const Catalogue& catalogue, ContentReport& report);
+
+}  // namespace cc

@@ -1,0 +1,36 @@
+#pragma once
+// Procedural pictures: stickers, slime and acrylic patterns, glitter flakes, table and dryer
+// skins, every item icon, mode icons, the coin and the UI's buttons and panels, all in one
+// palette. Drawn with signed distances, so edges are smooth at any size.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "content/content.h"
+#include "platform/render/texture.h"
+
+namespace cc {
+
+// The palette every picture draws from.
+namespace palette {
+inline constexpr eng::Color kPink{1.f, 0.49f, 0.73f};
+inline constexpr eng::Color kMint{0.37f, 0.88f, 0.72f};
+inline constexpr eng::Color kSky{0.36f, 0.78f, 0.96f};
+inline constexpr eng::Color kLemon{1.f, 0.85f, 0.23f};
+inline constexpr eng::Color kLilac{0.72f, 0.61f, 1.f};
+inline constexpr eng::Color kCoral{1.f, 0.44f, 0.38f};
+inline constexpr eng::Color kCream{1.f, 0.97f, 0.91f};
+inline constexpr eng::Color kInk{0.23f, 0.18f, 0.36f};
+inline constexpr eng::Color kGold{0.96f, 0.76f, 0.2f};
+inline constexpr eng::Color kWhite{1.f, 1.f, 1.f};
+}  // namespace palette
+
+// Named 2D shapes shared by stickers, icons, charms and stencils ("heart", "cat_face", ...).
+bool HasMotif(std::string_view motif);
+// A sticker picture: the motif in its colours with a white outline, on transparent.
+std::shared_ptr<eng::Texture> DrawSticker(std::string_view motif, int size = 256);
+
+// Draws every picture and makes every material for `catalogue` into `resources`.
+void RegisterPictures(eng::Resources& resources, const Catalogue& catalogue, ContentReport& report);
+
+}  // namespace cc

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "content/content.h"
+#include "content/templates.h"
+#include "content/textures.h"
+#include "foundation/catalogue_files.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/animator.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderers.h"
+#include "platform/render/spring_bone.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const cc::Catalogue& Shipped() {
+  static const auto load = cc::LoadCatalogue(fs::path(CASECRAFT_SOURCE_ASSETS) / "catalogue");
+  EXPECT_TRUE(load.ok());
+  return *load.catalogue;
+}
+
+// One world with the shipped content, shared by the tests that only read it.
+class ShippedContent : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    world_ = new eng::World();
+    physics_ = &world_->addSystem<eng::Physics>(*world_);
+    report_ = new cc::ContentReport(cc::RegisterContent(*world_, Shipped()));
+  }
+  static void TearDownTestSuite() {
+    delete report_;
+    delete world_;
+  }
+  static eng::World* world_;
+  static eng::Physics* physics_;
+  static cc::ContentReport* report_;
+};
+eng::Physics* ShippedContent::physics_ = nullptr;
+eng::World* ShippedContent::world_ = nullptr;
+cc::ContentReport* ShippedContent::report_ = nullptr;
+
+// Not empty and not one flat colour.
+void ExpectDrawn(const eng::Texture& t, const std::string& what) {
+  std::set<uint32_t> colours;
+  int opaque = 0;
+  for (eng::Rgba8 p : t.texels()) {
+    opaque += p.a > 128;
+    colours.insert(static_cast<uint32_t>(p.r) << 24 | static_cast<uint32_t>(p.g) << 16 | static_cast<uint32_t>(p.b) << 8 | p.a);
+  }
+  EXPECT_GT(opaque, static_cast<int>(t.texels().size()) / 25) << what;
+  EXPECT_GT(colours.size(), 3u) << what;
+}
+
+TEST_F(ShippedContent, EveryNameTheCatalogueUsesResolves) {
+  const cc::Catalogue& c = Shipped();
+  const eng::Resources& r = world_->resources();
+  EXPECT_TRUE(report_->fallbacks.empty()) << report_->fallbacks.front();
+  std::vector<std::string> icons, materials, textures, pictures, templates;
+  const auto items = [&](const auto& list) {
+    for (const auto& e : list) icons.push_back(e.icon);
+  };
+  items(c.colorData.listColors);
+  items(c.penVRColorData.listColors);
+  items(c.slimeData.listColors);
+  items(c.acrylicData.listAcrylics);
+  items(c.gliterColorData.listGlitterColors);
+  items(c.stickerData.listStickers);
+  items(c.icon3DData.listIcon3DDatas);
+  items(c.keyChamData.listKeyChaims);
+  items(c.strapDIYData.listCrosses);
+  items(c.phoneData.listPhones);
+  items(c.pictureData.listPictures);
+  items(c.tableData.listTables);
+  items(c.dryerData.listDryers);
+  for (const auto& e : c.modeData.listModes) icons.push_back(e.modeIcon);
+  for (const auto& e : c.dailyRewardData.listDailyRewards) icons.push_back(e.thumb);
+  for (const auto& e : c.colorData.listColors) materials.push_back(e.material);
+  for (const auto& e : c.penVRColorData.listColors) materials.push_back(e.material);
+  for (const auto& e : c.slimeData.listColors) materials.insert(materials.end(), {e.material, e.colorMaterial}), textures.push_back(e.slime);
+  for (const auto& e : c.acrylicData.listAcrylics) materials.insert(materials.end(), {e.material, e.colorMaterial}), textures.push_back(e.slime);
+  for (const auto& e : c.gliterColorData.listGlitterColors) materials.push_back(e.material);
+  for (const auto& e : c.stickerData.listStickers) materials.push_back(e.material), textures.push_back(e.sticker);
+  for (const auto& e : c.tableData.listTables) materials.push_back(e.material);
+  for (const auto& e : c.pictureData.listPictures) {
+    pictures.insert(pictures.end(), e.coreSprite.begin(), e.coreSprite.end());
+    pictures.insert(pictures.end(), e.frameSprite.begin(), e.frameSprite.end());
+  }
+  for (const auto& e : c.icon3DData.listIcon3DDatas) templates.push_back(e.iconPrefab);
+  for (const auto& e : c.keyChamData.listKeyChaims) templates.push_back(e.itemPrefab);
+  for (const auto& e : c.strapDIYData.listCrosses) templates.push_back(e.crossObj);
+  for (const auto& e : c.phoneData.listPhones) templates.push_back(e.phonePrefab);
+  for (const auto& e : c.dryerData.listDryers) templates.push_back(e._dryerObj);
+
+  ASSERT_GT(icons.size(), 100u);
+  for (const auto& n : icons) {
+    auto s = cc::FindIcon(r, n);
+    ASSERT_TRUE(s && s->texture) << "icon " << n;
+    ExpectDrawn(*s->texture, n);
+  }
+  for (const auto& n : materials) EXPECT_TRUE(cc::FindMaterial(r, n)) << "material " << n;
+  for (const auto& n : textures) {
+    auto t = cc::FindTexture(r, n);
+    ASSERT_TRUE(t) << "texture " << n;
+    ExpectDrawn(*t, n);
+  }
+  for (const auto& n : pictures) EXPECT_TRUE(cc::FindPicture(r, n)) << "picture " << n;
+  for (const auto& n : templates) EXPECT_TRUE(cc::FindTemplate(r, n)) << "template " << n;
+  for (auto n : {cc::kPhoneDIY, cc::kPhonePopItDIY, cc::kMarblePhoneDIY, cc::kSlimePhoneDIY})
+    EXPECT_TRUE(cc::FindTemplate(r, n)) << n;
+}
+
+TEST_F(ShippedContent, MaterialsCarryTheirItemsLook) {
+  const cc::Catalogue& c = Shipped();
+  const eng::Resources& r = world_->resources();
+  // Each spray band is tinted the spray colour; each sticker material carries its picture.
+  for (const auto& e : c.colorData.listColors) EXPECT_EQ(cc::FindMaterial(r, e.material)->mainColor(), e.color) << e.material;
+  for (const auto& e : c.stickerData.listStickers)
+    EXPECT_EQ(cc::FindMaterial(r, e.material)->mainTexture(), cc::FindTexture(r, e.sticker)) << e.material;
+  for (const auto& e : c.tableData.listTables) EXPECT_TRUE(cc::FindMaterial(r, e.material)->mainTexture()) << e.material;
+  // Different colours make different icons.
+  const auto a = cc::FindIcon(r, c.colorData.listColors[0].icon)->texture;
+  const auto b = cc::FindIcon(r, c.colorData.listColors[5].icon)->texture;
+  EXPECT_FALSE(std::equal(a->texels().begin(), a->texels().end(), b->texels().begin()));
+}
+
+TEST(Stickers, HaveTransparentCornersAWhiteRimAndColourInside) {
+  for (const char* motif : {"heart", "star", "cat_face", "peace"}) {
+    const auto t = cc::DrawSticker(motif, 128);
+    EXPECT_EQ(t->texel(0, 0).a, 0) << motif;
+    EXPECT_EQ(t->texel(127, 127).a, 0) << motif;
+    // Walking in from the left edge along the middle row: the first opaque texel is the rim.
+    int x = 0;
+    while (x < 128 && t->texel(x, 64).a < 250) ++x;
+    ASSERT_LT(x, 64) << motif;
+    const eng::Rgba8 rim = t->texel(x + 2, 64);
+    EXPECT_GT(std::min({rim.r, rim.g, rim.b}), 240) << motif;
+  }
+}
+
+// ---- templates ----------------------------------------------------------------------------
+
+eng::SceneObject* Find(eng::SceneObject& root, std::string_view path) {
+  eng::SceneObject* o = &root;
+  size_t start = 0;
+  while (o && start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    o = o->findChild(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return o;
+}
+
+TEST_F(ShippedContent, PhoneTemplatesHaveTheirMountsSurfacesAndParticles) {
+  const eng::Resources& r = world_->resources();
+  std::vector<std::string> phones = {std::string(cc::kPhoneDIY), std::string(cc::kPhonePopItDIY),
+                                     std::string(cc::kMarblePhoneDIY), std::string(cc::kSlimePhoneDIY)};
+  for (const auto& e : Shipped().phoneData.listPhones) phones.push_back(e.phonePrefab);
+  for (const std::string& name : phones) {
+    eng::SceneObject& p = world_->instantiate(*cc::FindTemplate(r, name));
+    EXPECT_EQ(p.localPosition(), eng::Vec3(0)) << name;
+    for (const char* mount : {"_3DPos", "_2DPos", "_keyChaimPos", "_strapPos", "_strapPos/posStrap", "_rackPos",
+                              "_particle/animParticle", "_congratulationsParticle", "slimeParticle"})
+      EXPECT_TRUE(Find(p, mount)) << name << " " << mount;
+    EXPECT_NEAR(Find(p, "_2DPos")->localPosition().z, -0.025f, 1e-6f);
+    EXPECT_TRUE(Find(p, "_particle/animParticle")->getComponent<eng::ParticleEmitter>());
+    EXPECT_EQ(Find(p, "slimeParticle")->getComponentsInChildren<eng::ParticleEmitter>().size(), 3u) << name;
+    eng::SceneObject* cas = Find(p, std::string(cc::kCaseObject));
+    ASSERT_TRUE(cas);
+    EXPECT_EQ(cas->layer(), cc::kLayerPhone);
+    EXPECT_EQ(cas->tag(), cc::kPaintSurfaceTag);
+    EXPECT_TRUE(cas->getComponent<eng::MeshCollider>());
+    const bool popIt = name != cc::kPhoneDIY && name != cc::kMarblePhoneDIY && name != cc::kSlimePhoneDIY;
+    eng::SceneObject* bubbles = Find(p, std::string(cc::kBubblesObject));
+    EXPECT_EQ(bubbles != nullptr, popIt) << name;
+    if (bubbles) {
+      const auto colliders = bubbles->getComponentsInChildren<eng::MeshCollider>();
+      EXPECT_GE(colliders.size(), 24u) << name;
+      for (auto* c : colliders) {
+        EXPECT_EQ(c->object().layer(), cc::kLayerPhone);
+        EXPECT_EQ(c->object().tag(), cc::kPaintSurfaceTag);
+      }
+      EXPECT_TRUE(bubbles->findChild("popItParticle"));
+    }
+    EXPECT_EQ(Find(p, "_phone/_backOverlay") != nullptr, name == cc::kMarblePhoneDIY) << name;
+    world_->destroyImmediate(p);
+  }
+}
+
+TEST_F(ShippedContent, APointerRayOnTheBackHitsTheCaseOnThePhoneLayer) {
+  eng::Physics& physics = *physics_;
+  eng::SceneObject& p = world_->instantiate(*cc::FindTemplate(world_->resources(), cc::kPhonePopItDIY));
+  // Straight down onto the back, beside the bubbles: the case; onto a bubble: the bubble.
+  const eng::Ray side{{0.0f, 0.7f, 2.f}, {0, 0, -1}};
+  auto hit = physics.raycast(side, eng::Physics::kNoLimit, eng::LayerMask::of({cc::kLayerPhone}));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object()->name(), cc::kCaseObject);
+  EXPECT_LT(hit->uv.x, 0.5f);  // the back island
+  eng::SceneObject* bubble = Find(p, "_bubbles/bubble_0");
+  const eng::Vec3 top = bubble->position();
+  hit = physics.raycast({top + eng::Vec3(0, 0, 2), {0, 0, -1}}, eng::Physics::kNoLimit, physics.defaultMask());
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object(), bubble);
+  world_->destroyImmediate(p);
+}
+
+TEST_F(ShippedContent, ToolsHaveNozzlesCollidersAndAnimatorStates) {
+  const eng::Resources& r = world_->resources();
+  struct Case {
+    std::string name;
+    std::vector<std::string> states;
+    bool particles;
+  };
+  std::vector<Case> cases = {
+      {std::string(cc::kSprayCan), {"idle", "spray"}, true},
+      {std::string(cc::kGlitterShaker), {"idle", "sponge_001"}, true},
+      {std::string(cc::kWetCotton), {"idle", "sponge_001"}, true},
+      {std::string(cc::kPenVR), {"idle"}, false},
+      {std::string(cc::kAcrylicPen), {"idle"}, false},
+  };
+  for (const auto& e : Shipped().dryerData.listDryers) cases.push_back({e._dryerObj, {"idle", "sponge_001"}, true});
+  for (const Case& c : cases) {
+    eng::SceneObject& t = world_->instantiate(*cc::FindTemplate(r, c.name));
+    EXPECT_TRUE(t.findChild(cc::kNozzle)) << c.name;
+    auto* collider = t.getComponent<eng::BoxCollider>();
+    ASSERT_TRUE(collider) << c.name;
+    // Pointer rays with the default mask pass through the tool in the hand.
+    EXPECT_EQ(t.layer(), eng::kIgnoreRaycastLayer) << c.name;
+    EXPECT_EQ(t.findChild(cc::kToolModel)->layer(), eng::kIgnoreRaycastLayer) << c.name;
+    auto* anim = t.getComponent<eng::Animator>();
+    ASSERT_TRUE(anim) << c.name;
+    for (const auto& s : c.states) EXPECT_TRUE(anim->hasState(s)) << c.name << " " << s;
+    EXPECT_EQ(anim->currentStateName(), "idle") << c.name;
+    EXPECT_EQ(t.findChild(cc::kNozzle)->findChild("_particel") != nullptr, c.particles) << c.name;
+    world_->destroyImmediate(t);
+  }
+  // The spray can: two material slots, the colour band in slot 1.
+  eng::SceneObject& can = world_->instantiate(*cc::FindTemplate(r, cc::kSprayCan));
+  auto* renderer = can.findChild(cc::kToolModel)->getComponent<eng::MeshRenderer>();
+  EXPECT_GE(renderer->materialCount(), 2u);
+  EXPECT_EQ(renderer->mesh()->subMeshCount(), 2);
+  world_->destroyImmediate(can);
+}
+
+TEST_F(ShippedContent, SprayStateFollowsTheMoveFlag) {
+  eng::SceneObject& can = world_->instantiate(*cc::FindTemplate(world_->resources(), cc::kSprayCan));
+  auto* anim = can.getComponent<eng::Animator>();
+  anim->setParameter(cc::kMoveFlag, true);
+  anim->advance(0.05f);
+  EXPECT_EQ(anim->currentStateName(), cc::kSprayState);
+  anim->setParameter(cc::kMoveFlag, false);
+  anim->advance(0.05f);
+  EXPECT_EQ(anim->currentStateName(), cc::kIdleState);
+  world_->destroyImmediate(can);
+}
+
+TEST_F(ShippedContent, DecorationsAndStagePieces) {
+  const eng::Resources& r = world_->resources();
+  for (const auto& e : Shipped().keyChamData.listKeyChaims) {
+    eng::SceneObject& k = world_->instantiate(*cc::FindTemplate(r, e.itemPrefab));
+    auto* spring = Find(k, "_chain")->getComponent<eng::SpringBone>();
+    ASSERT_TRUE(spring) << e.itemPrefab;
+    spring->resetPose();
+    EXPECT_GE(spring->boneCount(), 3u) << e.itemPrefab;
+    EXPECT_TRUE(k.getComponent<eng::SphereCollider>());
+    world_->destroyImmediate(k);
+  }
+  for (const auto& e : Shipped().icon3DData.listIcon3DDatas) {
+    eng::SceneObject& i = world_->instantiate(*cc::FindTemplate(r, e.iconPrefab));
+    EXPECT_TRUE(i.getComponent<eng::MeshCollider>()) << e.iconPrefab;
+    EXPECT_NE(i.layer(), cc::kLayerPhone);  // a dropped item never counts as the phone
+    world_->destroyImmediate(i);
+  }
+  eng::SceneObject& s = world_->instantiate(*cc::FindTemplate(r, cc::kSticker2DFake));
+  EXPECT_TRUE(s.findChild("_posCheck"));
+  EXPECT_TRUE(s.getComponent<eng::MeshRenderer>()->material()->mainTexture());
+  world_->destroyImmediate(s);
+  for (auto n : {cc::kPhoneRack, cc::kWaterTank}) {
+    eng::SceneObject& o = world_->instantiate(*cc::FindTemplate(r, n));
+    EXPECT_TRUE(o.getComponentInChildren<eng::MeshRenderer>()) << n;
+    world_->destroyImmediate(o);
+  }
+}
+
+}  // namespace
