@@ -8,6 +8,7 @@
 #include "foundation/sc_static.h"
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
+#include "platform/ui/canvas.h"
 
 namespace cc {
 namespace {
@@ -91,7 +92,10 @@ void HelperManager::OnLoadScene(const std::string& scene, eng::LoadMode mode) {
   world->loadScene(scene, mode);
 }
 
-eng::Vec2 HelperManager::GetSizeOfCanvas(const Canvas& canvas) { return {canvas.width, canvas.height}; }
+eng::Vec2 HelperManager::GetSizeOfCanvas(Canvas& canvas) {
+  canvas.refresh();
+  return canvas.size();
+}
 
 void HelperManager::ResetRecord() { g_record.reset(); }
 

@@ -6,14 +6,11 @@
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 
-namespace cc {
+namespace eng {
+class Canvas;
+}
 
-// Stand-in for the UI canvas until it exists: the size of the canvas's rectangle. When the
-// canvas arrives, HelperManager::Canvas names it and GetSizeOfCanvas reads its rectangle.
-struct CanvasSize {
-  float width = 0;
-  float height = 0;
-};
+namespace cc {
 
 class HelperManager {
  public:
@@ -31,9 +28,10 @@ class HelperManager {
   // Loads a scene at this frame's scene-load point, as the single scene or added to the open ones.
   static void OnLoadScene(const std::string& scene, eng::LoadMode mode = eng::LoadMode::Single);
 
-  using Canvas = CanvasSize;
-  // Width and height of the canvas's rectangle.
-  static eng::Vec2 GetSizeOfCanvas(const Canvas& canvas);
+  using Canvas = eng::Canvas;
+  // Width and height of the canvas's rectangle, in canvas units. The canvas is brought up to
+  // date first, so the answer holds for the current screen even before the first frame's layout.
+  static eng::Vec2 GetSizeOfCanvas(Canvas& canvas);
 
   // Going home is done by the result screen; nothing is left to do here.
   static void OnBackHomeScene() {}

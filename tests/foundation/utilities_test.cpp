@@ -7,10 +7,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "foundation/helper_manager.h"
 #include "foundation/helpers.h"
 #include "foundation/main_thread_event.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/canvas.h"
 
 namespace cc {
 namespace {
@@ -90,6 +92,24 @@ TEST(Helpers, ActionWrapperRunsTheActionOnItsFirstStepAndEndsOneFrameLater) {
   w.step(0.02f);
   EXPECT_FALSE(w.routines().isRunning(empty));
   EXPECT_EQ(log.count(eng::LogLevel::Exception), 0u);
+}
+
+TEST(HelperManager, GetSizeOfCanvasReadsTheCanvasRectangleForTheScreenAtHand) {
+  struct Case {
+    int width, height;
+    eng::Vec2 size;
+  };
+  for (const Case& c : {Case{720, 1280, {720, 1280}}, Case{1440, 2560, {720, 1280}}, Case{720, 1600, {720, 1600}},
+                        Case{900, 1280, {900, 1280}}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    eng::World w;
+    w.device().screenWidth = c.width;
+    w.device().screenHeight = c.height;
+    w.device().safeArea = {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+    eng::Canvas& canvas = w.createObject("Hud").addComponent<eng::Canvas>();
+    // Before any frame has laid the canvas out.
+    EXPECT_EQ(HelperManager::GetSizeOfCanvas(canvas), c.size);
+  }
 }
 
 // Sets TZ for the test's length, so the local clock has a known offset.

@@ -6,7 +6,9 @@
 // it, or disabling or destroying the owner, destroys its frame at once, and it is never resumed
 // again. Code after a co_await may therefore never run: put cleanup that must happen in a
 // ScopeGuard. Lambda coroutines must not capture (captures die at the first suspension); pass
-// what they need as parameters.
+// what they need as parameters. With g++ 12, build a waitUntil(...) whose lambda captures into a
+// local before the co_await (`auto w = waitUntil([x] {...}); co_await std::move(w);`): a capturing
+// lambda made inside the co_await expression itself crashes on resume.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
