@@ -64,6 +64,11 @@ class Texture {
   void setPixel(int x, int y, Color c) { setTexel(x, y, toRgba8(c)); }
   // All texels, rows from the bottom up.
   std::span<const Rgba8> texels() const { return texels_; }
+  // Bulk writes in place (brushes write tens of thousands of texels a stamp): the writer then
+  // reports the rectangle it changed with markDirty, or the renderer will not see it.
+  std::span<Rgba8> mutableTexels() { return texels_; }
+  // Grows the rectangle the next apply() publishes.
+  void markDirty(PixelRect r);
   // Replaces every texel; false (and nothing changes) when the count does not match.
   bool setTexels(std::span<const Rgba8> texels);
   void fill(Color c);
@@ -96,7 +101,6 @@ class Texture {
   static std::shared_ptr<Texture> decodePng(std::string_view bytes);
 
  private:
-  void markDirty(PixelRect r);
   size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x); }
 
   std::string name_;

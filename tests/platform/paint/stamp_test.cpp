@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include "paint_fixture.h"
+#include "platform/core/random.h"
+#include "platform/paint/stamp_kernel.h"
+#include "platform/paint/stencil_mask.h"
+
+namespace eng {
+namespace {
+using namespace paint_test;
+
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr float kEdge = 1e-3f;  // texels this close to the sphere's surface may go either way
+
+struct PoseCase {
+  const char* name;
+  Vec3 position;
+  Vec3 euler;
+  Vec3 scale;
+  Vec2 hitUv;
+  float radius;
+  Vec3 parentScale{1, 1, 1};  // a stretched parent of a turned child shears it
+};
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
+
+class StampReach : public ::testing::TestWithParam<PoseCase> {};
+
+// The sphere is in world units whatever the object's pose: a stretched object gets an ellipse
+// in texture space, and exactly the texels whose points lie within the radius are painted.
+TEST_P(StampReach, PaintsTheTexelsWithinTheRadiusAndNoOthers) {
+  const PoseCase& c = GetParam();
+  PaintScene s;
+  const Patch quad{{-1, -1}, {1, 1}};
+  PaintableTexture& surface = s.surface(makePatches({quad}), 64);
+  SceneObject& o = surface.object();
+  SceneObject& parent = s.world.createObject("parent");
+  parent.setLocalScale(c.parentScale);
+  o.setParent(&parent, false);
+  o.setLocalPosition(c.position);
+  o.setLocalEuler(c.euler);
+  o.setLocalScale(c.scale);
+  PaintDecal& decal = s.decal({1, 0, 0, 1}, c.radius);
+
+  const Vec3 hit = o.transformPoint(quad.pointAt(c.hitUv));
+  const Vec3 normal = glm::normalize(Vec3(glm::transpose(o.worldToLocal()) * Vec4(0, 0, -1, 0)));
+  EXPECT_EQ(decal.stamp(StampPose::facing(hit, normal), StampKind::Final), 1);
+
+  const Texture& t = *surface.texture();
+  int painted = 0;
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x) {
+      const float d = glm::length(o.transformPoint(quad.pointAt(texelUv(t, x, y))) - hit);
+      if (d < c.radius - kEdge) {
+        EXPECT_EQ(t.texel(x, y), kRed) << x << "," << y << " at " << d;
+      }
+      if (d > c.radius + kEdge) {
+        EXPECT_EQ(t.texel(x, y), kWhite) << x << "," << y << " at " << d;
+      }
+      painted += t.texel(x, y) == kRed;
+    }
+  EXPECT_GT(painted, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, StampReach,
+    ::testing::Values(PoseCase{"plain", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f}, 0.3f},
+                      PoseCase{"near_a_corner", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0.05f, 0.9f}, 0.45f},
+                      PoseCase{"turned_and_moved", {2, -1, 3}, {30, 45, 10}, {1, 1, 1}, {0.3f, 0.6f}, 0.35f},
+                      PoseCase{"stretched", {0, 0, 0}, {0, 0, 20}, {2.5f, 0.6f, 1}, {0.5f, 0.4f}, 0.5f},
+                      PoseCase{"shrunk", {0, 1, 0}, {10, 0, 0}, {0.3f, 0.3f, 0.3f}, {0.5f, 0.5f}, 0.08f},
+                      PoseCase{"sheared", {0, 0, 0}, {0, 0, 40}, {1, 1, 1}, {0.5f, 0.5f}, 0.6f, {2, 0.5f, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two halves of a strip that meet in 3D but lie far apart (and mirrored) in texture space: a
+// stamp on the seam paints both sides, each exactly within the radius, padding ring included.
+TEST(Stamp, PaintsBothSidesOfATextureSeam) {
+  PaintScene s;
+  const Patch left{{-1, -0.5f}, {0, 0.5f}, 0, {0.05f, 0.3f}, {0.4f, 0.7f}};
+  const Patch right{{0, -0.5f}, {1, 0.5f}, 0, {0.95f, 0.3f}, {0.6f, 0.7f}};  // mirrored in u
+  PaintableTexture& surface = s.surface(makePatches({left, right}), 64);
+  PaintDecal& decal = s.decal({1, 0, 0, 1}, 0.3f);
+  const Vec3 hit{0, 0.1f, 0};
+  decal.stamp(StampPose::facing(hit, {0, 0, -1}), StampKind::Final);
+
+  const Texture& t = *surface.texture();
+  int perSide[2] = {0, 0};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const Vec2 uv = texelUv(t, x, y);
+      for (int side = 0; side < 2; ++side) {
+        const Patch& p = side == 0 ? left : right;
+        if (!p.holds(uv)) continue;
+        const float d = glm::length(p.pointAt(uv) - hit);
+        if (d < 0.3f - kEdge) {
+          EXPECT_EQ(t.texel(x, y), kRed) << x << "," << y;
+        }
+        if (d > 0.3f + kEdge) {
+          EXPECT_EQ(t.texel(x, y), kWhite) << x << "," << y;
+        }
+        perSide[side] += t.texel(x, y) == kRed;
+      }
+    }
+  EXPECT_GT(perSide[0], 30);
+  EXPECT_GT(perSide[1], 30);
+  // The seam column's padding neighbour (outside the left island, u just above 0.4) is painted too.
+  const int seamX = 26;  // the first column past the left island (centres up to u = 25.5 / 64 are inside)
+  const int midY = static_cast<int>(0.55f * 64);
+  EXPECT_EQ(surface.texelMap()->kind(seamX, midY), TexelKind::Padding);
+  EXPECT_EQ(t.texel(seamX, midY), kRed);
+}
+
+// Front and back of a thin case sit within one stamp's sphere; only the side facing the stamp
+// takes paint.
+TEST(Stamp, LeavesSurfacesFacingAwayUntouched) {
+  PaintScene s;
+  const Patch front{{-1, -1}, {1, 1}, -0.01f, {0, 0}, {0.5f, 1}};
+  const Patch back{{-1, -1}, {1, 1}, 0.01f, {0.5f, 0}, {1, 1}, true};
+  PaintableTexture& surface = s.surface(makePatches({front, back}), 64);
+  s.decal({1, 0, 0, 1}, 0.5f).stamp(StampPose::facing({0, 0, -0.01f}, {0, 0, -1}), StampKind::Final);
+  const Texture& t = *surface.texture();
+  int frontPainted = 0, backPainted = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) (x < 32 ? frontPainted : backPainted) += t.texel(x, y) == kRed;
+  EXPECT_GT(frontPainted, 100);
+  EXPECT_EQ(backPainted, 0);
+}
+
+// The clipped culling must never drop a texel the sphere reaches: on a bent sheet seen from a
+// skewed, stretched pose, many stamps reach every entry a test of every entry finds, with the
+// vector clipping and with the portable one.
+class Culling : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Culling, ReachesEveryEntryATestOfEveryEntryFinds) {
+  if (GetParam() && !fastStampAvailable()) GTEST_SKIP() << "no vector loop on this machine";
+  setFastStampEnabled(GetParam());
+  PaintScene s;
+  PaintableTexture& surface = s.surface(makeBentSheet(10), 128);
+  SceneObject& o = surface.object();
+  o.setEuler({20, -35, 5});
+  o.setLocalScale({1.7f, 0.8f, 1.2f});
+  const auto map = surface.texelMap();
+  Random random(7);
+  std::vector<StampSpan> spans;
+  for (int i = 0; i < 60; ++i) {
+    const TexelRun& run = map->runs()[static_cast<size_t>(random.range(0, static_cast<int>(map->runs().size())))];
+    const size_t slot = run.first + static_cast<size_t>(random.range(0, static_cast<int>(run.count)));
+    const Vec3 centre = o.transformPoint(map->point(slot)) + Vec3(random.range(-0.05f, 0.05f), 0, 0);
+    const float radius = random.range(0.02f, 0.9f);
+    const Quat look = lookRotation(Vec3(random.range(-0.3f, 0.3f), random.range(-0.3f, 0.3f), 1));
+    const StampGeometry g = StampGeometry::make(o.localToWorld(), centre, radius, look);
+    collectSpans(*map, g, spans);
+    std::vector<uint8_t> reached(map->slotCount(), 0);
+    for (const StampSpan& sp : spans)
+      for (uint32_t k = 0; k < sp.count; ++k) reached[sp.entry + k] = 1;
+    size_t inside = 0, dropped = 0;
+    forEachEntry(*map, [&](size_t slot, uint32_t) {
+      if (g.distance2(map->point(slot)) > g.radius2) return;
+      ++inside;
+      dropped += !reached[slot];
+    });
+    ASSERT_EQ(dropped, 0u) << "stamp " << i;
+    // Loose on purpose (tiny stamps visit a texel or two beyond each run's ends); visiting whole
+    // cells would be far over it. The benchmark measures the real ratio.
+    EXPECT_LE(measureSpans(spans, 128).texels, 2 * inside + 100) << "stamp " << i << " visits far more than it reaches";
+  }
+  setFastStampEnabled(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, Culling, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "vector" : "portable"); });
+
+// The vector loops and the portable loops agree to the bit, tails and all: stamping from the
+// front and from behind (where the sheet faces away and takes nothing), plain, and with shapes,
+// patterns (point and bilinear filtering, repeating) and a stencil mask.
+TEST(Stamp, FastAndPortableLoopsPaintTheSamePixels) {
+  if (!fastStampAvailable()) GTEST_SKIP() << "no vector loop on this machine";
+  Random pictures(5);
+  auto picture = [&](int w, int h, TextureFilter filter) {
+    auto t = Texture::create(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        t->setPixel(x, y, {pictures.value(), pictures.value(), pictures.value(), pictures.value()});
+    t->setFilter(filter);
+    return t;
+  };
+  const auto soft = picture(13, 9, TextureFilter::Bilinear), blocky = picture(5, 7, TextureFilter::Point);
+  const auto stencil = picture(17, 17, TextureFilter::Bilinear);
+  uint64_t sums[2] = {};
+  for (int pass = 0; pass < 2; ++pass) {
+    setFastStampEnabled(pass == 0);
+    PaintScene s;
+    PaintableTexture& surface = s.surface(makeBentSheet(8), 96);
+    surface.object().setLocalScale({1.3f, 1, 0.7f});
+    auto& maskObject = s.world.createObject("mask");
+    maskObject.setPosition({0.2f, 0, -1});
+    maskObject.setEuler({0, 0, 25});
+    maskObject.setLocalScale(1.5f);
+    auto& mask = maskObject.addComponent<StencilMask>();
+    mask.texture = stencil;
+    PaintDecal& d = s.decal({0.2f, 0.7f, 0.9f, 0.8f}, 0.3f);
+    Random random(11);
+    for (int i = 0; i < 80; ++i) {
+      const bool full = i % 7 == 0;  // full strength, where a weight of 1 must paint the colour itself
+      d.color = {random.value(), random.value(), random.value(), full ? 1 : random.range(0.1f, 1.0f)};
+      d.opacity = full ? 1 : random.range(0.2f, 1.0f);
+      d.radius = random.range(0.05f, 0.6f);
+      d.shape = i % 4 == 1 ? soft : (i % 4 == 2 ? blocky : nullptr);
+      d.tiling = i % 3 == 2 ? (i % 2 ? soft : blocky) : nullptr;
+      d.tilingScale = {random.range(0.5f, 4.0f), random.range(0.5f, 4.0f)};
+      maskObject.setActive(i % 5 == 3);
+      const Vec3 p{random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f), -0.2f};
+      const Vec3 towardsViewer =
+          glm::normalize(Vec3(random.range(-0.6f, 0.6f), random.range(-0.6f, 0.6f), i % 3 ? -1 : 1));
+      d.stamp(StampPose::facing(p, towardsViewer, full ? 1 : random.range(0.5f, 1.0f)), StampKind::Final);
+    }
+    sums[pass] = checksum(*surface.texture());
+  }
+  setFastStampEnabled(true);
+  EXPECT_EQ(sums[0], sums[1]);
+}
+
+// Alpha-over arithmetic, and the shape, pattern and blur paths, on one texel of known colour.
+TEST(Stamp, BlendsColourShapePatternAndBlurPerChannel) {
+  PaintScene s;
+  PaintableTexture& surface = s.surface(makePatches({Patch{{-1, -1}, {1, 1}}}), 16);
+  Texture& t = *surface.texture();
+  auto centreStamp = [&](PaintDecal& d) { d.stamp(StampPose::facing({0, 0, 0}, {0, 0, -1}), StampKind::Final); };
+
+  // Half-strength red over white: red stays 255; green and blue move half of 255 down, rounded
+  // to the nearest step (127), to 128.
+  PaintDecal& half = s.decal({1, 0, 0, 1}, 0.2f);
+  half.opacity = 0.5f;
+  centreStamp(half);
+  EXPECT_EQ(t.texel(8, 8), (Rgba8{255, 128, 128, 255}));
+
+  // A shape whose right half is clear paints only the left half of the stamp, tinted by it.
+  auto shape = Texture::create(2, 1, Color::clear());
+  shape->setFilter(TextureFilter::Point);
+  shape->setPixel(0, 0, {0, 1, 0, 1});
+  surface.reset();
+  PaintDecal& stamped = s.decal({1, 1, 1, 1}, 0.6f, "shape");
+  stamped.shape = shape;
+  centreStamp(stamped);
+  EXPECT_EQ(t.texel(6, 8), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(t.texel(9, 8), kWhite);
+
+  // A pattern in texture space: two columns repeating across the texture, tilingScale 4 times.
+  auto stripes = Texture::create(2, 1, Color::white());
+  stripes->setFilter(TextureFilter::Point);
+  stripes->setPixel(1, 0, Color::clear());
+  surface.reset();
+  PaintDecal& pattern = s.decal({0, 0, 1, 1}, 2.0f, "pattern");
+  pattern.tiling = stripes;
+  pattern.tilingScale = {4, 4};
+  centreStamp(pattern);
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(t.texel(x, 3), (x / 2) % 2 == 0 ? (Rgba8{0, 0, 255, 255}) : kWhite) << x;
+
+  // Blur with strength only on red: a black texel among white ones moves its red channel alone.
+  surface.reset();
+  t.setTexel(8, 8, {0, 0, 0, 255});
+  PaintDecal& blur = s.decal({1, 1, 1, 1}, 0.05f, "blur");
+  blur.blend = PaintBlend::Blur;
+  blur.blurStrength = {1, 0, 0, 0};
+  // On texel (8, 8)'s centre, reaching no other: the mean red of it and its eight white
+  // neighbours is 8 x 255 / 9 = 226.7.
+  blur.stamp(StampPose::facing({0.0625f, 0.0625f, 0}, {0, 0, -1}), StampKind::Final);
+  EXPECT_EQ(t.texel(8, 8), (Rgba8{227, 0, 0, 255}));
+  EXPECT_EQ(t.texel(9, 8), kWhite);
+}
+
+// A stencil mask projects the surface onto its plane: where its alpha is zero nothing lands,
+// where it is half, half the paint does.
+TEST(Stamp, AStencilMaskGatesThePaint) {
+  PaintScene s;
+  PaintableTexture& surface = s.surface(makePatches({Patch{{-1, -1}, {1, 1}}}), 32);
+  auto& maskObject = s.world.createObject("mask");
+  maskObject.setPosition({0, 0, -2});  // in front of the surface, parallel to it
+  maskObject.setLocalScale(2.0f);      // its unit quad now covers [-1, 1]
+  auto& mask = maskObject.addComponent<StencilMask>();
+  mask.texture = Texture::create(2, 1, Color::clear());
+  mask.texture->setFilter(TextureFilter::Point);
+  mask.texture->setPixel(0, 0, {1, 1, 1, 0.5f});  // left half lets half through, right half nothing
+
+  PaintDecal& d = s.decal({1, 0, 0, 1}, 3.0f);
+  d.stamp(StampPose::facing({0, 0, 0}, {0, 0, -1}), StampKind::Final);
+  const Texture& t = *surface.texture();
+  // Alpha 128/255 lets a little over half through: 255 - 128 = 127 left of green and blue.
+  EXPECT_EQ(t.texel(5, 20), (Rgba8{255, 127, 127, 255}));
+  EXPECT_EQ(t.texel(27, 20), kWhite);
+
+  maskObject.setActive(false);  // a hidden mask gates nothing
+  d.stamp(StampPose::facing({0, 0, 0}, {0, 0, -1}), StampKind::Final);
+  EXPECT_EQ(t.texel(27, 20), kRed);
+}
+
+}  // namespace
+}  // namespace eng

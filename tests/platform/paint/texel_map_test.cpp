@@ -1,0 +1,117 @@
+#include "platform/paint/texel_map.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "paint_fixture.h"
+
+namespace eng {
+namespace {
+using namespace paint_test;
+
+TexelMapSettings sized(int w, int h, int padding = 0) {
+  TexelMapSettings s;
+  s.width = w;
+  s.height = h;
+  s.padding = padding;
+  return s;
+}
+
+// Entry slots by texel, for looking texels up.
+std::multimap<uint32_t, size_t> byTexel(const TexelMap& map) {
+  std::multimap<uint32_t, size_t> out;
+  forEachEntry(map, [&](size_t slot, uint32_t texel) { out.emplace(texel, slot); });
+  return out;
+}
+
+// A square split along its diagonal, at sizes where texel centres fall exactly on the diagonal
+// (square textures) and where they do not: every texel once, at the point its centre maps to.
+TEST(TexelMap, EveryTexelOfASplitSquareMapsOnceToItsOwnPoint) {
+  const Patch patch{{-1, -0.5f}, {1, 0.5f}};
+  const auto mesh = makePatches({patch});
+  for (auto [w, h] : {std::pair{16, 16}, std::pair{33, 20}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const auto map = TexelMap::build(*mesh, sized(w, h));
+    ASSERT_EQ(map->entryCount(), static_cast<size_t>(w * h));
+    EXPECT_EQ(map->coveredCount(), static_cast<size_t>(w * h));
+    const auto entries = byTexel(*map);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const auto t = static_cast<uint32_t>(y * w + x);
+        ASSERT_EQ(entries.count(t), 1u) << x << "," << y;
+        const size_t e = entries.find(t)->second;
+        const Vec2 uv{(x + 0.5f) / w, (y + 0.5f) / h};
+        const Vec3 want = patch.pointAt(uv);
+        EXPECT_NEAR(map->point(e).x, want.x, 1e-5f);
+        EXPECT_NEAR(map->point(e).y, want.y, 1e-5f);
+        EXPECT_NEAR(map->normal(e).z, -1.0f, 1e-6f);
+      }
+  }
+}
+
+// Two islands in texture space; around each a ring exactly `padding` texels wide copies the
+// nearest covered texel's point, and beyond it nothing is mapped.
+TEST(TexelMap, IslandsGrowAPaddingRingOfTheGivenWidth) {
+  // Islands on texel boundaries of a 32 x 32 texture: [4, 12) x [4, 12) and [20, 28) x [8, 16).
+  const Patch a{{0, 0}, {1, 1}, 0, {4 / 32.f, 4 / 32.f}, {12 / 32.f, 12 / 32.f}};
+  const Patch b{{1, 0}, {2, 1}, 0, {20 / 32.f, 8 / 32.f}, {28 / 32.f, 16 / 32.f}};
+  const auto map = TexelMap::build(*makePatches({a, b}), sized(32, 32, 2));
+  EXPECT_EQ(map->coveredCount(), 2u * 64u);
+  auto ring = [](int x, int y, int x0, int y0) {  // Chebyshev distance outside an 8 x 8 island
+    const int dx = std::max({x0 - x, x - (x0 + 7), 0}), dy = std::max({y0 - y, y - (y0 + 7), 0});
+    return std::max(dx, dy);
+  };
+  const auto entries = byTexel(*map);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int d = std::min(ring(x, y, 4, 4), ring(x, y, 20, 8));
+      const TexelKind want = d == 0 ? TexelKind::Covered : d <= 2 ? TexelKind::Padding : TexelKind::Unmapped;
+      ASSERT_EQ(map->kind(x, y), want) << x << "," << y;
+    }
+  // Left of island a's first column: the padding texel carries the point of the covered texel beside it.
+  const size_t pad = entries.find(static_cast<uint32_t>(6 * 32 + 3))->second;
+  const size_t edge = entries.find(static_cast<uint32_t>(6 * 32 + 4))->second;
+  EXPECT_EQ(map->point(pad), map->point(edge));
+  EXPECT_EQ(map->mappedRect(), (PixelRect{2, 2, 28, 16}));
+}
+
+// Texture coordinates running over [0, 2] in v with a repeating texture: each texel stands for
+// two surface points, one per repeat, as the renderer shows it.
+TEST(TexelMap, RepeatedCoordinatesGiveATexelOneEntryPerSurfacePoint) {
+  const Patch tall{{0, 0}, {1, 2}, 0, {0, 0}, {1, 2}};
+  auto settings = sized(8, 8);
+  const auto map = TexelMap::build(*makePatches({tall}), settings);
+  EXPECT_EQ(map->entryCount(), 2u * 64u);
+  EXPECT_EQ(map->coveredCount(), 64u);
+  const auto entries = byTexel(*map);
+  auto range = entries.equal_range(static_cast<uint32_t>(3 * 8 + 5));
+  std::vector<float> ys;
+  for (auto it = range.first; it != range.second; ++it) ys.push_back(map->point(it->second).y);
+  std::sort(ys.begin(), ys.end());
+  ASSERT_EQ(ys.size(), 2u);
+  EXPECT_NEAR(ys[0], 3.5f / 8, 1e-5f);
+  EXPECT_NEAR(ys[1], 1 + 3.5f / 8, 1e-5f);
+
+  settings.wrap = TextureWrap::Clamp;  // clamped: only the first repeat reaches texels
+  EXPECT_EQ(TexelMap::build(*makePatches({tall}), settings)->entryCount(), 64u);
+}
+
+// Runs hold consecutive texels of one row and stay within their slack of their end points' line.
+TEST(TexelMap, RunsAreRowSegmentsWithinTheirSlack) {
+  const auto map = TexelMap::build(*makeBentSheet(12), sized(96, 96, 2));
+  size_t total = 0;
+  for (const TexelRun& r : map->runs()) {
+    total += r.count;
+    EXPECT_EQ(r.texel / 96, (r.texel + r.count - 1) / 96);
+    for (uint32_t k = 0; k < r.count; ++k) {
+      EXPECT_EQ(map->texelOf(r.first + k), r.texel + k);
+      const float t = r.count > 1 ? static_cast<float>(k) / static_cast<float>(r.count - 1) : 0;
+      EXPECT_LE(glm::length(map->point(r.first + k) - (r.a + (r.b - r.a) * t)), r.slack);
+    }
+  }
+  EXPECT_EQ(total, map->entryCount());
+}
+
+}  // namespace
+}  // namespace eng
