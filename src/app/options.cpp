@@ -1,6 +1,10 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+
+#include "app/moments.h"
 
 namespace app {
 namespace {
@@ -9,56 +13,110 @@ bool parseCount(const std::string& text, uint64_t& out) {
   auto [p, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && p == end && !text.empty();
 }
+
+bool parseSeconds(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end && !text.empty() && std::isfinite(out) && out > 0;
+}
 }  // namespace
+
+double Options::simulatedLimit() const {
+  if (maxSimSeconds) return *maxSimSeconds;
+  return kDefaultSecondsPerDay * std::max(1, autoplayDays.value_or(0));
+}
 
 std::string usage() {
   return "usage: casecraft [options]\n"
-         "  --headless         run without a window, on the fixed-step clock\n"
-         "  --frames N         with --headless: stop after N frames\n"
-         "  --data-dir DIR     keep the player's data in DIR instead of the per-user folder\n"
-         "  --seed N           seed of the game's random source\n"
-         "  --version          print the version\n"
-         "  --help             print this help\n";
+         "  (no options)             open the game in a window\n"
+         "  --headless               no window and no drawing, on the fixed 60 Hz clock, as fast as it goes\n"
+         "  --offscreen              draw every frame without a display, on the fixed 60 Hz clock\n"
+         "  --frames N               stop after N frames\n"
+         "  --screenshot FILE        save a frame as a PNG and stop: frame N of --frames N, or the\n"
+         "                           frame of --screenshot-at EVENT\n"
+         "  --screenshot-at EVENT    the moment to save: " + momentsHelp() + "\n"
+         "  --autoplay-days N        a scripted player plays N days through the game's controls and a\n"
+         "                           one-line JSON summary is printed (N = 0: stop once play begins)\n"
+         "  --max-sim-seconds S      the scripted player is stuck after S simulated seconds\n"
+         "                           (default 900 per day); exit code 3\n"
+         "  --data-dir DIR           keep the player's data in DIR instead of the per-user folder\n"
+         "  --seed N                 seed of the game's random source\n"
+         "  --version                print the version\n"
+         "  --help                   print this help\n"
+         "exit codes: 0 done, 1 runtime error, 2 usage error, 3 the scripted player is stuck\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
   ParseResult r;
+  Options& o = r.options;
+  bool headless = false, offscreen = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](const char* name) -> const std::string* {
-      if (i + 1 >= args.size()) {
-        r.error = std::string(name) + " needs a value";
+    auto value = [&]() -> const std::string* {
+      if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2)) {
+        r.error = a + " needs a value";
         return nullptr;
       }
       return &args[++i];
     };
     if (a == "--headless") {
-      r.options.headless = true;
+      headless = true;
+    } else if (a == "--offscreen") {
+      offscreen = true;
     } else if (a == "--help" || a == "-h") {
-      r.options.help = true;
+      o.help = true;
     } else if (a == "--version") {
-      r.options.version = true;
-    } else if (a == "--data-dir") {
-      const std::string* v = value("--data-dir");
+      o.version = true;
+    } else if (a == "--data-dir" || a == "--screenshot" || a == "--screenshot-at") {
+      const std::string* v = value();
       if (!v) return r;
       if (v->empty()) {
-        r.error = "--data-dir needs a folder";
+        r.error = a + " needs a value";
         return r;
       }
-      r.options.dataDir = *v;
-    } else if (a == "--frames" || a == "--seed") {
-      const std::string* v = value(a.c_str());
+      (a == "--data-dir" ? o.dataDir : a == "--screenshot" ? o.screenshot : o.screenshotAt) = *v;
+    } else if (a == "--frames" || a == "--seed" || a == "--autoplay-days") {
+      const std::string* v = value();
       if (!v) return r;
       uint64_t n = 0;
-      if (!parseCount(*v, n)) {
+      if (!parseCount(*v, n) || (a == "--autoplay-days" && n > 100000)) {
         r.error = a + " needs a whole number, not \"" + *v + "\"";
         return r;
       }
-      (a == "--frames" ? r.options.frames : r.options.seed) = n;
+      if (a == "--frames") o.frames = n;
+      else if (a == "--seed") o.seed = n;
+      else o.autoplayDays = static_cast<int>(n);
+    } else if (a == "--max-sim-seconds") {
+      const std::string* v = value();
+      if (!v) return r;
+      double s = 0;
+      if (!parseSeconds(*v, s)) {
+        r.error = a + " needs a number of seconds above 0, not \"" + *v + "\"";
+        return r;
+      }
+      o.maxSimSeconds = s;
     } else {
       r.error = "unknown option \"" + a + "\"";
       return r;
     }
+  }
+  if (o.help || o.version) return r;
+  if (headless && offscreen) {
+    r.error = "--headless and --offscreen cannot be used together";
+    return r;
+  }
+  o.display = headless ? DisplayChoice::Headless : offscreen ? DisplayChoice::Offscreen : DisplayChoice::Window;
+  if (o.screenshotAt && !o.screenshot) {
+    r.error = "--screenshot-at needs --screenshot FILE";
+    return r;
+  }
+  if (o.screenshot && !o.screenshotAt && o.frames == 0) {
+    r.error = "--screenshot needs --frames N or --screenshot-at EVENT";
+    return r;
+  }
+  if (o.screenshotAt && !isKnownMoment(*o.screenshotAt)) {
+    r.error = "unknown moment \"" + *o.screenshotAt + "\" for --screenshot-at (known: " + momentsHelp() + ")";
+    return r;
   }
   return r;
 }

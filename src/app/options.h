@@ -7,20 +7,38 @@
 
 namespace app {
 
+enum class DisplayChoice {
+  Window,     // the default: a window on the display
+  Offscreen,  // every frame drawn without a display, on the fixed clock
+  Headless,   // no frames drawn, the fixed clock, as fast as it goes
+};
+
+inline constexpr double kDefaultSecondsPerDay = 900;
+
 struct Options {
-  bool headless = false;
+  DisplayChoice display = DisplayChoice::Window;
   bool help = false;
   bool version = false;
   std::optional<std::string> dataDir;
-  uint64_t frames = 0;  // headless: stop after this many frames (0: until the game quits)
+  uint64_t frames = 0;  // stop after this many frames (0: no limit)
   uint64_t seed = 0x5eed;
+  std::optional<std::string> screenshot;    // PNG file to write
+  std::optional<std::string> screenshotAt;  // the moment to take it at (else frame `frames`)
+  std::optional<int> autoplayDays;
+  std::optional<double> maxSimSeconds;
+
+  // The simulated seconds the scripted player (or a screenshot moment) may take: the given
+  // limit, else 900 per day asked for (at least one day's worth).
+  double simulatedLimit() const;
 };
 
 struct ParseResult {
   Options options;
-  std::string error;  // empty when the command line was good
+  std::string error;  // empty when the command line was good; one line otherwise
 };
 
+// Checks the options one by one and then together (modes that conflict, a screenshot without a
+// frame or a moment to take it at, an unknown moment).
 ParseResult parseOptions(const std::vector<std::string>& args);
 std::string usage();
 

@@ -1,0 +1,83 @@
+#include "app/moments.h"
+
+#include "platform/core/log.h"
+
+namespace app {
+namespace {
+
+struct Known {
+  const char* name;
+  bool prefix;  // the name is followed by a value ("scene:HomeScene")
+  const char* what;
+};
+
+// Every moment --screenshot-at accepts. The game's screens fire theirs as they arrive.
+const Known kKnown[] = {
+    {"start", false, "the first frame"},
+    {"end", false, "the last frame of the run"},
+    {"home", false, "\"HomeScene\" became active"},
+    {"scene:", true, "scene NAME became active"},
+    {"button", false, "the test scene's button was clicked"},
+    {"step:", true, "step N of a day's play began (fired by the game)"},
+    {"result", false, "the result screen opened (fired by the game)"},
+};
+
+bool activeSceneIs(eng::World& w, const std::string& name) {
+  return w.activeScene() && w.activeScene()->name() == name;
+}
+
+}  // namespace
+
+bool isKnownMoment(const std::string& name) {
+  for (const Known& k : kKnown) {
+    if (k.prefix ? name.rfind(k.name, 0) == 0 && name.size() > std::string(k.name).size() : name == k.name) return true;
+  }
+  return false;
+}
+
+std::string momentsHelp() {
+  std::string s;
+  for (const Known& k : kKnown) {
+    if (!s.empty()) s += ", ";
+    s += k.name;
+    if (k.prefix) s += k.name == std::string("scene:") ? "NAME" : "N";
+  }
+  return s;
+}
+
+Moments::Moments(eng::World& world) : world_(world) {
+  hook_ = std::make_shared<MomentHook>([this](const std::string& name) { fire(name); });
+  world_.resources().add<MomentHook>(kMomentHookPath, hook_);
+  watch("start", [](eng::World& w) { return w.time().frame() >= 1; });
+  watch("home", [](eng::World& w) { return activeSceneIs(w, "HomeScene"); });
+}
+
+Moments::~Moments() {
+  if (world_.resources().get<MomentHook>(kMomentHookPath) == hook_) world_.resources().remove(kMomentHookPath);
+}
+
+void Moments::watch(std::string name, std::function<bool(eng::World&)> holds) {
+  watched_.push_back({std::move(name), std::move(holds)});
+}
+
+void Moments::fire(const std::string& name) {
+  if (!isKnownMoment(name)) eng::logWarning("moment \"" + name + "\" is not in the table of known moments");
+  if (seen_.insert(name).second) fresh_.push_back(name);
+}
+
+std::vector<std::string> Moments::afterFrame() {
+  for (const Watched& w : watched_)
+    if (!happened(w.name) && w.holds(world_)) fire(w.name);
+  // Any scene that becomes active is its own moment.
+  if (eng::Scene* s = world_.activeScene()) {
+    const std::string name = "scene:" + s->name();
+    if (!happened(name)) fire(name);
+  }
+  return std::exchange(fresh_, {});
+}
+
+void fireMoment(eng::World& world, const std::string& name) {
+  if (auto hook = world.resources().get<MomentHook>(kMomentHookPath)) (*hook)(name);
+}
+
+}  // namespace app

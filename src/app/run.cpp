@@ -1,0 +1,166 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "app/moments.h"
+#include "app/scripted_player.h"
+#include "app/summary.h"
+#include "app/test_scene.h"
+#include "foundation/helper_manager.h"
+#include "platform/core/log.h"
+#include "platform/sdl/desktop.h"
+#include "platform/storage/files.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's pictures ("capturedImage<slot>.png") and when each was last written.
+std::map<std::string, fs::file_time_type> pictures(const fs::path& folder) {
+  std::map<std::string, fs::file_time_type> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("capturedImage", 0) == 0 && e.path().extension() == ".png") out[name] = e.last_write_time(ec);
+  }
+  return out;
+}
+
+int picturesWritten(const std::map<std::string, fs::file_time_type>& before, const fs::path& folder) {
+  int n = 0;
+  for (const auto& [name, time] : pictures(folder)) {
+    auto it = before.find(name);
+    if (it == before.end() || it->second != time) ++n;
+  }
+  return n;
+}
+
+eng::DisplayMode modeOf(DisplayChoice c) {
+  switch (c) {
+    case DisplayChoice::Offscreen: return eng::DisplayMode::Offscreen;
+    case DisplayChoice::Headless: return eng::DisplayMode::Headless;
+    case DisplayChoice::Window: break;
+  }
+  return eng::DisplayMode::Window;
+}
+
+}  // namespace
+
+int run(const Options& opt, const fs::path& dataFolder) {
+  if (opt.display == DisplayChoice::Window) {
+    std::string why;
+    if (!eng::displayAvailable(&why)) {
+      std::cerr << "casecraft: cannot open a window: " << why << "; run with --headless or --offscreen\n" << usage();
+      return kExitUsage;
+    }
+  }
+
+  eng::World world;
+  world.random().setSeed(opt.seed);
+  eng::DesktopSettings settings;
+  settings.mode = modeOf(opt.display);
+  std::string error;
+  std::unique_ptr<eng::Desktop> desktop = eng::Desktop::open(world, settings, error);
+  if (!desktop) {
+    std::cerr << "casecraft: " << error << "\n";
+    return kExitRuntimeError;
+  }
+
+  registerTestScene(world);
+  world.loadScene(kTestScene);
+  Moments moments(world);
+  std::optional<ScriptedPlayer> player;
+  if (opt.autoplayDays) {
+    player.emplace(world, desktop->engine().input, *opt.autoplayDays, opt.simulatedLimit());
+    addKnownScreens(*player);
+  }
+  const auto picturesBefore = pictures(dataFolder);
+
+  std::string reason = "quit";
+  bool shotTaken = false, shotFailed = false;
+  auto takeShot = [&] {
+    shotTaken = true;
+    std::shared_ptr<eng::Texture> frame = desktop->capture();
+    if (!frame) {
+      eng::logError("the screenshot cannot be drawn: no GL context");
+      shotFailed = true;
+    } else if (!eng::writeFileAtomic(*opt.screenshot, frame->encodePng())) {
+      shotFailed = true;
+    } else {
+      eng::logInfo("saved frame " + std::to_string(desktop->frames()) + " to " + *opt.screenshot);
+    }
+  };
+  const bool atEnd = opt.screenshotAt && *opt.screenshotAt == "end";
+
+  eng::FrameHooks hooks;
+  hooks.beforeFrame = [&] {
+    if (player) player->beforeFrame();
+  };
+  hooks.afterFrame = [&] {
+    moments.afterFrame();
+    if (opt.screenshot && !atEnd) {
+      const bool now = opt.screenshotAt ? moments.happened(*opt.screenshotAt) : desktop->frames() == opt.frames;
+      if (now) {
+        takeShot();
+        reason = "screenshot";
+        return false;
+      }
+    }
+    if (player) {
+      const PlayerStatus s = player->afterFrame();
+      if (s != PlayerStatus::Playing) {
+        reason = s == PlayerStatus::Done ? "done" : "stuck";
+        return false;
+      }
+    }
+    if (opt.frames && desktop->frames() >= opt.frames) {
+      reason = "frames";
+      return false;
+    }
+    // A moment nobody fires must not keep a run going for ever.
+    if (opt.screenshotAt && !atEnd && !player && world.time().unscaledSinceStart() > opt.simulatedLimit()) {
+      reason = "no-moment";
+      return false;
+    }
+    return true;
+  };
+
+  desktop->run(hooks);
+  if (atEnd) takeShot();
+  world.quit();  // the quit call-backs run at every end, as they do when the window closes
+
+  int code = kExitDone;
+  if (reason == "stuck") {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", opt.simulatedLimit());
+    eng::logError(std::string("the scripted player is stuck: ") + seconds + " simulated seconds passed on screen \"" +
+                  (player ? player->screen() : std::string()) + "\"");
+    code = kExitStuck;
+  } else if (opt.screenshot && (!shotTaken || shotFailed)) {
+    if (!shotTaken)
+      eng::logError(opt.screenshotAt ? "the moment \"" + *opt.screenshotAt + "\" did not come" : "the run ended before the screenshot's frame");
+    if (reason == "no-moment" || reason == "quit") reason = shotTaken ? reason : "no-moment";
+    code = kExitRuntimeError;
+  }
+
+  Summary s;
+  s.ok = code == kExitDone;
+  s.exitReason = reason;
+  s.scene = world.activeScene() ? world.activeScene()->name() : "";
+  if (player) s.tally = player->state().tally;
+  const cc::DataPlayer& record = cc::HelperManager::DataPlayer();
+  s.day = record.dayNumber;
+  s.coins = record.playerCoin;
+  s.seed = opt.seed;
+  s.simSeconds = world.time().unscaledSinceStart();
+  s.frames = desktop->frames();
+  s.photos = picturesWritten(picturesBefore, dataFolder);
+  std::cout << toJson(s) << std::endl;
+  return code;
+}
+
+}  // namespace app

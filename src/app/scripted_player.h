@@ -1,0 +1,117 @@
+#pragma once
+// The scripted player: plays the game through its real controls only. Every action goes into
+// core Input as a player's finger would: presses on buttons found by their objects' names, and
+// drags over objects as the main camera shows them.
+//
+// It knows the game screen by screen. Each screen is a ScreenScript: it says when it is the
+// one showing and, whenever the hands are free, what to do next there. Screens that arrive
+// with later parts of the game add their script to addKnownScreens() (scripted_player.cpp).
+//
+// Goal: with 0 days, stop as soon as a day's play is on screen (a script sets playStarted) or
+// "HomeScene" is active; with N days, stop when "HomeScene" is active after the N-th day
+// advance. The player is stuck once the simulated-time limit has passed without reaching it.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/world.h"
+#include "platform/render/rect.h"
+
+namespace app {
+
+// What the summary reports; the screens count it as they get through the game.
+struct PlayTally {
+  int days = 0;    // day advances
+  int plays = 0;   // result screens closed
+  int cases = 0;   // cases finished by the day rules
+  int passes = 0;  // completed pass routines
+  double painted = 0;  // share of the last play's case texels unlike the base, when its result opened
+};
+
+struct PlayerState {
+  int daysWanted = 0;
+  bool playStarted = false;  // a day's play is on screen
+  PlayTally tally;
+  int actions = 0;  // presses and drags made
+};
+
+// The player's hands: queued pointer actions, fed to Input one step per frame.
+class Hands {
+ public:
+  Hands(eng::World& world, eng::Input& input) : world_(world), input_(input) {}
+
+  bool busy() const { return !steps_.empty(); }
+  // Presses and releases the centre of the active UI object `name`, when a press there would
+  // land on it (or on something inside it). False when it is not on screen or covered.
+  bool pressButton(const std::string& name);
+  // Drags across the object `name` as the main camera shows it, in `strokes` sweeps lasting
+  // `seconds` in all. False when it is not on screen.
+  bool dragOver(const std::string& name, int strokes = 4, float seconds = 1.0f);
+  void tap(eng::Vec2 pixel);
+  // Does nothing for `seconds` of real (unscaled) time.
+  void wait(float seconds);
+
+  // Where `name` is on screen: its rectangle in pixels, clipped to the screen.
+  std::optional<eng::Rect> screenRectOf(const std::string& name) const;
+
+  // Feeds this frame's step; call before each frame.
+  void feed();
+
+ private:
+  struct Step {
+    enum class Kind { Down, Move, Up, Wait } kind;
+    eng::Vec2 at{0};
+    double seconds = 0;
+  };
+  eng::World& world_;
+  eng::Input& input_;
+  std::deque<Step> steps_;
+  std::optional<double> waitUntil_;
+};
+
+class ScreenScript {
+ public:
+  virtual ~ScreenScript() = default;
+  virtual std::string name() const = 0;
+  // This is the screen the player faces now.
+  virtual bool isShowing(eng::World& world) const = 0;
+  // The hands are free: queue what to do next.
+  virtual void play(eng::World& world, Hands& hands, PlayerState& state) = 0;
+};
+
+enum class PlayerStatus { Playing, Done, Stuck };
+
+class ScriptedPlayer {
+ public:
+  ScriptedPlayer(eng::World& world, eng::Input& input, int days, double simulatedLimit);
+
+  void addScreen(std::unique_ptr<ScreenScript> screen);
+  // Before each frame: decides what to do and feeds input.
+  void beforeFrame();
+  // After each frame: checks the goal and the time limit.
+  PlayerStatus afterFrame();
+
+  PlayerStatus status() const { return status_; }
+  const PlayerState& state() const { return state_; }
+  PlayerState& state() { return state_; }
+  // The screen the player last acted on ("" before the first).
+  const std::string& screen() const { return screen_; }
+
+ private:
+  eng::World& world_;
+  Hands hands_;
+  std::vector<std::unique_ptr<ScreenScript>> screens_;
+  PlayerState state_;
+  double limit_;
+  std::optional<double> startedAt_;
+  PlayerStatus status_ = PlayerStatus::Playing;
+  std::string screen_;
+};
+
+// Teaches the player every screen that exists so far.
+void addKnownScreens(ScriptedPlayer& player);
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+// The one line of JSON the command prints on standard output when a run ends.
+#include <cstdint>
+#include <string>
+
+#include "app/scripted_player.h"
+
+namespace app {
+
+struct Summary {
+  bool ok = true;
+  std::string exitReason;  // done, stuck, frames, screenshot, quit, no-moment, error
+  std::string scene;       // the active scene at the end
+  PlayTally tally;
+  int day = 0;    // from the player record
+  int coins = 0;  // from the player record
+  uint64_t seed = 0;
+  double simSeconds = 0;
+  uint64_t frames = 0;
+  int photos = 0;  // picture files the game wrote during the run
+};
+
+std::string toJson(const Summary& s);
+
+}  // namespace app

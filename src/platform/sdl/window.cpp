@@ -1,0 +1,107 @@
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/sdl/gl.h"
+#include "platform/sdl/video.h"
+
+namespace eng {
+
+bool displayAvailable(std::string* reason) {
+  // Without a display server to talk to, asking SDL would only make its drivers complain.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    if (reason) *reason = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  std::string error;
+  if (!sdl::startVideo(sdl::VideoDriver::System, error)) {
+    if (reason) *reason = error;
+    return false;
+  }
+  const std::string name = sdl::videoDriverName();
+  sdl::stopVideo();
+  if (sdl::isHeadlessDriver(name)) {
+    if (reason) *reason = "no display (SDL found only its \"" + name + "\" video driver)";
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& error) {
+  std::unique_ptr<Window> w(new Window());
+  if (!sdl::startVideo(s.offscreen ? sdl::VideoDriver::Offscreen : sdl::VideoDriver::System, error)) return nullptr;
+  w->videoStarted_ = true;
+  w->offscreen_ = sdl::isHeadlessDriver(sdl::videoDriverName());
+
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
+  w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.size.width,
+                                s.size.height, flags);
+  if (!w->window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    error = std::string("cannot make an OpenGL ES 3.0 context: ") + SDL_GetError();
+    return nullptr;
+  }
+  // The GL driver stays loaded for the rest of the process (see keepVideoForProcess): SDL would
+  // unload it with the last GL window otherwise.
+  static const bool held = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)held;
+  sdl::keepVideoForProcess();
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  // Vsync paces a window on a display; an offscreen run goes as fast as it can.
+  SDL_GL_SetSwapInterval(s.vsync && !w->offscreen_ ? 1 : 0);
+  auto str = [](GLenum e) {
+    const auto* p = reinterpret_cast<const char*>(glGetString(e));
+    return std::string(p ? p : "?");
+  };
+  w->description_ = str(GL_VERSION) + ", " + str(GL_RENDERER);
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) sdl::stopVideo();
+}
+
+PixelSize Window::size() const {
+  PixelSize p;
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  return p;
+}
+
+PixelSize Window::drawableSize() const {
+  PixelSize p;
+  SDL_GL_GetDrawableSize(window_, &p.width, &p.height);
+  if (p.width <= 0 || p.height <= 0) p = size();
+  return p;
+}
+
+uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace eng

@@ -1,0 +1,168 @@
+// The built casecraft command, run as a player or a script would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/render/texture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+struct CasecraftCommand : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    std::string t = (fs::temp_directory_path() / "casecraft-app-XXXXXX").string();
+    dir = ::mkdtemp(t.data());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  static std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Runs the game with `args` (and a data folder of its own unless told otherwise).
+  Outcome run(const std::string& args, const std::string& env = "", bool ownData = true) {
+    const std::string command = env + " '" + std::string(CASECRAFT_EXE) + "' " + args +
+                                (ownData ? " --data-dir '" + (dir / "data").string() + "'" : "") + " >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    Outcome r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(dir / "out");
+    r.err = slurp(dir / "err");
+    return r;
+  }
+  static nlohmann::json summary(const Outcome& r) {
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line on stdout: " << r.out;
+    return nlohmann::json::parse(r.out, nullptr, false);
+  }
+};
+
+TEST_F(CasecraftCommand, UsageErrorsExitTwoWithOneLineAndTheUsage) {
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--headless --bogus", "unknown option \"--bogus\""},
+      {"--headless --frames", "--frames needs a value"},
+      {"--headless --seed many", "--seed needs a whole number"},
+      {"--headless --offscreen", "cannot be used together"},
+      {"--headless --screenshot a.png", "--screenshot needs --frames N or --screenshot-at EVENT"},
+      {"--headless --screenshot a.png --screenshot-at lunch", "unknown moment \"lunch\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "") << "nothing but the summary goes to stdout";
+    const std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(first.rfind("casecraft: ", 0), 0u) << first;
+    EXPECT_NE(first.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nusage: casecraft"), std::string::npos) << "the usage follows the one line";
+  }
+}
+
+TEST_F(CasecraftCommand, WithoutADisplayTheWindowIsAUsageErrorThatNamesTheWayOut) {
+  const Outcome r = run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless or --offscreen"), std::string::npos);
+  EXPECT_NE(r.err.find("usage:"), std::string::npos);
+}
+
+TEST_F(CasecraftCommand, HelpAndVersion) {
+  Outcome r = run("--help", "", false);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("--autoplay-days N"), std::string::npos);
+  EXPECT_NE(r.out.find("--screenshot-at EVENT"), std::string::npos);
+  r = run("--version", "", false);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "casecraft 0.1.0\n");
+}
+
+TEST_F(CasecraftCommand, AnUnusableDataFolderIsARuntimeError) {
+  std::ofstream(dir / "file") << "not a folder";
+  const Outcome r = run("--headless --frames 1 --data-dir '" + (dir / "file").string() + "'", "", false);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("data folder"), std::string::npos) << r.err;
+}
+
+TEST_F(CasecraftCommand, AHeadlessRunPrintsItsSummaryWithEveryField) {
+  const Outcome r = run("--headless --frames 30 --seed 42");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto j = summary(r);
+  ASSERT_TRUE(j.is_object()) << r.out;
+  for (const char* f : {"ok", "exit_reason", "scene", "days", "plays", "cases", "passes", "painted", "day", "coins",
+                        "seed", "sim_seconds", "frames", "photos"})
+    EXPECT_TRUE(j.contains(f)) << f;
+  EXPECT_EQ(j["ok"], true);
+  EXPECT_EQ(j["exit_reason"], "frames");
+  EXPECT_EQ(j["frames"], 30);
+  EXPECT_EQ(j["seed"], 42);
+  EXPECT_EQ(j["sim_seconds"], 0.5);
+  EXPECT_EQ(j["scene"], "TestScene");
+  EXPECT_EQ(j["day"], 1) << "read from the player record at exit";
+  EXPECT_TRUE(fs::exists(dir / "data" / "save.json"));
+}
+
+TEST_F(CasecraftCommand, TheScriptedPlayerStopsAtOnceForNoDaysAndIsStuckPastItsLimit) {
+  Outcome r = run("--headless --autoplay-days 0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = summary(r);
+  EXPECT_EQ(j["ok"], true);
+  EXPECT_EQ(j["exit_reason"], "done");
+  EXPECT_LT(j["frames"].get<int>(), 5);
+
+  r = run("--headless --autoplay-days 1 --max-sim-seconds 2");
+  EXPECT_EQ(r.code, 3);
+  j = summary(r);
+  EXPECT_EQ(j["ok"], false);
+  EXPECT_EQ(j["exit_reason"], "stuck");
+  EXPECT_NEAR(j["sim_seconds"].get<double>(), 2.0, 0.05);
+  EXPECT_NE(r.err.find("stuck"), std::string::npos);
+}
+
+// The frame is drawn without a display: every frame offscreen, or on demand when headless.
+TEST_F(CasecraftCommand, ScreenshotsArePngsOfTheWholeScreen) {
+  const fs::path shot = dir / "shot.png";
+  Outcome r = run("--offscreen --screenshot '" + shot.string() + "' --frames 600");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto png = eng::Texture::decodePng(slurp(shot));
+  ASSERT_TRUE(png) << "a readable PNG";
+  EXPECT_EQ(png->width(), 720);
+  EXPECT_EQ(png->height(), 1280);
+  EXPECT_EQ(summary(r)["exit_reason"], "screenshot");
+  EXPECT_EQ(summary(r)["frames"], 600);
+
+  const fs::path moment = dir / "moment.png";
+  r = run("--headless --autoplay-days 1 --screenshot '" + moment.string() + "' --screenshot-at button");
+  ASSERT_EQ(r.code, 0) << r.err;
+  png = eng::Texture::decodePng(slurp(moment));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->height(), 1280);
+  // The clear colour of the test scene's camera shows at the top corners.
+  EXPECT_EQ(png->texel(5, 1274), eng::toRgba8({0.96f, 0.91f, 0.98f, 1}));
+
+  r = run("--headless --screenshot '" + (dir / "never.png").string() + "' --screenshot-at result --max-sim-seconds 1");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(summary(r)["exit_reason"], "no-moment");
+  EXPECT_FALSE(fs::exists(dir / "never.png"));
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace app {
+namespace {
+
+TEST(CommandOptions, ACommandLineThatMakesSenseIsRead) {
+  const ParseResult r = parseOptions({"--offscreen", "--screenshot", "shot.png", "--frames", "600", "--seed", "7",
+                                      "--data-dir", "/tmp/x", "--autoplay-days", "2", "--max-sim-seconds", "12.5"});
+  ASSERT_EQ(r.error, "");
+  const Options& o = r.options;
+  EXPECT_EQ(o.display, DisplayChoice::Offscreen);
+  EXPECT_EQ(o.screenshot, "shot.png");
+  EXPECT_EQ(o.frames, 600u);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.autoplayDays, 2);
+  EXPECT_EQ(o.simulatedLimit(), 12.5);
+
+  EXPECT_EQ(parseOptions({}).options.display, DisplayChoice::Window);
+  EXPECT_EQ(parseOptions({"--headless"}).options.display, DisplayChoice::Headless);
+  EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "scene:HomeScene"}).error, "");
+  EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "step:0"}).error, "");
+}
+
+TEST(CommandOptions, TheSimulatedLimitDefaultsToNineHundredSecondsPerDay) {
+  EXPECT_EQ(parseOptions({"--autoplay-days", "0"}).options.simulatedLimit(), 900);
+  EXPECT_EQ(parseOptions({"--autoplay-days", "3"}).options.simulatedLimit(), 2700);
+  EXPECT_EQ(parseOptions({}).options.simulatedLimit(), 900);
+}
+
+TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"headless"}, "unknown option \"headless\""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+      {{"--frames", "ten"}, "--frames needs a whole number, not \"ten\""},
+      {{"--seed", "-3"}, "--seed needs a whole number, not \"-3\""},
+      {{"--autoplay-days", "1.5"}, "--autoplay-days needs a whole number, not \"1.5\""},
+      {{"--max-sim-seconds", "0"}, "--max-sim-seconds needs a number of seconds above 0, not \"0\""},
+      {{"--max-sim-seconds", "inf"}, "--max-sim-seconds needs a number of seconds above 0, not \"inf\""},
+      {{"--headless", "--offscreen"}, "--headless and --offscreen cannot be used together"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --frames N or --screenshot-at EVENT"},
+      {{"--screenshot-at", "home"}, "--screenshot-at needs --screenshot FILE"},
+      {{"--screenshot", "a.png", "--screenshot-at", "lunch"}, "unknown moment \"lunch\""},
+      {{"--screenshot", "a.png", "--screenshot-at", "scene:"}, "unknown moment \"scene:\""},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = parseOptions(c.args);
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << c.args[0] << ": " << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace app
