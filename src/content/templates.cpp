@@ -1,3 +1,4 @@
+#include "platform/paint/paintable.h"
 #include "content/templates.h"
 
 #include <map>
@@ -149,7 +150,7 @@ void PopItBubbles(SceneObject& root, PopItShape shape, MaterialPtr bubbleMateria
     Draw(b, bubble, {bubbleMaterial});
     b.addComponent<eng::MeshCollider>().mesh = collision;
     b.setLayer(kLayerPhone);
-    AddPaintSurface(b, 512);
+    AddPaintSurface(b, 128);  // a bubble is small on screen
   }
   Burst(bubbles, "popItParticle", palette::kWhite, palette::kPink, 12, 0.03f);
 }
@@ -161,9 +162,11 @@ void Register(eng::Resources& r, std::string_view name, std::function<void(Scene
 }  // namespace
 
 void AddPaintSurface(SceneObject& object, int textureSize) {
-  // The paint kit's paintable mesh and texture go here; until then only the tag marks it.
-  (void)textureSize;
   object.setTag(std::string(kPaintSurfaceTag));
+  // The object's own mesh collider stays the one the paint rays hit.
+  object.addComponent<eng::PaintableMesh>().addCollider = false;
+  auto& paint = object.addComponent<eng::PaintableTexture>();
+  paint.width = paint.height = textureSize;
 }
 
 void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& report) {

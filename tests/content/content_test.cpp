@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/paint/decal.h"
+#include "platform/paint/paintable.h"
 #include "content/content.h"
 #include "content/templates.h"
 #include "content/textures.h"
@@ -175,6 +177,13 @@ TEST_F(ShippedContent, PhoneTemplatesHaveTheirMountsSurfacesAndParticles) {
     EXPECT_EQ(cas->layer(), cc::kLayerPhone);
     EXPECT_EQ(cas->tag(), cc::kPaintSurfaceTag);
     EXPECT_TRUE(cas->getComponent<eng::MeshCollider>());
+    ASSERT_TRUE(cas->getComponent<eng::PaintableMesh>()) << name;
+    auto* paint = cas->getComponent<eng::PaintableTexture>();
+    ASSERT_TRUE(paint) << name;
+    ASSERT_TRUE(paint->texture()) << name;
+    EXPECT_EQ(paint->texture()->width(), 1024) << name;
+    EXPECT_EQ(cas->getComponent<eng::MeshRenderer>()->material(0)->mainTexture(), paint->texture())
+        << name << ": the renderer shows the paint texture";
     const bool popIt = name != cc::kPhoneDIY && name != cc::kMarblePhoneDIY && name != cc::kSlimePhoneDIY;
     eng::SceneObject* bubbles = Find(p, std::string(cc::kBubblesObject));
     EXPECT_EQ(bubbles != nullptr, popIt) << name;
@@ -184,6 +193,7 @@ TEST_F(ShippedContent, PhoneTemplatesHaveTheirMountsSurfacesAndParticles) {
       for (auto* c : colliders) {
         EXPECT_EQ(c->object().layer(), cc::kLayerPhone);
         EXPECT_EQ(c->object().tag(), cc::kPaintSurfaceTag);
+        EXPECT_TRUE(c->object().getComponent<eng::PaintableTexture>()) << name;
       }
       EXPECT_TRUE(bubbles->findChild("popItParticle"));
     }
@@ -201,6 +211,16 @@ TEST_F(ShippedContent, APointerRayOnTheBackHitsTheCaseOnThePhoneLayer) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object()->name(), cc::kCaseObject);
   EXPECT_LT(hit->uv.x, 0.5f);  // the back island
+
+  // The case takes paint where the ray landed.
+  auto* paint = hit->object()->getComponent<eng::PaintableTexture>();
+  ASSERT_TRUE(paint);
+  EXPECT_EQ(paint->coverage(), 0.0f);
+  auto& decal = world_->createObject("brush").addComponent<eng::PaintDecal>();
+  decal.color = eng::Color(1, 0, 0, 1);
+  decal.radius = 0.05f;
+  decal.stamp(eng::StampPose::facing(hit->point, hit->normal), eng::StampKind::Final);
+  EXPECT_GT(paint->coverage(), 0.0f);
   eng::SceneObject* bubble = Find(p, "_bubbles/bubble_0");
   const eng::Vec3 top = bubble->position();
   hit = physics.raycast({top + eng::Vec3(0, 0, 2), {0, 0, -1}}, eng::Physics::kNoLimit, physics.defaultMask());
