@@ -41,10 +41,9 @@ inline constexpr std::string_view kSprayState = "spray";
 inline constexpr std::string_view kIdleState = "idle";
 inline constexpr std::string_view kMoveFlag = "isMove";
 
-// Gives a case (or bubble) object its paint surface: the paintable mesh and a 1024 x 1024
-// paintable texture (512 for a bubble). The mesh painting kit is not in the engine yet, so
-// for now this only tags the object kPaintSurfaceTag; the kit's components go here once it
-// lands.
+// Gives a case (or bubble) object its paint surface: the paintable mesh (over the object's own
+// mesh collider) and a square paintable texture of `textureSize` (1024 for a case, 128 for a
+// bubble), shown by the object's renderer; the object is tagged kPaintSurfaceTag.
 inline constexpr std::string_view kPaintSurfaceTag = "PaintSurface";
 void AddPaintSurface(eng::SceneObject& object, int textureSize);
 
