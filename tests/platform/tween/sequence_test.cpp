@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tween_fixture.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,23 +16,10 @@ namespace eng {
 namespace {
 
 using ::testing::ElementsAre;
-using Journal = std::vector<std::string>;
-constexpr float kFrame = 1.0f / 60.0f;
+using test::Journal;
+using test::kFrame;
 
-class SequenceTest : public ::testing::Test {
- protected:
-  void frames(int n, float dt = kFrame) {
-    for (int i = 0; i < n; ++i) w.step(dt);
-  }
-  std::function<void()> say(std::string what) {
-    return [this, what] { journal.push_back(what); };
-  }
-
-  World w;
-  Tweens& tw = w.addSystem<Tweens>(w);
-  SceneObject& obj = w.createObject("obj");
-  Journal journal;
-};
+using SequenceTest = test::TweenWorld;
 
 // One timeline, played at frame lengths that land anywhere relative to its parts:
 //   A  x -> 1      0.00 .. 0.25

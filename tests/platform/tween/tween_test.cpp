@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tween_fixture.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -13,8 +15,8 @@
 namespace eng {
 namespace {
 
-using Journal = std::vector<std::string>;
-constexpr float kFrame = 1.0f / 60.0f;
+using test::Journal;
+using test::kFrame;
 
 // Stands for a component whose field the game fades (a canvas group's alpha, a slider).
 struct Fader : Component {
@@ -26,20 +28,7 @@ TweenBuilder fadeAlpha(Tweens& tw, Fader& f, float to, float seconds) {
   return tw.value(f, [p = &f] { return p->alpha; }, [p = &f](float a) { p->alpha = a, ++p->writes; }, to, seconds);
 }
 
-class TweenTest : public ::testing::Test {
- protected:
-  void frames(int n, float dt = kFrame) {
-    for (int i = 0; i < n; ++i) w.step(dt);
-  }
-  std::function<void()> say(std::string what) {
-    return [this, what] { journal.push_back(what); };
-  }
-
-  World w;
-  Tweens& tw = w.addSystem<Tweens>(w);
-  SceneObject& obj = w.createObject("obj");
-  Journal journal;
-};
+using TweenTest = test::TweenWorld;
 
 TEST_F(TweenTest, BeginsAfterItsDelayFromTheValueThenAndEndsOnTargetWithItsEase) {
   int starts = 0, completes = 0;
