@@ -37,11 +37,7 @@ class Dialog : public detail::RegisteredScreen<T, Dialog<void>> {
       eng::logError(eng::typeName<T>() + " cannot open: no MenuManager in the scene");
       return;
     }
-    T* instance = Registered::Instance();
-    if (!instance)
-      instance = manager->template CreateDialog<T>();
-    else
-      instance->object().setActive(true);
+    T* instance = Registered::ShownOr([manager] { return manager->template CreateDialog<T>(); });
     if (!instance) return;
     const eng::Ref<T> opened(instance);
     manager->OpenDialog(*instance);

@@ -19,11 +19,7 @@ class Menu : public detail::RegisteredScreen<T, Menu<void>> {
       eng::logError(eng::typeName<T>() + " cannot open: no MenuManager in the scene");
       return;
     }
-    T* instance = Registered::Instance();
-    if (!instance)
-      instance = manager->template CreateInstance<T>();
-    else
-      instance->object().setActive(true);
+    T* instance = Registered::ShownOr([manager] { return manager->template CreateInstance<T>(); });
     if (!instance) return;
     manager->OpenMenu(*instance);
   }

@@ -87,6 +87,15 @@ class RegisteredScreen : public Base {
  protected:
   RegisteredScreen() = default;
 
+  // The live instance, shown again, or else what `make` builds (null when it builds none).
+  template <class Make>
+  static T* ShownOr(Make make) {
+    T* instance = Instance();
+    if (!instance) return make();
+    instance->object().setActive(true);
+    return instance;
+  }
+
   // Inside the creation call-back, once Instance() is this.
   virtual void onInstanceCreate() {}
   // While the registered instance is destroyed; Instance() is already clear.
