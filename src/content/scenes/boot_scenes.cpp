@@ -1,0 +1,7 @@
+#include "content/scenes/scenes.h"
+
+namespace cc {
+
+void RegisterBootScenes(eng::World&) {}
+
+}  // namespace cc
