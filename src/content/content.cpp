@@ -39,6 +39,50 @@ std::shared_ptr<eng::Sprite> FindUi(const eng::Resources& r, std::string_view na
   return r.get<eng::Sprite>(UiPath(name));
 }
 
+namespace {
+std::vector<std::shared_ptr<eng::Sprite>> Pictures(const eng::Resources& r, auto&& names, auto&& name) {
+  std::vector<std::shared_ptr<eng::Sprite>> out;
+  for (const auto& n : names) out.push_back(FindPicture(r, name(n)));
+  return out;
+}
+}  // namespace
+
+std::vector<std::shared_ptr<eng::Sprite>> EmojiSprites(const eng::Resources& r) {
+  return Pictures(r, kEmojiNames, [](std::string_view n) { return n; });
+}
+std::vector<std::shared_ptr<eng::Sprite>> EmojiTextSprites(const eng::Resources& r) {
+  return Pictures(r, kEmojiTexts, [](const WordArtName& n) { return n.name; });
+}
+
+std::vector<std::string> LoadingPicturePaths() {
+  std::vector<std::string> paths;
+  for (int i = 0; i < kLoadingPictureCount; ++i) paths.push_back(UiPath("loading_" + std::to_string(i)));
+  return paths;
+}
+
+std::string StepIconName(GameAction action) {
+  switch (action) {
+    case GameAction::SprayPaint: return "step_spray";
+    case GameAction::Drying: return "step_dryer";
+    case GameAction::AddGlitter: return "step_glitter";
+    case GameAction::SecondaryAction: return "step_sticker";
+    case GameAction::WaterCotton: return "step_cotton";
+    case GameAction::DrawAccording: return "step_stencil";
+    case GameAction::ColorMix: return "step_water_tank";
+    case GameAction::ChoosePhone: return "step_phone";
+    case GameAction::Slime: return "step_slime";
+    case GameAction::Acrylic: return "step_acrylic";
+    case GameAction::None: break;
+  }
+  return "";
+}
+
+std::vector<std::shared_ptr<eng::Sprite>> StepIcons(const eng::Resources& r) {
+  std::vector<std::shared_ptr<eng::Sprite>> out;
+  for (int a = 1; a <= static_cast<int>(GameAction::Acrylic); ++a) out.push_back(FindUi(r, StepIconName(static_cast<GameAction>(a))));
+  return out;
+}
+
 ContentReport RegisterContent(eng::World& world, const Catalogue& catalogue) {
   ContentReport report;
   RegisterPictures(world.resources(), catalogue, report);

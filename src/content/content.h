@@ -11,12 +11,14 @@
 //   Templates/<name>  Template  phones, tools, decorations, the rack
 //   UI/<name>         Sprite    coin, buttons, panels, badges
 // The Find* helpers below spell the folders so callers never do.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/catalogue.h"
+#include "foundation/enums.h"
 #include "platform/core/world.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite.h"
@@ -46,5 +48,33 @@ std::shared_ptr<eng::Texture> FindTexture(const eng::Resources& r, std::string_v
 std::shared_ptr<eng::Material> FindMaterial(const eng::Resources& r, std::string_view name);
 std::shared_ptr<eng::Template> FindTemplate(const eng::Resources& r, std::string_view name);
 std::shared_ptr<eng::Sprite> FindUi(const eng::Resources& r, std::string_view name);
+
+// The step reaction's faces (Pictures/<name>): heart eyes, star eyes, grin, wink, wow, party.
+inline constexpr std::array<std::string_view, 6> kEmojiNames = {
+    "emoji_heart_eyes", "emoji_star_eyes", "emoji_grin", "emoji_wink", "emoji_wow", "emoji_party"};
+// Its word art (Pictures/<name>), each picture showing `text`.
+struct WordArtName {
+  std::string_view name, text;
+};
+inline constexpr std::array<WordArtName, 6> kEmojiTexts = {{{"emojiTxt_wow", "WOW!"},
+                                                            {"emojiTxt_cool", "COOL!"},
+                                                            {"emojiTxt_amazing", "AMAZING!"},
+                                                            {"emojiTxt_perfect", "PERFECT!"},
+                                                            {"emojiTxt_awesome", "AWESOME!"},
+                                                            {"emojiTxt_so_cute", "SO CUTE!"}}};
+std::vector<std::shared_ptr<eng::Sprite>> EmojiSprites(const eng::Resources& r);
+std::vector<std::shared_ptr<eng::Sprite>> EmojiTextSprites(const eng::Resources& r);
+
+// The loading overlay's pictures, as the resource paths it loads them by ("UI/loading_0", ...),
+// and the tea-break cup (UI/tea_break).
+inline constexpr int kLoadingPictureCount = 4;
+std::vector<std::string> LoadingPicturePaths();
+inline constexpr std::string_view kTeaBreakPicture = "tea_break";
+
+// The HUD step row's icon of each step kind (UI/<name>): spray can, dryer, glitter shaker,
+// sticker, cotton, stencil, water tank, phone, slime jar, acrylic brush.
+std::string StepIconName(GameAction action);  // "" for None
+// All ten in GameAction order: entry k is the icon of the action with value k + 1.
+std::vector<std::shared_ptr<eng::Sprite>> StepIcons(const eng::Resources& r);
 
 }  // namespace cc

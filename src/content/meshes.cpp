@@ -395,7 +395,8 @@ std::shared_ptr<eng::Mesh> MakeCameraLensMesh() {
   for (int i = 0; i < 3; ++i) {
     const Vec2 c = kCameraBumpCenter + offsets[i];
     const float r = i == 2 ? 0.025f : 0.045f;
-    b.place({c, z}, eng::angleAxis(-90, {1, 0, 0}));
+    // Turned so the cylinder's +y points out of the back (+z).
+    b.place({c, z}, eng::angleAxis(90, {1, 0, 0}));
     b.cylinder(0, 0.008f, r, r * 0.9f, 20, false, true);
   }
   return b.build("camera_lens");
@@ -504,9 +505,91 @@ std::shared_ptr<eng::Mesh> MakeTableMesh(float width, float depth, float thickne
 
 std::shared_ptr<eng::Mesh> MakeCraftMatMesh() {
   Builder b;
-  b.place({0, 0.035f, 0}, eng::angleAxis(90, {1, 0, 0}));
-  b.extrude(RoundedRectOutline({1.4f, 1.1f}, 0.12f), 0.07f, {1, 1});
+  // Turned to lie flat: the prism's depth runs down from the placement, so the mat's bottom
+  // is on the table top.
+  b.place({0, kCraftMatThickness, 0}, eng::angleAxis(90, {1, 0, 0}));
+  b.extrude(RoundedRectOutline({kCraftMatHalf.x, kCraftMatHalf.y}, 0.12f), kCraftMatThickness, {1, 1});
   return b.build("craft_mat");
+}
+
+std::shared_ptr<eng::Mesh> MakePaintPotMesh() {
+  Builder b;
+  b.cylinder(0, 0.16f, 0.11f, 0.11f, 24, true, false);
+  b.subMesh(1);
+  b.cylinder(0.16f, 0.2f, 0.115f, 0.115f, 24, false, true);  // lid
+  b.cylinder(0.06f, 0.12f, 0.112f, 0.112f, 24, false, false);  // paint run round the jar
+  return b.build("paint_pot");
+}
+
+std::shared_ptr<eng::Mesh> MakeBrushCupMesh() {
+  Builder b;
+  b.cylinder(0, 0.24f, 0.09f, 0.1f, 24, true, false);
+  b.place({0, 0, 0}, eng::identityQuat(), {0.9f, 1, 0.9f});
+  b.cylinder(0.02f, 0.24f, 0.09f, 0.1f, 24, false, false);  // the inside, so the rim has depth
+  b.subMesh(1);
+  const float lean[4][2] = {{8, 0}, {-6, 40}, {10, 130}, {-9, 250}};
+  for (int i = 0; i < 4; ++i) {
+    const float th = lean[i][1] * kPi / 180.f;
+    const eng::Quat q = eng::angleAxis(lean[i][0], {std::cos(th), 0, std::sin(th)});
+    b.place({std::sin(th) * 0.035f, 0.05f, std::cos(th) * 0.035f}, q);
+    b.cylinder(0, 0.36f, 0.009f, 0.011f, 8, false, false);     // handle
+    b.cylinder(0.36f, 0.40f, 0.013f, 0.013f, 8, false, false);  // ferrule
+    b.cylinder(0.40f, 0.46f, 0.014f, 0.002f, 8, false, true);   // bristles
+  }
+  return b.build("brush_cup");
+}
+
+std::shared_ptr<eng::Mesh> MakePaintPaletteMesh() {
+  Builder b;
+  // A flat bean-shaped board with a thumb hole left out of the outline's far side.
+  const Outline board = Polar(48, [](float th) { return 1.f + 0.12f * std::cos(2 * th) - 0.1f * std::cos(th); });
+  b.place({0, 0.03f, 0}, eng::angleAxis(90, {1, 0, 0}));
+  b.extrude(board, 0.03f, {0.28f, 0.2f});
+  for (int i = 0; i < 4; ++i) {
+    b.subMesh(1 + i);
+    const float th = (0.3f + 0.15f * static_cast<float>(i)) * kTau;
+    b.place({std::cos(th) * 0.18f, 0.035f, std::sin(th) * 0.12f});
+    b.sphere({0.036f, 0.016f, 0.036f}, 12, 6);
+  }
+  return b.build("paint_palette");
+}
+
+std::shared_ptr<eng::Mesh> MakePlantMesh() {
+  Builder b;
+  b.cylinder(0, 0.16f, 0.08f, 0.11f, 20, true, true);
+  b.subMesh(1);
+  for (int i = 0; i < 7; ++i) {
+    const float th = static_cast<float>(i) * kTau / 7;
+    const float tilt = 25.f + 15.f * static_cast<float>(i % 3);
+    const eng::Quat q = eng::angleAxis(th * 180.f / kPi, {0, 1, 0}) * eng::angleAxis(tilt, {1, 0, 0});
+    b.place(Vec3(0, 0.15f, 0) + q * Vec3(0, 0.12f, 0), q);
+    b.sphere({0.05f, 0.13f, 0.018f}, 12, 8);  // a leaf
+  }
+  return b.build("plant");
+}
+
+std::shared_ptr<eng::Mesh> MakeAcrylicBoxMesh() {
+  Builder b;
+  b.place({0, 0.02f, 0});
+  b.box({0.62f, 0.04f, 0.3f});  // the floor
+  for (float z : {-0.14f, 0.14f}) {
+    b.place({0, 0.06f, z});
+    b.box({0.62f, 0.08f, 0.02f});
+  }
+  for (float x : {-0.3f, 0.3f}) {
+    b.place({x, 0.06f, 0});
+    b.box({0.02f, 0.08f, 0.3f});
+  }
+  b.place({0.14f, 0.06f, 0});
+  b.box({0.015f, 0.08f, 0.28f});  // the wall between the pen's bay and the wells
+  return b.build("acrylic_box");
+}
+
+std::shared_ptr<eng::Mesh> MakePaintBallMesh() {
+  Builder b;
+  b.place({0, 0.055f, 0});
+  b.sphere({0.055f, 0.05f, 0.055f}, 18, 10);
+  return b.build("paint_ball");
 }
 
 std::shared_ptr<eng::Mesh> MakeRackMesh() {

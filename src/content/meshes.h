@@ -59,9 +59,23 @@ struct PopItLayout {
 // 24 to 40 bubbles in the shape, clear of the camera bump and the case's edges.
 PopItLayout MakePopItLayout(PopItShape shape);
 
-// The table slab (top at y = 0) and the thin craft mat that lies on it.
+// The table slab (top at y = 0) and the thin craft mat that lies on it (x across, z along; its
+// texture coordinates span 0..1 over the top, x to u).
+inline constexpr float kCraftMatThickness = 0.07f;
+inline const eng::Vec2 kCraftMatHalf{0.95f, 1.3f};
 std::shared_ptr<eng::Mesh> MakeTableMesh(float width = 6, float depth = 5, float thickness = 0.2f);
 std::shared_ptr<eng::Mesh> MakeCraftMatMesh();
+// Table decorations, standing on y = 0. Sub-mesh 0 is the main part, sub-mesh 1 the details:
+// a paint pot (jar; lid and paint), a cup of brushes (cup; handles and bristles), a painter's
+// palette (board; sub-meshes 1 to 4 its four paint dabs) and a potted plant (pot; leaves).
+std::shared_ptr<eng::Mesh> MakePaintPotMesh();
+std::shared_ptr<eng::Mesh> MakeBrushCupMesh();
+std::shared_ptr<eng::Mesh> MakePaintPaletteMesh();
+std::shared_ptr<eng::Mesh> MakePlantMesh();
+// The acrylic paint box, standing on y = 0: an open tray with two paint wells (the box), the
+// paint ball that sits in the front well, and the pen lying in the box is MakeAcrylicPenMesh.
+std::shared_ptr<eng::Mesh> MakeAcrylicBoxMesh();
+std::shared_ptr<eng::Mesh> MakePaintBallMesh();
 // The stand the finished case leans on: a base with a lip and a back rest.
 std::shared_ptr<eng::Mesh> MakeRackMesh();
 

@@ -188,7 +188,7 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
 
   // Marble: the back plate overlay that the mixed ring texture lands on.
   const MeshPtr overlay = MakeBackOverlayMesh();
-  auto marble = eng::Material::create("unlitTransparent");
+  auto marble = eng::Material::create("unlit-transparent");
   marble->setName("marble_overlay");
   marble->setMainTexture(eng::Texture::create(512, 512, Color::clear()));
   r.add(MaterialPath("marble_overlay"), marble);
@@ -293,12 +293,13 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
 
   // The tank: its water takes the mixed colour rings (up to eight).
   const MeshPtr tank = MakeWaterTankMesh();
-  const MaterialPtr tub = Lit({0.9f, 0.96f, 1.f, 0.7f}, "tank_tub", 0.8f);
+  const MaterialPtr tub = Lit({0.72f, 0.88f, 1.f, 0.6f}, "tank_tub", 0.8f);
   Register(r, kWaterTank, [=](SceneObject& root) {
     SceneObject& model = Child(root, kToolModel);
     auto water = eng::Material::create("circles");
     water->setName("tank_water");
     water->setFloat("_CircleNumber", 0);
+    water->setMainColor({0.62f, 0.84f, 0.97f, 1});  // clear water until colours are dropped in
     for (int i = 0; i < 8; ++i) water->setColor("_Circle" + std::to_string(i) + "Color", {0.85f, 0.93f, 1.f, 1});
     Draw(model, tank, {tub, water});
     root.setLayerRecursively(kLayerTool);
@@ -308,6 +309,91 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
   const MeshPtr rack = MakeRackMesh();
   const MaterialPtr rackWood = Lit({0.95f, 0.8f, 0.6f}, "rack");
   Register(r, kPhoneRack, [=](SceneObject& root) { Draw(root, rack, {rackWood}); });
+
+  // The table: the first skin until the game puts the chosen one in slot 0.
+  const MeshPtr table = MakeTableMesh();
+  MaterialPtr skin = cat.tableData.listTables.empty() ? nullptr : FindMaterial(r, cat.tableData.listTables[0].material);
+  if (!skin) {
+    report.fallbacks.emplace_back(kTable);
+    skin = Lit({0.86f, 0.66f, 0.45f}, "table_skin", 0.2f);
+  }
+  struct Decor {
+    MeshPtr mesh;
+    std::vector<MaterialPtr> materials;
+    Vec3 at;
+    float yaw;
+  };
+  MaterialPtr mat = FindMaterial(r, "craft_mat");
+  if (!mat) mat = Lit({0.3f, 0.62f, 0.55f}, "craft_mat", 0.15f);
+  // The mat lies under the case; the rest stand on the mat at its corners, where the painting
+  // camera sees them round the case and the front view sees them behind it.
+  const float onMat = kCraftMatThickness;
+  const std::vector<Decor> decor = {
+      {MakeCraftMatMesh(), {mat}, {0, 0, 0.1f}, 0},
+      {MakePaintPotMesh(), {Lit({0.95f, 0.97f, 1.f}, "paint_pot", 0.7f), Lit(palette::kPink, "paint_pot_lid", 0.5f)},
+       {-0.72f, onMat, -1.0f}, 0},
+      {MakeBrushCupMesh(), {Lit(palette::kSky, "brush_cup", 0.5f), Lit({0.95f, 0.78f, 0.55f}, "brush_wood", 0.3f)},
+       {-0.7f, onMat, 1.15f}, 0},
+      {MakePaintPaletteMesh(), {Lit({0.93f, 0.8f, 0.62f}, "palette_board", 0.2f), Lit(palette::kLemon, "palette_paint_0", 0.7f),
+        Lit(palette::kPink, "palette_paint_1", 0.7f), Lit(palette::kSky, "palette_paint_2", 0.7f),
+        Lit(palette::kMint, "palette_paint_3", 0.7f)},
+       {0.68f, onMat, -1.05f}, 25},
+      {MakePlantMesh(), {Lit(palette::kCoral, "plant_pot", 0.3f), Lit({0.36f, 0.74f, 0.4f}, "plant_leaves", 0.4f)},
+       {0.72f, onMat, 1.2f}, 0},
+  };
+  Register(r, kTable, [=](SceneObject& root) {
+    Draw(root, table, {skin});
+    for (size_t i = 0; i < decor.size(); ++i) {
+      SceneObject& o = Child(root, std::string(kTableObjectPrefix) + std::to_string(i), decor[i].at);
+      o.setLocalEuler({0, decor[i].yaw, 0});
+      Draw(o, decor[i].mesh, decor[i].materials);
+    }
+  });
+
+  // The acrylic paint box: the pen rises out of its bay (the box gives a little hop as it goes),
+  // and afterwards the box slides off to the right.
+  const MeshPtr box = MakeAcrylicBoxMesh(), ball = MakePaintBallMesh();
+  const MaterialPtr boxPaint = acrylicPaint;
+  const auto track = [](std::string path, eng::TrackProperty property, std::vector<eng::Vec3Key> keys) {
+    eng::MotionTrack t;
+    t.path = std::move(path);
+    t.property = property;
+    t.keys = std::move(keys);
+    return t;
+  };
+  using eng::TrackProperty;
+  const Vec3 penRest{0.12f, 0.07f, 0}, penUp{0.12f, 0.34f, 0}, away{2.4f, 0, 0}, ballRest{0.23f, 0.04f, 0};
+  auto boxIn = std::make_shared<eng::MotionClip>();
+  boxIn->name = std::string(kAcrylicBoxInState);
+  boxIn->tracks.push_back(track(std::string(kAcrylicPenObject), TrackProperty::Position,
+                                {{0, penRest}, {0.15f, penRest}, {0.6f, penUp}}));
+  boxIn->tracks.push_back(track(std::string(kAcrylicPenObject), TrackProperty::Euler,
+                                {{0, Vec3(0)}, {0.6f, Vec3(0, 0, -20)}}));
+  boxIn->tracks.push_back(track(std::string(kAcrylicBoxRenderer), TrackProperty::Scale,
+                                {{0, Vec3(1)}, {0.1f, Vec3(1.06f, 0.9f, 1.06f)}, {0.25f, Vec3(1)}}));
+  boxIn->events.push_back({0.7f, std::string(kSupportPenInEvent)});
+  boxIn->length = 0.7f;
+  auto boxGo = std::make_shared<eng::MotionClip>();
+  boxGo->name = std::string(kAcrylicBoxGoState);
+  for (const char* part : {"_box", "_ball"})
+    boxGo->tracks.push_back(track(part, TrackProperty::Position, {{0, Vec3(0)}, {0.5f, away}}));
+  boxGo->tracks.back().keys = {{0, ballRest}, {0.5f, ballRest + away}};  // the ball from its own place
+  boxGo->tracks.push_back(track(std::string(kAcrylicPenObject), TrackProperty::Position, {{0, penRest}, {0.5f, penRest + away}}));
+  boxGo->events.push_back({0.5f, std::string(kSupportPenOutEvent)});
+  boxGo->length = 0.5f;
+  Register(r, kAcrylicBox, [=](SceneObject& root) {
+    Draw(Child(root, kAcrylicBoxRenderer), box, {boxPaint});
+    Draw(Child(root, kAcrylicBallRenderer, ballRest), ball, {boxPaint});
+    SceneObject& penObj = Child(root, kAcrylicPenObject, penRest);
+    penObj.setActive(false);  // shown when the pen is taken out
+    SceneObject& pen = Child(penObj, kAcrylicPenRenderer);
+    pen.setLocalEuler({0, 0, 90});  // lying along the box
+    Draw(pen, acrylic, {acrylicBody, acrylicPaint});
+    auto& anim = root.addComponent<eng::Animator>();
+    anim.addState({std::string(kIdleState), nullptr, 1});
+    anim.addState({std::string(kAcrylicBoxInState), boxIn, 1});
+    anim.addState({std::string(kAcrylicBoxGoState), boxGo, 1});
+  });
 
   const MeshPtr quad = eng::Mesh::makeQuad({0.3f, 0.3f});
   const MaterialPtr sticker = FindMaterial(r, "sticker_material_heart");

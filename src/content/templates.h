@@ -30,6 +30,26 @@ inline constexpr std::string_view kAcrylicPen = "acrylicPen";
 inline constexpr std::string_view kPenVR = "penVR";
 inline constexpr std::string_view kPhoneRack = "phoneRack";
 inline constexpr std::string_view kSticker2DFake = "sticker2DFake";
+// The table the case rests on: the root's renderer draws the slab (top at y = 0, 6 x 5) with
+// the table skin in material slot 0; the decorations are the children kTableObjectPrefix + 0, 1,
+// ... (craft mat, paint pot, brush cup, palette, plant), all switched on and off together.
+inline constexpr std::string_view kTable = "table";
+inline constexpr std::string_view kTableObjectPrefix = "tableObject_";
+inline constexpr int kTableObjectCount = 5;
+// The acrylic paint box (standing on y = 0). Direct children of the root: the renderers
+// kAcrylicBoxRenderer and kAcrylicBallRenderer and the pen holder kAcrylicPenObject, whose
+// child kAcrylicPenRenderer is the pen inside the box. The root's animator waits in kIdleState;
+// kAcrylicBoxInState lifts the pen out and ends with the event kSupportPenInEvent,
+// kAcrylicBoxGoState slides the box away and ends with kSupportPenOutEvent.
+inline constexpr std::string_view kAcrylicBox = "acrylicBox";
+inline constexpr std::string_view kAcrylicBoxRenderer = "_box";
+inline constexpr std::string_view kAcrylicBallRenderer = "_ball";
+inline constexpr std::string_view kAcrylicPenObject = "penObj";
+inline constexpr std::string_view kAcrylicPenRenderer = "_pen";
+inline constexpr std::string_view kAcrylicBoxInState = "propylene_box";
+inline constexpr std::string_view kAcrylicBoxGoState = "propylene_boxGo";
+inline constexpr std::string_view kSupportPenInEvent = "SupportPenIn";
+inline constexpr std::string_view kSupportPenOutEvent = "SupportPenOut";
 
 // Child names the game looks up.
 inline constexpr std::string_view kCaseObject = "_phone";

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "content/meshes.h"
+#include "content/word_art.h"
 #include "platform/core/log.h"
 
 namespace cc {
@@ -98,20 +99,24 @@ float Fbm(Vec2 p, int period, int seed) {
   return v;
 }
 
-// A float RGBA picture drawn into with "over" blending.
+// A float RGBA picture drawn into with "over" blending. Canvas units: y spans [-1, 1] and x
+// spans [-aspect, aspect], so a square canvas is [-1, 1] on both axes.
 class Canvas {
  public:
-  explicit Canvas(int size, Color fill = Color::clear()) : n_(size), px_(static_cast<size_t>(size * size), fill) {}
-  int size() const { return n_; }
-  float pixel() const { return 2.f / static_cast<float>(n_); }
+  explicit Canvas(int size, Color fill = Color::clear()) : Canvas(size, size, fill) {}
+  Canvas(int width, int height, Color fill) : w_(width), h_(height), px_(static_cast<size_t>(width * height), fill) {}
+  int size() const { return h_; }
+  int width() const { return w_; }
+  float aspect() const { return static_cast<float>(w_) / static_cast<float>(h_); }
+  float pixel() const { return 2.f / static_cast<float>(h_); }
   Vec2 at(int x, int y) const {
-    return {(static_cast<float>(x) + 0.5f) * pixel() - 1, (static_cast<float>(y) + 0.5f) * pixel() - 1};
+    return {(static_cast<float>(x) + 0.5f) * pixel() - aspect(), (static_cast<float>(y) + 0.5f) * pixel() - 1};
   }
 
   void blend(int x, int y, Color c, float coverage) {
     const float a = std::clamp(c.a * coverage, 0.f, 1.f);
     if (a <= 0) return;
-    Color& d = px_[static_cast<size_t>(y * n_ + x)];
+    Color& d = px_[static_cast<size_t>(y * w_ + x)];
     const float out = a + d.a * (1 - a);
     if (out <= 0) return;
     d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
@@ -126,12 +131,12 @@ class Canvas {
     const float px = pixel();
     constexpr int kBlock = 4;
     const float reach = px * kBlock * 0.75f + px;
-    for (int by = 0; by < n_; by += kBlock)
-      for (int bx = 0; bx < n_; bx += kBlock) {
+    for (int by = 0; by < h_; by += kBlock)
+      for (int bx = 0; bx < w_; bx += kBlock) {
         const Vec2 centre = at(bx, by) + Vec2(px * (kBlock - 1) * 0.5f);
         if (sd(centre) - grow > reach) continue;
-        for (int y = by; y < std::min(n_, by + kBlock); ++y)
-          for (int x = bx; x < std::min(n_, bx + kBlock); ++x) {
+        for (int y = by; y < std::min(h_, by + kBlock); ++y)
+          for (int x = bx; x < std::min(w_, bx + kBlock); ++x) {
             const Vec2 p = at(x, y);
             const float d = sd(p) - grow;
             if (d > px) continue;
@@ -143,12 +148,12 @@ class Canvas {
     fill(sd, [c](Vec2) { return c; }, grow);
   }
   void shade(const std::function<Color(Vec2)>& color) {
-    for (int y = 0; y < n_; ++y)
-      for (int x = 0; x < n_; ++x) blend(x, y, color(at(x, y)), 1);
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) blend(x, y, color(at(x, y)), 1);
   }
 
   std::shared_ptr<eng::Texture> texture(std::string name) const {
-    auto t = eng::Texture::create(n_, n_);
+    auto t = eng::Texture::create(w_, h_);
     std::vector<eng::Rgba8> texels(px_.size());
     for (size_t i = 0; i < px_.size(); ++i) texels[i] = eng::toRgba8(px_[i]);
     t->setTexels(texels);
@@ -158,7 +163,7 @@ class Canvas {
   }
 
  private:
-  int n_;
+  int w_, h_;
   std::vector<Color> px_;
 };
 
@@ -679,6 +684,325 @@ PopItShape PhoneShapeOf(std::string_view name) {
   return PopItShape::Grid;
 }
 
+
+// ---- the step reaction, the loading overlay and the step row ------------------------------
+
+Sdf Intersect(Sdf a, Sdf b) {
+  return [=](Vec2 p) { return std::max(a(p), b(p)); };
+}
+Sdf Ellipse(Vec2 c, Vec2 r) {
+  const float k = std::min(r.x, r.y);
+  return [=](Vec2 p) { return SdCircle((p - c) / r, {0, 0}, 1) * k; };
+}
+// The upper (or lower) half of a ring: closed happy eyes and smiles.
+Sdf Arch(Vec2 c, float r, float w, bool upper) {
+  return Minus(Ring(c, r, w), Box(c + Vec2(0, upper ? -(r + w) : r + w), Vec2(r + w * 2, r + w)));
+}
+// Draws a picture into the canvas, centred at `c`, `s` canvas units across.
+void Stamp(Canvas& cv, const eng::Texture& t, Vec2 c, float s, float opacity = 1) {
+  for (int y = 0; y < cv.size(); ++y)
+    for (int x = 0; x < cv.width(); ++x) {
+      const Vec2 uv = (cv.at(x, y) - c) / s + 0.5f;
+      if (uv.x < 0 || uv.y < 0 || uv.x > 1 || uv.y > 1) continue;
+      cv.blend(x, y, t.sample(uv), opacity);
+    }
+}
+
+const Color kFaceRim = Hex(0xE8901E), kMouth = Hex(0x7A2E3B), kTongue = Hex(0xFF7E93);
+
+// The round yellow face every reaction shares, centred at `c` with radius `r`.
+void FaceBase(Canvas& cv, Vec2 c, float r) {
+  const Sdf face = Circle(c, r);
+  cv.fill([face](Vec2 p) { return face(p + Vec2(0.02f, 0.04f)); }, Color(0.2f, 0.12f, 0.3f, 0.25f), 0.05f);
+  cv.fill(face, palette::kWhite, 0.05f);
+  cv.fill(face, kFaceRim);
+  cv.fill(Circle(c, r * 0.94f), [c, r](Vec2 p) {
+    const float t = std::clamp(0.5f - (p.y - c.y) / r * 0.5f + glm::length(p - c) / r * 0.2f, 0.f, 1.f);
+    return Mix(Hex(0xFFE76A), Hex(0xFFB53B), t);
+  });
+  cv.fill(Ellipse(c + Vec2(-0.35f, 0.5f) * r, Vec2(0.28f, 0.14f) * r), Color(1, 1, 1, 0.45f));
+  for (float side : {-1.f, 1.f}) cv.fill(Ellipse(c + Vec2(side * 0.58f, -0.18f) * r, Vec2(0.16f, 0.1f) * r), Color(1, 0.45f, 0.55f, 0.45f));
+}
+
+// An open smile with a tongue; `width` scales it sideways.
+void OpenSmile(Canvas& cv, Vec2 c, float r, float width = 1) {
+  const Sdf mouth = Intersect(Ellipse(c + Vec2(0, -0.2f) * r, Vec2(0.5f * width, 0.42f) * r), Box(c + Vec2(0, -0.6f) * r, Vec2(0.7f, 0.4f) * r));
+  cv.fill(mouth, kMouth);
+  cv.fill(Intersect(mouth, Circle(c + Vec2(0, -0.68f) * r, 0.26f * r)), kTongue);
+}
+
+std::shared_ptr<eng::Texture> EmojiFace(std::string_view kind, int n) {
+  Canvas cv(n);
+  Vec2 c{0, 0};
+  float r = 0.86f;
+  if (kind == "party") c = {0, -0.12f}, r = 0.76f;
+  FaceBase(cv, c, r);
+  const Vec2 eyeL = c + Vec2(-0.34f, 0.2f) * r, eyeR = c + Vec2(0.34f, 0.2f) * r;
+  const auto roundEye = [&](Vec2 e, float s) {
+    cv.fill(Ellipse(e, Vec2(0.12f, 0.17f) * r * s), palette::kInk);
+    cv.fill(Circle(e + Vec2(-0.04f, 0.06f) * r * s, 0.045f * r * s), palette::kWhite);
+  };
+  if (kind == "heart_eyes") {
+    for (Vec2 e : {eyeL, eyeR}) {
+      cv.fill(Poly(HeartOutline(), 0.24f * r, e), palette::kWhite, 0.03f);
+      cv.fill(Poly(HeartOutline(), 0.24f * r, e), Hex(0xF0384F));
+      cv.fill(Circle(e + Vec2(-0.09f, 0.07f) * r, 0.04f * r), Color(1, 1, 1, 0.8f));
+    }
+    OpenSmile(cv, c, r);
+  } else if (kind == "star_eyes") {
+    for (Vec2 e : {eyeL, eyeR}) {
+      cv.fill(Poly(StarOutline(5, 0.48f), 0.26f * r, e), palette::kWhite, 0.03f);
+      cv.fill(Poly(StarOutline(5, 0.48f), 0.26f * r, e), Hex(0xFF7A1F));
+      cv.fill(Poly(StarOutline(5, 0.48f), 0.13f * r, e + Vec2(0, 0.02f) * r), Hex(0xFFD93B));
+    }
+    OpenSmile(cv, c, r);
+  } else if (kind == "grin") {
+    for (Vec2 e : {eyeL, eyeR}) cv.fill(Arch(e, 0.13f * r, 0.045f * r, true), palette::kInk);
+    const Sdf mouth = Intersect(Ellipse(c + Vec2(0, -0.18f) * r, Vec2(0.6f, 0.44f) * r), Box(c + Vec2(0, -0.58f) * r, Vec2(0.8f, 0.42f) * r));
+    cv.fill(mouth, kMouth);
+    cv.fill(Intersect(mouth, Box(c + Vec2(0, -0.24f) * r, Vec2(0.8f, 0.09f) * r)), palette::kWhite);
+    cv.fill(Intersect(mouth, Circle(c + Vec2(0, -0.72f) * r, 0.2f * r)), kTongue);
+  } else if (kind == "wink") {
+    roundEye(eyeL, 1);
+    cv.fill(Arch(eyeR + Vec2(0, -0.04f) * r, 0.13f * r, 0.045f * r, true), palette::kInk);
+    cv.fill(Arch(c + Vec2(0, -0.12f) * r, 0.38f * r, 0.05f * r, false), kMouth);
+    cv.fill(Intersect(Ellipse(c + Vec2(0.14f, -0.55f) * r, Vec2(0.14f, 0.16f) * r), Box(c + Vec2(0.14f, -0.6f) * r, Vec2(0.2f, 0.12f) * r)), kTongue);
+  } else if (kind == "wow") {
+    for (Vec2 e : {eyeL, eyeR}) {
+      cv.fill(Circle(e, 0.17f * r), palette::kWhite);
+      roundEye(e, 0.85f);
+    }
+    // Brows raised high in surprise.
+    for (Vec2 e : {eyeL, eyeR}) cv.fill(Arch(e + Vec2(0, 0.2f) * r, 0.15f * r, 0.035f * r, true), Hex(0x8A4B1F));
+    cv.fill(Ellipse(c + Vec2(0, -0.4f) * r, Vec2(0.17f, 0.22f) * r), kMouth);
+    cv.fill(Ellipse(c + Vec2(0, -0.5f) * r, Vec2(0.1f, 0.08f) * r), kTongue);
+  } else {  // party: happy closed eyes, a big smile, a striped hat and confetti
+    for (Vec2 e : {eyeL, eyeR}) cv.fill(Arch(e, 0.13f * r, 0.045f * r, true), palette::kInk);
+    OpenSmile(cv, c, r, 1.15f);
+    const Outline hat = {{-0.3f, 0.58f}, {0.42f, 0.62f}, {0.22f, 1.02f}};
+    cv.fill(Poly(hat, 1), palette::kWhite, 0.035f);
+    cv.fill(Poly(hat, 1), [](Vec2 p) { return std::sin((p.x * 0.4f + p.y) * 26) > 0 ? palette::kSky : palette::kPink; });
+    cv.fill(Circle({0.22f, 0.98f}, 0.08f), palette::kLemon, 0.02f);
+    const Color bits[4] = {palette::kPink, palette::kSky, palette::kMint, palette::kLilac};
+    const Vec2 at[7] = {{-0.8f, 0.7f}, {-0.6f, 0.92f}, {0.72f, 0.82f}, {0.86f, 0.45f}, {-0.9f, 0.2f}, {0.9f, -0.1f}, {-0.45f, 0.78f}};
+    for (int i = 0; i < 7; ++i) {
+      const float a = static_cast<float>(i) * 1.3f;
+      cv.fill(Segment(at[i] - Vec2(std::cos(a), std::sin(a)) * 0.05f, at[i] + Vec2(std::cos(a), std::sin(a)) * 0.05f, 0.03f), bits[i % 4]);
+    }
+  }
+  return cv.texture("emoji_" + std::string(kind));
+}
+
+// Word art: the word with a shadow, a thick white rim, a darker edge and a top-lit gradient.
+std::shared_ptr<eng::Texture> WordArt(std::string_view word, Color top, Color bottom, int height, bool& drawn) {
+  const auto shape = TextShape::make(word, WordArtFontFile(), 150, 26, 5);
+  drawn = shape != nullptr;
+  if (!shape) {
+    // No face to draw letters with: a plain badge in the word's colours, so nothing is missing.
+    Canvas cv(height * 2, height, Color::clear());
+    cv.fill(Box({0, 0}, {1.8f, 0.6f}, 0.55f), palette::kWhite, 0.08f);
+    cv.fill(Box({0, 0}, {1.8f, 0.6f}, 0.55f), [=](Vec2 p) { return Mix(bottom, top, (p.y + 0.6f) / 1.2f); });
+    return cv.texture(std::string(word));
+  }
+  const Vec2 size = shape->size();
+  const int width = std::min(height * 5, static_cast<int>(std::ceil(static_cast<float>(height) * size.x / size.y)));
+  Canvas cv(width, height, Color::clear());
+  const float toPx = size.y / 2, toUnits = 2 / size.y;
+  const float aspect = cv.aspect();
+  const TextShape* sh = shape.get();
+  const Sdf letters = [sh, toPx, toUnits, aspect](Vec2 p) { return sh->distance((p + Vec2(aspect, 1)) * toPx) * toUnits; };
+  const float rim = 0.13f, edge = 0.035f;
+  cv.fill([letters](Vec2 p) { return letters(p + Vec2(0.03f, 0.07f)); }, Color(0.2f, 0.1f, 0.3f, 0.35f), rim);
+  cv.fill(letters, palette::kWhite, rim);
+  cv.fill(letters, Darker(bottom, 0.35f), edge);
+  cv.fill(letters, [=](Vec2 p) { return Mix(bottom, top, std::clamp((p.y + 0.55f) / 1.1f, 0.f, 1.f)); });
+  // A gloss band over the upper half of the letters.
+  cv.fill(Intersect([letters](Vec2 p) { return letters(p) + 0.035f; }, [](Vec2 p) { return 0.12f - p.y + 0.05f * std::sin(p.x * 3); }),
+          Color(1, 1, 1, 0.35f));
+  return cv.texture(std::string(word));
+}
+
+// Pictures of the step kinds, for the HUD's step row, in step order.
+std::shared_ptr<eng::Texture> StepPicture(int action, int n) {
+  using namespace palette;
+  Canvas cv(n);
+  switch (action) {
+    case 1: {
+      ColorDIYObjModel e;
+      e.color = kPink;
+      return SprayIcon(e, n);
+    }
+    case 2:
+      return DryerIcon(SkinPattern("baby_pink"), n);
+    case 3: {
+      const Sdf jar = Box({0, -0.28f}, {0.42f, 0.5f}, 0.16f), lid = Box({0, 0.34f}, {0.46f, 0.16f}, 0.08f);
+      cv.fill(Union(jar, lid), kWhite, 0.07f);
+      cv.fill(jar, Color(0.86f, 0.93f, 1.f));
+      cv.fill(Intersect(jar, Box({0, -0.5f}, {0.5f, 0.3f})), [](Vec2 p) {
+        return Mix(kGold, kLemon, Noise((p + 1.f) * 14.f, 28, 3));
+      });
+      cv.fill(Box({-0.24f, -0.25f}, {0.05f, 0.36f}, 0.05f), Color(1, 1, 1, 0.55f));
+      cv.fill(lid, kPink);
+      for (int i = 0; i < 3; ++i) cv.fill(Circle({-0.22f + 0.22f * static_cast<float>(i), 0.36f}, 0.045f), Darker(kPink, 0.4f));
+      for (int i = 0; i < 4; ++i)
+        cv.fill(Poly(StarOutline(4, 0.35f), 0.09f, {-0.45f + 0.3f * static_cast<float>(i), 0.66f + 0.12f * static_cast<float>(i % 2)}), kGold);
+      break;
+    }
+    case 4:
+      DrawMotif(cv, MakeMotif("heart"), 0.72f, {-0.1f, -0.08f});
+      DrawMotif(cv, MakeMotif("star"), 0.34f, {0.55f, 0.55f}, 0.06f);
+      break;
+    case 5: {
+      const Sdf pad = Poly(CloudOutline(), 0.72f, {-0.05f, -0.15f});
+      cv.fill(pad, Hex(0x9FB7E0), 0.07f);
+      cv.fill(pad, [](Vec2 p) { return Mix(kWhite, Color(0.88f, 0.92f, 1.f), 0.5f - p.y); });
+      for (int i = 0; i < 3; ++i) {
+        const Vec2 d{0.35f + 0.22f * static_cast<float>(i), 0.45f + 0.2f * static_cast<float>(i % 2)};
+        cv.fill(Union(Circle(d, 0.08f), Poly({{d.x - 0.075f, d.y + 0.02f}, {d.x + 0.075f, d.y + 0.02f}, {d.x, d.y + 0.2f}}, 1)), kSky);
+      }
+      break;
+    }
+    case 6: {
+      const Sdf card = Box({0, 0}, {0.78f, 0.78f}, 0.16f);
+      cv.fill(card, kWhite, 0.06f);
+      cv.fill(card, kMint);
+      cv.fill([](Vec2 p) { return SdPolygon(p / 0.55f, HeartOutline()) * 0.55f; }, Color(0.95f, 1.f, 0.98f));
+      cv.fill([](Vec2 p) {
+        const float d = std::abs(SdPolygon(p / 0.55f, HeartOutline()) * 0.55f) - 0.035f;
+        return d + (std::sin(std::atan2(p.y, p.x) * 16) > 0 ? 0.f : 1.f);
+      }, kInk);
+      break;
+    }
+    case 7: {
+      const Sdf tub = Union(Ellipse({0, 0.05f}, {0.85f, 0.38f}), Box({0, -0.3f}, {0.85f, 0.35f}, 0.0f));
+      const Sdf body = Intersect(tub, Ellipse({0, -0.3f}, {0.85f, 0.55f}));
+      cv.fill(Union(body, Ellipse({0, 0.05f}, {0.85f, 0.38f})), kWhite, 0.06f);
+      cv.fill(body, Color(0.78f, 0.9f, 1.f));
+      const Color rings[4] = {kPink, kSky, kLemon, kLilac};
+      for (int i = 0; i < 4; ++i)
+        cv.fill(Ellipse({0, 0.05f}, Vec2(0.78f, 0.33f) * (1 - 0.22f * static_cast<float>(i))), rings[i]);
+      cv.fill(Ellipse({-0.3f, 0.15f}, {0.16f, 0.05f}), Color(1, 1, 1, 0.6f));
+      break;
+    }
+    case 8:
+      return PhoneIcon(PopItShape::Grid, kLilac, kLemon, n);
+    case 9: {
+      SlimeModel e;
+      e.color_1 = kMint;
+      e.color_2 = Lighter(kMint, 0.7f);
+      return BlobIcon(e, true, n);
+    }
+    default: {  // the acrylic brush with a dab of paint
+      cv.fill(Poly(CloudOutline(), 0.42f, {0.35f, -0.5f}), kCoral, 0.05f);
+      cv.fill(Poly(CloudOutline(), 0.42f, {0.35f, -0.5f}), Lighter(kCoral, 0.2f));
+      const Sdf handle = Segment({0.65f, 0.75f}, {-0.05f, 0.05f}, 0.09f);
+      const Sdf ferrule = Segment({-0.05f, 0.05f}, {-0.22f, -0.12f}, 0.11f);
+      const Sdf tip = Poly({{-0.12f, -0.26f}, {-0.36f, -0.02f}, {-0.62f, -0.62f}}, 1);
+      cv.fill(Union(Union(handle, ferrule), tip), kWhite, 0.07f);
+      cv.fill(handle, Hex(0x3B9BF5));
+      cv.fill(ferrule, Color(0.8f, 0.81f, 0.86f));
+      cv.fill(tip, kCoral);
+      cv.fill(Segment({0.55f, 0.72f}, {0.02f, 0.17f}, 0.025f), Color(1, 1, 1, 0.45f));
+      break;
+    }
+  }
+  return cv.texture("step_" + std::to_string(action));
+}
+
+// The loading overlay's pictures: cases being made, on a soft round backdrop.
+std::shared_ptr<eng::Texture> LoadingPicture(int i, int n) {
+  using namespace palette;
+  Canvas cv(n);
+  const Color backs[4] = {Lighter(kSky, 0.55f), Lighter(kPink, 0.55f), Lighter(kMint, 0.55f), Lighter(kLilac, 0.55f)};
+  cv.fill(Circle({0, 0}, 0.95f), backs[i % 4]);
+  for (int k = 0; k < 6; ++k) {
+    const float a = static_cast<float>(k) * 1.05f + static_cast<float>(i);
+    cv.fill(Poly(StarOutline(4, 0.35f), 0.07f, Vec2(std::cos(a), std::sin(a)) * 0.78f), Color(1, 1, 1, 0.8f));
+  }
+  switch (i % 4) {
+    case 0: {  // a case sprayed pink with a sticker on, the can beside it
+      const float s = 0.72f / (kCaseHeight / 2);
+      const Vec2 at{-0.2f, 0};
+      const Sdf cas = Box(at, Vec2(kCaseWidth, kCaseHeight) * 0.5f * s, kCaseCornerRadius * s);
+      cv.fill(cas, kWhite, 0.05f);
+      cv.fill(cas, [](Vec2 p) { return Mix(kPink, Lighter(kPink, 0.45f), std::clamp(0.5f + p.y * 0.6f, 0.f, 1.f)); });
+      cv.fill(Box(at + kCameraBumpCenter * Vec2(-s, s), Vec2(kCameraBumpSize * 0.5f * s), 0.07f * s), Color(0.25f, 0.25f, 0.32f));
+      DrawMotif(cv, MakeMotif("heart"), 0.2f, at + Vec2(0.02f, -0.2f), 0.08f);
+      DrawMotif(cv, MakeMotif("star"), 0.12f, at + Vec2(-0.12f, 0.2f), 0.08f);
+      ColorDIYObjModel e;
+      e.color = kPink;
+      Stamp(cv, *SprayIcon(e, 256), {0.45f, -0.2f}, 1.0f);
+      break;
+    }
+    case 1:  // a heart pop-it
+      Stamp(cv, *PhoneIcon(PopItShape::Heart, kLemon, kPink, 256), {0, 0}, 1.6f);
+      break;
+    case 2: {  // a slime jar with glitter falling in
+      SlimeModel e;
+      e.color_1 = kLilac;
+      e.color_2 = kPink;
+      Stamp(cv, *BlobIcon(e, true, 256), {0, -0.1f}, 1.4f);
+      for (int k = 0; k < 5; ++k)
+        cv.fill(Poly(StarOutline(4, 0.3f), 0.06f, {-0.3f + 0.15f * static_cast<float>(k), 0.62f + 0.1f * static_cast<float>(k % 2)}), kGold);
+      break;
+    }
+    default: {  // a marbled case
+      const float s = 0.8f / (kCaseHeight / 2);
+      const Sdf cas = Box({0, 0}, Vec2(kCaseWidth, kCaseHeight) * 0.5f * s, kCaseCornerRadius * s);
+      cv.fill(cas, kWhite, 0.05f);
+      cv.fill(cas, [](Vec2 p) {
+        const float v = std::sin((p.x * 3 + std::sin(p.y * 5 + p.x * 2) * 0.9f) * kPi);
+        return v > 0.35f ? kSky : (v > -0.35f ? kWhite : kLilac);
+      });
+      cv.fill(Box(kCameraBumpCenter * Vec2(-s, s), Vec2(kCameraBumpSize * 0.5f * s), 0.07f * s), Color(0.25f, 0.25f, 0.32f));
+      break;
+    }
+  }
+  return cv.texture("loading_" + std::to_string(i));
+}
+
+// The tea break before an ad: a steaming cup.
+std::shared_ptr<eng::Texture> TeaBreakPicture(int n) {
+  using namespace palette;
+  Canvas cv(n);
+  cv.fill(Ellipse({0, -0.62f}, {0.75f, 0.14f}), Color(0.85f, 0.86f, 0.92f), 0.04f);
+  const Sdf cup = Intersect(Box({-0.1f, -0.2f}, {0.5f, 0.4f}, 0.0f), Ellipse({-0.1f, 0.05f}, {0.5f, 0.7f}));
+  const Sdf handle = Ring({0.45f, -0.12f}, 0.17f, 0.06f);
+  cv.fill(Union(cup, handle), kWhite, 0.06f);
+  cv.fill(handle, kPink);
+  cv.fill(cup, kPink);
+  cv.fill(Ellipse({-0.1f, 0.2f}, {0.5f, 0.08f}), Hex(0xC8925C));
+  cv.fill(Poly(HeartOutline(), 0.16f, {-0.1f, -0.2f}), kWhite);
+  for (int k = 0; k < 3; ++k) {
+    const float x = -0.35f + 0.25f * static_cast<float>(k);
+    cv.fill([x](Vec2 p) {
+      const float wave = x + 0.06f * std::sin((p.y - 0.35f) * 9);
+      return std::max(std::abs(p.x - wave) - 0.035f, std::abs(p.y - 0.6f) - 0.22f);
+    }, Color(1, 1, 1, 0.85f));
+  }
+  return cv.texture("tea_break");
+}
+
+// The cutting mat under the case: square grid lines (every unit split in ten, every half unit
+// stronger) over the mat's own size, and a ruler band along two edges.
+std::shared_ptr<eng::Texture> CraftMatTexture(int n) {
+  const Vec2 size = kCraftMatHalf * 2.f;
+  Canvas cv(n);
+  cv.shade([size](Vec2 p) {
+    const Vec2 q = (p + 1.f) * 0.5f * size;  // mat units
+    const auto line = [](float v, float step, float w) {
+      const float f = std::abs(v / step - std::round(v / step)) * step;
+      return std::clamp(1 - (f - w) / 0.004f, 0.f, 1.f);
+    };
+    Color c = Hex(0x3E9C8B);
+    c = Mix(c, Hex(0x5FBFAE), std::max(line(q.x, 0.1f, 0.003f), line(q.y, 0.1f, 0.003f)) * 0.8f);
+    c = Mix(c, Hex(0x8ADBCB), std::max(line(q.x, 0.5f, 0.006f), line(q.y, 0.5f, 0.006f)));
+    if (q.x < 0.09f || q.y < 0.09f) c = Mix(c, Hex(0x2E7F70), 0.6f);
+    return c;
+  });
+  return cv.texture("craft_mat");
+}
+
 }  // namespace
 
 bool HasMotif(std::string_view motif) { return !MakeMotif(motif).empty(); }
@@ -767,7 +1091,7 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
     tex->setWrap(eng::TextureWrap::Clamp);
     if (!e.sticker.empty()) r.add(TexturePath(e.sticker), tex);
     icon(e.icon, tex);
-    material(e.material, palette::kWhite, tex, "unlitTransparent");
+    material(e.material, palette::kWhite, tex, "unlit-transparent");
   }
   for (const auto& e : cat.icon3DData.listIcon3DDatas) icon(e.icon, MotifIcon(motifOr(e.icon, After(e.icon, "icon3d_")), kIcon));
   for (const auto& e : cat.keyChamData.listKeyChaims)
@@ -800,9 +1124,11 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
       report.fallbacks.push_back(e.material);
       pattern = SkinPattern("oak_wood");
     }
-    auto tex = PatternTexture(pattern, 256, e.material);
+    auto tex = PatternTexture(pattern, 512, e.material);
     if (!e.material.empty()) r.add(TexturePath(e.material), tex);
     material(e.material, palette::kWhite, tex);
+    // The picture repeats every 1.2 units over the 6 x 5 table top.
+    if (auto m = FindMaterial(r, e.material)) m->setVector("_MainTex_ST", {5.f, 5.f / 1.2f, 0.f, 0.f});
     icon(e.icon, SwatchIcon(pattern, kIcon));
   }
   for (const auto& e : cat.dryerData.listDryers) {
@@ -912,6 +1238,40 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
     cv.fill(Circle({0, 0}, 0.9f), Hex(0x3BC46B));
     cv.fill(Union(Segment({-0.4f, 0}, {-0.1f, -0.3f}, 0.1f), Segment({-0.1f, -0.3f}, {0.45f, 0.35f}, 0.1f)), palette::kWhite);
     r.add(UiPath("tick"), sprite(cv.texture("tick"), "tick"));
+  }
+  {
+    auto mat = CraftMatTexture(512);
+    mat->setWrap(eng::TextureWrap::Clamp);
+    r.add(TexturePath("craft_mat"), mat);
+    material("craft_mat", palette::kWhite, mat);
+    FindMaterial(r, "craft_mat")->setFloat("glossiness", 0.15f);
+  }
+  // The step reaction, the loading overlay and the HUD's step row.
+  for (std::string_view name : kEmojiNames) {
+    const std::string n(name);
+    r.add(PicturePath(n), sprite(EmojiFace(After(n, "emoji_"), 256), n));
+  }
+  const Color wordColors[6][2] = {{Hex(0xFFB3D9), Hex(0xFF3F8E)}, {Hex(0x9FE8FF), Hex(0x2F7BEA)},
+                                  {Hex(0xE2D4FF), Hex(0x8E4FD8)}, {Hex(0xB8F5D9), Hex(0x1FB57D)},
+                                  {Hex(0xFFF08A), Hex(0xFF8A2B)}, {Hex(0xFFD0E8), Hex(0xC05BFF)}};
+  for (size_t i = 0; i < kEmojiTexts.size(); ++i) {
+    const std::string n(kEmojiTexts[i].name);
+    bool drawn = false;
+    auto t = WordArt(kEmojiTexts[i].text, wordColors[i][0], wordColors[i][1], 160, drawn);
+    if (!drawn) {
+      report.fallbacks.push_back(n);
+      eng::logWarning("content: no word-art face at " + WordArtFontFile() + ", " + n + " drawn without letters");
+    }
+    r.add(PicturePath(n), sprite(std::move(t), n));
+  }
+  for (int i = 0; i < kLoadingPictureCount; ++i) {
+    const std::string n = "loading_" + std::to_string(i);
+    r.add(UiPath(n), sprite(LoadingPicture(i, 256), n));
+  }
+  r.add(UiPath(kTeaBreakPicture), sprite(TeaBreakPicture(256), std::string(kTeaBreakPicture)));
+  for (int a = 1; a <= static_cast<int>(GameAction::Acrylic); ++a) {
+    const std::string n = StepIconName(static_cast<GameAction>(a));
+    if (!r.has(UiPath(n))) r.add(UiPath(n), sprite(StepPicture(a, kIcon), n));
   }
   {
     Canvas cv(64);

@@ -6,6 +6,7 @@
 #include "platform/paint/decal.h"
 #include "platform/paint/paintable.h"
 #include "content/content.h"
+#include "content/meshes.h"
 #include "content/templates.h"
 #include "content/textures.h"
 #include "foundation/catalogue_files.h"
@@ -305,6 +306,178 @@ TEST_F(ShippedContent, DecorationsAndStagePieces) {
     EXPECT_TRUE(o.getComponentInChildren<eng::MeshRenderer>()) << n;
     world_->destroyImmediate(o);
   }
+}
+
+// ---- the table and the acrylic box -------------------------------------------------------
+
+// The lowest and highest world y of an object's mesh.
+std::pair<float, float> WorldSpanY(const eng::SceneObject& o) {
+  const auto* r = o.getComponent<eng::MeshRenderer>();
+  float lo = 1e9f, hi = -1e9f;
+  for (const eng::Vec3& p : r->mesh()->positions()) {
+    const float y = o.transformPoint(p).y;
+    lo = std::min(lo, y);
+    hi = std::max(hi, y);
+  }
+  return {lo, hi};
+}
+
+TEST_F(ShippedContent, TableShowsTheSkinInSlotZeroAndCarriesItsDecorations) {
+  const eng::Resources& r = world_->resources();
+  eng::SceneObject& table = world_->instantiate(*cc::FindTemplate(r, cc::kTable));
+  auto* renderer = table.getComponent<eng::MeshRenderer>();
+  ASSERT_TRUE(renderer);
+  const auto& skins = Shipped().tableData.listTables;
+  ASSERT_FALSE(skins.empty());
+  EXPECT_EQ(renderer->material(0), cc::FindMaterial(r, skins[0].material));
+  // Its top is the stage floor: the case and the decorations stand on y = 0.
+  EXPECT_NEAR(WorldSpanY(table).second, 0.f, 1e-5f);
+  const eng::Bounds top = renderer->mesh()->bounds();
+  // Choosing another skin puts its material in slot 0, and that is what the table draws.
+  renderer->setMaterial(cc::FindMaterial(r, skins.back().material), 0);
+  EXPECT_EQ(renderer->material(0)->mainTexture(), cc::FindTexture(r, skins.back().material));
+
+  // The first decoration is the craft mat on the table; the others stand on the mat, inside it.
+  eng::SceneObject* mat = table.findChild(std::string(cc::kTableObjectPrefix) + "0");
+  ASSERT_TRUE(mat && mat->getComponent<eng::MeshRenderer>());
+  const auto [matLo, matTop] = WorldSpanY(*mat);
+  EXPECT_NEAR(matLo, 0.f, 1e-4f) << "the mat lies on the table";
+  EXPECT_NEAR(matTop, cc::kCraftMatThickness, 1e-4f);
+  const eng::Bounds matBox = mat->getComponent<eng::MeshRenderer>()->mesh()->bounds();
+  int decorations = 1;
+  for (int i = 1;; ++i) {
+    eng::SceneObject* d = table.findChild(std::string(cc::kTableObjectPrefix) + std::to_string(i));
+    if (!d) break;
+    ++decorations;
+    ASSERT_TRUE(d->getComponent<eng::MeshRenderer>()) << d->name();
+    const auto [lo, hi] = WorldSpanY(*d);
+    EXPECT_NEAR(lo, matTop, 0.005f) << d->name() << " stands on the mat, not sunk into it";
+    EXPECT_GT(hi, matTop + 0.03f) << d->name();
+    const eng::Vec3 at = d->position() - mat->position();
+    EXPECT_LT(std::abs(at.x), matBox.max.x - 0.1f) << d->name();
+    EXPECT_LT(std::abs(at.z), matBox.max.z - 0.1f) << d->name();
+    // Clear of the case lying in the middle (0.78 x 1.6).
+    EXPECT_TRUE(std::abs(d->position().x) > 0.55f || std::abs(d->position().z) > 0.95f) << d->name();
+  }
+  (void)top;
+  EXPECT_EQ(decorations, cc::kTableObjectCount);
+  EXPECT_EQ(table.children().size(), static_cast<size_t>(cc::kTableObjectCount)) << "only decorations below the table";
+  world_->destroyImmediate(table);
+}
+
+// Stands in for the box's controller: records the events the box's clips send.
+class BoxEvents : public eng::Component, public eng::ClipEventReceiver {
+ public:
+  std::vector<std::string> heard;
+  bool onClipEvent(std::string_view name) override {
+    heard.emplace_back(name);
+    return true;
+  }
+};
+
+TEST_F(ShippedContent, AcrylicBoxLiftsThePenThenSlidesAway) {
+  const eng::Resources& r = world_->resources();
+  eng::SceneObject& box = world_->instantiate(*cc::FindTemplate(r, cc::kAcrylicBox));
+  for (auto name : {cc::kAcrylicBoxRenderer, cc::kAcrylicBallRenderer})
+    EXPECT_TRUE(Find(box, name) && Find(box, name)->getComponent<eng::MeshRenderer>()) << name;
+  eng::SceneObject* penObj = Find(box, cc::kAcrylicPenObject);
+  ASSERT_TRUE(penObj);
+  EXPECT_FALSE(penObj->activeSelf()) << "the pen shows only once it is taken out";
+  eng::SceneObject* pen = penObj->findChild(cc::kAcrylicPenRenderer);
+  ASSERT_TRUE(pen && pen->getComponent<eng::MeshRenderer>());
+  // The three renderers take the chosen paint one by one.
+  auto paint = cc::FindMaterial(r, Shipped().acrylicData.listAcrylics.back().material);
+  ASSERT_TRUE(paint);
+  for (auto* o : {pen, Find(box, cc::kAcrylicBallRenderer), Find(box, cc::kAcrylicBoxRenderer)})
+    o->getComponent<eng::MeshRenderer>()->setMaterial(paint, 0);
+  EXPECT_EQ(Find(box, cc::kAcrylicBallRenderer)->getComponent<eng::MeshRenderer>()->material(0), paint);
+
+  auto* anim = box.getComponent<eng::Animator>();
+  ASSERT_TRUE(anim);
+  EXPECT_EQ(anim->currentStateName(), cc::kIdleState) << "the box waits until the pen is asked for";
+  auto& events = box.addComponent<BoxEvents>();
+  eng::SceneObject* boxPart = Find(box, cc::kAcrylicBoxRenderer);
+  eng::SceneObject* ballPart = Find(box, cc::kAcrylicBallRenderer);
+  const eng::Vec3 boxRest = boxPart->localPosition(), ballRest = ballPart->localPosition();
+  const eng::Vec3 penRest = penObj->localPosition();
+  penObj->setActive(true);
+  ASSERT_TRUE(anim->play(cc::kAcrylicBoxInState));
+  anim->advance(0.3f);
+  EXPECT_TRUE(events.heard.empty()) << "the pen is handed over only once it is out";
+  for (int i = 0; i < 40; ++i) anim->advance(1.f / 60);
+  ASSERT_EQ(events.heard, std::vector<std::string>{std::string(cc::kSupportPenInEvent)});
+  EXPECT_GT(penObj->localPosition().y, penRest.y + 0.2f) << "the pen is lifted out of the box";
+  EXPECT_EQ(boxPart->localPosition(), boxRest) << "the box stays where it stands";
+  EXPECT_EQ(boxPart->localScale(), eng::Vec3(1)) << "its hop is over";
+  for (int i = 0; i < 60; ++i) anim->advance(1.f / 60);
+  EXPECT_EQ(events.heard.size(), 1u) << "the clip does not repeat";
+
+  events.heard.clear();
+  ASSERT_TRUE(anim->play(cc::kAcrylicBoxGoState));
+  for (int i = 0; i < 40; ++i) anim->advance(1.f / 60);
+  EXPECT_EQ(events.heard, std::vector<std::string>{std::string(cc::kSupportPenOutEvent)});
+  // Box, ball and pen leave together, keeping their places in the box.
+  const eng::Vec3 moved = boxPart->localPosition() - boxRest;
+  EXPECT_GT(moved.x, 2.f) << "the box has slid out of view";
+  EXPECT_LT(glm::length(ballPart->localPosition() - ballRest - moved), 1e-4f);
+  EXPECT_LT(glm::length(penObj->localPosition() - penRest - moved), 1e-4f);
+  world_->destroyImmediate(box);
+}
+
+// ---- the step reaction, the loading overlay and the step row ---------------------------------
+
+// True when two pictures differ somewhere.
+bool Differ(const eng::Texture& a, const eng::Texture& b) {
+  return a.width() != b.width() || a.height() != b.height() ||
+         !std::equal(a.texels().begin(), a.texels().end(), b.texels().begin());
+}
+
+TEST_F(ShippedContent, ReactionFacesAndWordArtAreDrawnAndAllDifferent) {
+  const eng::Resources& r = world_->resources();
+  const auto faces = cc::EmojiSprites(r), words = cc::EmojiTextSprites(r);
+  ASSERT_EQ(faces.size(), cc::kEmojiNames.size());
+  ASSERT_EQ(words.size(), cc::kEmojiTexts.size());
+  for (const auto* list : {&faces, &words})
+    for (size_t i = 0; i < list->size(); ++i) {
+      ASSERT_TRUE((*list)[i] && (*list)[i]->texture) << i;
+      ExpectDrawn(*(*list)[i]->texture, (*list)[i]->name);
+      for (size_t j = 0; j < i; ++j) EXPECT_TRUE(Differ(*(*list)[i]->texture, *(*list)[j]->texture)) << i << " " << j;
+    }
+  for (const auto& f : faces) EXPECT_EQ(f->texture->width(), f->texture->height()) << f->name;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const eng::Texture& t = *words[i]->texture;
+    EXPECT_EQ(words[i]->name, cc::kEmojiTexts[i].name);
+    // A line of letters: wider than tall, clear round the edge, longer words wider.
+    EXPECT_GT(t.width(), t.height() * 2) << words[i]->name;
+    EXPECT_EQ(t.texel(0, 0).a, 0) << words[i]->name;
+    EXPECT_EQ(t.texel(t.width() - 1, t.height() - 1).a, 0) << words[i]->name;
+  }
+  EXPECT_GT(words[2]->texture->width(), words[0]->texture->width()) << "AMAZING! is longer than WOW!";
+}
+
+TEST_F(ShippedContent, EveryStepKindHasItsOwnIconAndTheLoadingOverlayItsPictures) {
+  const eng::Resources& r = world_->resources();
+  const auto icons = cc::StepIcons(r);
+  ASSERT_EQ(icons.size(), 10u);
+  for (size_t i = 0; i < icons.size(); ++i) {
+    ASSERT_TRUE(icons[i] && icons[i]->texture) << "step " << i + 1;
+    ExpectDrawn(*icons[i]->texture, icons[i]->name);
+    for (size_t j = 0; j < i; ++j) EXPECT_TRUE(Differ(*icons[i]->texture, *icons[j]->texture)) << i << " " << j;
+  }
+  EXPECT_EQ(cc::StepIconName(cc::GameAction::None), "");
+  EXPECT_EQ(icons[0], cc::FindUi(r, cc::StepIconName(cc::GameAction::SprayPaint)));
+  EXPECT_EQ(icons[9], cc::FindUi(r, cc::StepIconName(cc::GameAction::Acrylic)));
+
+  const auto paths = cc::LoadingPicturePaths();
+  ASSERT_EQ(paths.size(), static_cast<size_t>(cc::kLoadingPictureCount));
+  for (const std::string& p : paths) {
+    auto s = r.get<eng::Sprite>(p);
+    ASSERT_TRUE(s && s->texture) << p;
+    ExpectDrawn(*s->texture, p);
+  }
+  auto tea = cc::FindUi(r, cc::kTeaBreakPicture);
+  ASSERT_TRUE(tea);
+  ExpectDrawn(*tea->texture, "tea break");
 }
 
 }  // namespace

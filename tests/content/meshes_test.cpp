@@ -145,6 +145,12 @@ TEST(PropMeshes, AreWellFormedWithSensibleSizes) {
       {"dryer", cc::MakeDryerMesh, 2, 0.3f, 0.6f},
       {"ring", cc::MakeKeyRingMesh, 1, 0.05f, 0.1f},
       {"link", cc::MakeChainLinkMesh, 1, 0.02f, 0.05f},
+      {"paint pot", cc::MakePaintPotMesh, 2, 0.2f, 0.26f},
+      {"brush cup", cc::MakeBrushCupMesh, 2, 0.4f, 0.55f},
+      {"palette", cc::MakePaintPaletteMesh, 5, 0.5f, 0.7f},
+      {"plant", cc::MakePlantMesh, 2, 0.3f, 0.6f},
+      {"acrylic box", cc::MakeAcrylicBoxMesh, 1, 0.6f, 0.66f},
+      {"paint ball", cc::MakePaintBallMesh, 1, 0.1f, 0.12f},
   };
   for (const Case& c : cases) {
     const auto m = c.make();
