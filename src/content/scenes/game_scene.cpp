@@ -1,7 +1,559 @@
+// "DemoCore": a day's play. The case stands upright above the craft table, facing the camera;
+// the tools wait on the table to its right; the HUD frames it with the step row on top and the
+// item panel at the bottom.
+//
+// World layout: y up, the camera on the -z side looking towards +z. The phone stage and the
+// camera rig are turned half round (yaw 180) so the controller's local poses read as the
+// game's: a phone at rest under the stage shows its decorated back to the camera, and a larger
+// camera z is further back.
+#include <memory>
+#include <string>
+
+#include "content/content.h"
 #include "content/scenes/scenes.h"
+#include "content/templates.h"
+#include "foundation/data_manager.h"
+#include "foundation/scene_names.h"
+#include "gameplay/anim_pass_action_manager.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/game_manager_paint3d.h"
+#include "gameplay/gameplay_templates.h"
+#include "gameplay/propylene_ani_controller.h"
+#include "gameplay/shops.h"
+#include "gameplay/ui_game_action.h"
+#include "gameplay/ui_in_game_play.h"
+#include "gameplay/ui_select.h"
+#include "platform/core/log.h"
+#include "platform/paint/decal.h"
+#include "platform/paint/screen_hit_driver.h"
+#include "platform/paint/stencil_mask.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/elements.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/picking.h"
+#include "platform/ui/scroll_view.h"
+#include "ui/ui_anim_base.h"
 
 namespace cc {
 
-void RegisterGameScene(eng::World&) {}
+namespace {
+
+using eng::Color;
+using eng::SceneObject;
+using eng::Vec2;
+using eng::Vec3;
+using SpritePtr = std::shared_ptr<eng::Sprite>;
+
+// ---- Poses ----
+// The table top, just under the standing case (1.6 tall, centred on the stage).
+constexpr float kTableTop = -0.86f;
+// Camera anchors, in the rig's space (x and z mirrored in the world), with the camera's world
+// Euler angles.
+struct Pose {
+  Vec3 position;
+  Vec3 euler;
+};
+constexpr Pose kCamStart{{0, 1.2f, 7.4f}, {12, 0, 0}};   // wide shot the scene opens on
+constexpr Pose kCamTable{{0, 3.1f, 4.1f}, {40, 0, 0}};   // looking down at the case on the table
+constexpr Pose kCamPaint{{0, 0.12f, 6.4f}, {2, 0, 0}};   // the case upright, filling the view
+constexpr Pose kCamSide{{-1.2f, 1.0f, 5.2f}, {9, -12, 0}};
+constexpr float kFieldOfView = 30;
+// Phone anchors in the stage's space: at rest, lying on the table, and aside.
+constexpr Vec3 kPhoneRest{0, 0, 0};
+constexpr Vec3 kPhoneOnTable{0, kTableTop + 0.06f, -0.35f};
+constexpr Vec3 kPhoneAside{-0.9f, -0.2f, 0};
+// The tools stand on the table to the right of the case, a little nearer the camera.
+constexpr Vec3 kToolAnchor{0.62f, kTableTop, -0.6f};
+
+// ---- Small builders ----
+
+SceneObject& Node(eng::World& w, const std::string& name, SceneObject* parent = nullptr, Vec3 at = Vec3(0),
+                  Vec3 euler = Vec3(0)) {
+  SceneObject& o = w.createObject(name, parent);
+  o.setLocalPosition(at);
+  o.setLocalEuler(euler);
+  return o;
+}
+
+eng::RectTransform& Ui(eng::World& w, const std::string& name, SceneObject& parent, Vec2 size, Vec2 at = {0, 0},
+                       Vec2 anchor = {0.5f, 0.5f}, Vec2 pivot = {0.5f, 0.5f}) {
+  SceneObject& o = w.createObject(name, &parent);
+  eng::RectTransform& rt = eng::RectTransform::ensure(o);
+  rt.setAnchors(anchor, anchor);
+  rt.setPivot(pivot);
+  rt.setSize(size);
+  rt.setAnchoredPosition(at);
+  return rt;
+}
+
+void Stretch(eng::RectTransform& rt, Vec2 inset = {0, 0}) {
+  rt.setAnchors({0, 0}, {1, 1});
+  rt.setSizeDelta(-2.0f * inset);
+  rt.setAnchoredPosition({0, 0});
+}
+
+eng::Image& Picture(SceneObject& o, SpritePtr sprite, Color tint = Color::white(), bool presses = false) {
+  auto& img = o.addComponent<eng::Image>();
+  img.setSprite(std::move(sprite));
+  img.setColor(tint);
+  img.setTakesPresses(presses);
+  return img;
+}
+
+eng::Text& Label(eng::World& w, SceneObject& parent, const std::string& text, float size, Color color,
+                 Vec2 box, Vec2 at = {0, 0}) {
+  eng::RectTransform& rt = Ui(w, "label", parent, box, at);
+  auto& t = rt.object().addComponent<eng::Text>();
+  t.setText(text);
+  t.setFontSize(size);
+  t.setColor(color);
+  return t;
+}
+
+eng::Button& TextButton(eng::World& w, SceneObject& parent, const std::string& name, SpritePtr sprite,
+                        const std::string& text, Vec2 size, Vec2 at, Vec2 anchor = {0.5f, 0.5f}) {
+  eng::RectTransform& rt = Ui(w, name, parent, size, at, anchor);
+  Picture(rt.object(), std::move(sprite), Color::white(), true);
+  Label(w, rt.object(), text, size.y * 0.36f, Color::white(), size);
+  return rt.object().addComponent<eng::Button>();
+}
+
+// ---- Templates the scene makes ----
+
+// One icon of the step row: background, the step's picture, the tick of a passed step.
+std::shared_ptr<eng::Template> StepIconTemplate(const eng::Resources& r) {
+  const SpritePtr bg = FindUi(r, "panel_item"), current = FindUi(r, "panel_item_selected"), tick = FindUi(r, "tick");
+  return std::make_shared<eng::Template>(eng::Template{"stepIcon", [=](SceneObject& root) {
+    eng::World& w = root.world();
+    eng::RectTransform::ensure(root).setSize({104, 104});
+    auto& ui = root.addComponent<UIGameAction>();
+    ui.bgImage = &Picture(root, bg);
+    ui.passBg = current;
+    ui.normal = bg;
+    eng::RectTransform& icon = Ui(w, "icon", root, {104, 104});
+    icon.object().setLocalScale(0.62f);  // the step pictures are drawn at 128 texels
+    ui.iconImage = &Picture(icon.object(), nullptr);
+    ui.iconImage->setPreserveAspect(true);
+    eng::RectTransform& t = Ui(w, "tick", root, {40, 40}, {36, -36});
+    Picture(t.object(), tick);
+    t.object().setActive(false);
+    ui.passObj = &t.object();
+  }});
+}
+
+// One item button of a panel: the highlight frame first, then the icon and the ad badge.
+template <class Button>
+std::shared_ptr<eng::Template> ItemButtonTemplate(const eng::Resources& r) {
+  const SpritePtr bg = FindUi(r, "panel_item"), chosen = FindUi(r, "panel_item_selected"), ads = FindUi(r, "badge_ads");
+  return std::make_shared<eng::Template>(eng::Template{"itemButton", [=](SceneObject& root) {
+    eng::World& w = root.world();
+    eng::RectTransform::ensure(root).setSize({150, 150});
+    Picture(root, bg, Color::white(), true);
+    auto& b = root.addComponent<Button>();
+    b.btnSelect = &root.addComponent<eng::Button>();
+    eng::RectTransform& frame = Ui(w, "bgChoose", root, {150, 150});
+    Picture(frame.object(), chosen);
+    frame.object().setActive(false);
+    b.bgChoose = &frame.object();
+    eng::RectTransform& icon = Ui(w, "icon", root, {128, 128});
+    icon.object().setLocalScale(0.9f);
+    b.bgImage = &Picture(icon.object(), nullptr);
+    b.bgImage->setPreserveAspect(true);
+    eng::RectTransform& badge = Ui(w, "_iconAds", root, {52, 52}, {50, 50});
+    Picture(badge.object(), ads);
+    badge.object().setActive(false);
+    b._iconAds = &badge.object();
+  }});
+}
+
+// The water tank stands where the case dips in (under the stage), wherever the tool anchor is.
+std::shared_ptr<eng::Template> TankAtDipTemplate(std::shared_ptr<eng::Template> tank) {
+  if (!tank) return nullptr;
+  const Vec3 offset = Vec3(0, kTableTop, 0) - kToolAnchor;
+  return std::make_shared<eng::Template>(eng::Template{std::string(kWaterTank), [tank, offset](SceneObject& root) {
+    SceneObject& t = root.world().instantiate(*tank, &root);
+    t.setLocalPosition(offset);
+  }});
+}
+
+// ---- Scene parts ----
+
+std::shared_ptr<eng::Template> Need(const eng::Resources& r, std::string_view name) {
+  auto t = FindTemplate(r, name);
+  if (!t) eng::logError("the game scene misses the template \"" + std::string(name) + "\"");
+  return t;
+}
+
+void BuildLights(eng::World& w, GameManager& gm) {
+  // The everyday rig: a warm key light from the upper left, a cool fill and the room's ambient.
+  SceneObject& rig1 = Node(w, "_light_1");
+  SceneObject& key = Node(w, "keyLight", &rig1, {0, 3, -3}, {38, 28, 0});
+  auto& k = key.addComponent<eng::Light>();
+  k.setColor({1, 0.96f, 0.9f});
+  k.setIntensity(0.7f);
+  auto& f = Node(w, "fillLight", &rig1, {0, 1, -3}, {10, -50, 0}).addComponent<eng::Light>();
+  f.setColor({0.8f, 0.88f, 1});
+  f.setIntensity(0.25f);
+  auto& a = Node(w, "ambient", &rig1).addComponent<eng::Light>();
+  a.setKind(eng::LightKind::Ambient);
+  a.setIntensity(0.45f);
+  // The pop-it rig: brighter and softer, so the bubbles read.
+  SceneObject& rig2 = Node(w, "_light_2");
+  auto& k2 = Node(w, "keyLight", &rig2, {0, 3, -3}, {30, 10, 0}).addComponent<eng::Light>();
+  k2.setColor({1, 0.98f, 0.95f});
+  k2.setIntensity(0.7f);
+  auto& a2 = Node(w, "ambient", &rig2).addComponent<eng::Light>();
+  a2.setKind(eng::LightKind::Ambient);
+  a2.setIntensity(0.6f);
+  rig2.setActive(false);
+  gm._light_1 = &rig1;
+  gm._light_2 = &rig2;
+  gm.light = &key;
+  gm.specalLightPos = &Node(w, "specalLightPos", nullptr, {0, 2.5f, -2.5f}, {45, 0, 0});
+}
+
+void BuildCameras(eng::World& w, GameManager& gm) {
+  SceneObject& rig = Node(w, "CameraRig", nullptr, Vec3(0), {0, 180, 0});
+  SceneObject& camObj = Node(w, "Main Camera", &rig, kCamStart.position);
+  camObj.setTag(eng::Camera::kMainTag);
+  camObj.setEuler(kCamStart.euler);
+  auto& cam = camObj.addComponent<eng::Camera>();
+  cam.setFieldOfView(kFieldOfView);
+  cam.setClipPlanes(0.1f, 60);
+  cam.setClearColor({0.98f, 0.9f, 0.93f, 1});
+  gm.mainCamera = &cam;
+  gm.camera = &cam;
+  const Pose poses[4] = {kCamTable, kCamPaint, kCamSide, kCamStart};
+  eng::Ref<SceneObject>* anchors[4] = {&gm.camPosition_1, &gm.camPosition_2, &gm.camPosition_3, &gm.camPosition_4};
+  for (int i = 0; i < 4; ++i)
+    *anchors[i] = &Node(w, "camPosition_" + std::to_string(i + 1), &rig, poses[i].position, poses[i].euler);
+
+  // The result screen's photo camera: straight at the case, hidden until it takes the photo.
+  SceneObject& capture = Node(w, "_captureCam", nullptr, {0, 0, -4.6f});
+  auto& cc = capture.addComponent<eng::Camera>();
+  cc.setFieldOfView(kFieldOfView);
+  cc.setClearColor({1, 1, 1, 0});
+  capture.setActive(false);
+  gm._captureCam = &cc;
+}
+
+void BuildStage(eng::World& w, GameManager& gm, const eng::Resources& r) {
+  gm._phonePos = &Node(w, "_phonePos", nullptr, Vec3(0), {0, 180, 0});
+  // The phone's anchors share the container's pose, but not its children.
+  SceneObject& anchors = Node(w, "phoneAnchors", nullptr, Vec3(0), {0, 180, 0});
+  gm.phonePos_1 = &Node(w, "phonePos_1", &anchors, kPhoneRest);
+  gm.phonePos_2 = &Node(w, "phonePos_2", &anchors, kPhoneOnTable);
+  gm.phonePos_3 = &Node(w, "phonePos_3", &anchors, kPhoneAside);
+  gm._phoneRotate = &Node(w, "_phoneRotate", nullptr, Vec3(0), {0, 180, 0});
+  gm.phoneRackPos = &Node(w, "phoneRackPos", nullptr, {0, kTableTop, 0});
+  gm._posTool3DObj = &Node(w, "_posTool3DObj", nullptr, kToolAnchor);
+
+  gm.phoneDIY = Need(r, kPhoneDIY);
+  gm.phonePopItDIY = Need(r, kPhonePopItDIY);
+  gm.slimePhoneDIY = Need(r, kSlimePhoneDIY);
+  gm.marblePhoneDIY = Need(r, kMarblePhoneDIY);
+  gm._sprayCan = Need(r, kSprayCan);
+  gm._glitter = Need(r, kGlitterShaker);
+  gm._wetCotton = Need(r, kWetCotton);
+  gm._waterTank = TankAtDipTemplate(Need(r, kWaterTank));
+  gm.acrylicPen = Need(r, kAcrylicPen);
+  gm.penVR = Need(r, kPenVR);
+  gm._phoneRack = Need(r, kPhoneRack);
+  gm._2DFake = Need(r, kSticker2DFake);
+
+  if (auto table = Need(r, kTable)) {
+    SceneObject& t = w.instantiate(*table);
+    t.setName("table");
+    t.setLocalPosition({0, kTableTop, 0.7f});
+    t.setLocalEuler({0, 180, 0});
+    gm._tableMeshRender = t.getComponent<eng::MeshRenderer>();
+    for (SceneObject* c : t.children())
+      if (c->name().rfind(kTableObjectPrefix, 0) == 0) gm.tableObject.push_back(c);
+  }
+  if (auto box = Need(r, kAcrylicBox)) {
+    SceneObject& b = w.instantiate(*box);
+    b.setName("acrylicObj");
+    b.setLocalPosition({-0.95f, kTableTop, -0.5f});
+    b.setLocalEuler({0, 180, 0});
+    b.setActive(false);
+    gm.acrylicObj = &b;
+    gm.propyleneAniController = b.getComponent<PropyleneAniController>();
+  }
+}
+
+// Each paint set-up paints where the finger is on the case, never through the HUD.
+eng::ScreenHitDriver& SetUp(eng::World& w, SceneObject& setup) {
+  auto& driver = setup.addComponent<eng::ScreenHitDriver>();
+  driver.layers = eng::LayerMask::of({kLayerPhone});
+  eng::World* world = &w;
+  driver.screenPoint = [world](Vec2 p) -> std::optional<Vec2> {
+    if (eng::pointerOverUi(*world, p)) return std::nullopt;
+    return p;
+  };
+  return driver;
+}
+
+eng::PaintDecal& Decal(SceneObject& o, int id, Color c, float radius) {
+  auto& d = o.addComponent<eng::PaintDecal>();
+  d.decalId = id;
+  d.color = c;
+  d.radius = radius;
+  return d;
+}
+
+void BuildPaintSetups(eng::World& w, GameManager& gm) {
+  SceneObject& root = Node(w, "paintSetups");
+  auto& holder = root.addComponent<GameManagerPaint3D>();
+  gm.gameManagerPaint3D = &holder;
+  const auto setup = [&](const std::string& name) -> SceneObject& {
+    SceneObject& o = Node(w, name, &root);
+    o.setActive(false);
+    return o;
+  };
+
+  SceneObject& spray = setup("_paintSpray");
+  SetUp(w, spray);
+  gm.sprayPaint = &Decal(spray, 0, {1, 0, 0, 1}, 0.2f);
+  holder.paintDecal = gm.sprayPaint;
+
+  SceneObject& glitter = setup("_paintGlitter");
+  SetUp(w, glitter);
+  holder.paintGlitter = &Decal(glitter, 0, Color::white(), 0.12f);
+  holder.paintGlitter->opacity = 0.8f;
+
+  SceneObject& sticker = setup("_paintDecal");
+  auto& stamp = SetUp(w, sticker);
+  stamp.mode = eng::DriverMode::PaintOnRelease;
+  stamp.storeUndoOnRelease = true;
+  holder.paintSticker = &Decal(sticker, 0, Color::white(), 0.15f);
+  holder.cwHitScreen = &stamp;
+
+  SceneObject& blur = setup("_blur");
+  SetUp(w, blur);
+  Decal(blur, 0, Color::white(), 0.18f).blend = eng::PaintBlend::Blur;
+
+  SceneObject& slime = setup("_paintSlime");
+  SetUp(w, slime);
+  gm.slimePaint = &Decal(Node(w, "slime_0", &slime), 0, Color::white(), 0.2f);
+  Decal(Node(w, "slime_1", &slime), 1, {1, 0.5f, 0.75f, 1}, 0.14f).opacity = 0.6f;
+  Decal(Node(w, "slime_2", &slime), 2, {0.75f, 0.6f, 1, 1}, 0.08f).opacity = 0.5f;
+  holder.paintSlime = &slime;
+
+  SceneObject& acrylic = setup("_paintAcrylic");
+  SetUp(w, acrylic);
+  gm.acrylicPaint = &Decal(Node(w, "acrylic_0", &acrylic), 0, Color::white(), 0.1f);
+  Decal(Node(w, "acrylic_1", &acrylic), 1, {1, 0.44f, 0.38f, 1}, 0.07f);
+  Decal(Node(w, "acrylic_2", &acrylic), 2, {1, 0.85f, 0.23f, 1}, 0.04f).opacity = 0.7f;
+  holder.paintAcrylic = &acrylic;
+
+  SceneObject& pen = setup("_penColor");
+  SetUp(w, pen);
+  holder.paintPenVR = &Decal(pen, 0, {0.23f, 0.18f, 0.36f, 1}, 0.025f);
+
+  gm._paintSpray = &spray;
+  gm._paintGlitter = &glitter;
+  gm._paintDecal = &sticker;
+  gm._blur = &blur;
+  gm._paintSlime = &slime;
+  gm._paintAcrylic = &acrylic;
+  gm._penColor = &pen;
+
+  // The stencil of the picture steps lies over the case's back, its frame just in front.
+  SceneObject& mask = Node(w, "_cwMask", nullptr, {0, -0.1f, 0});
+  auto& stencil = mask.addComponent<eng::StencilMask>();
+  stencil.size = {0.66f, 0.66f};
+  SceneObject& frame = Node(w, "frame", &mask, {0, 0, -0.075f});
+  frame.setLocalScale(0.66f / 2.56f);  // the frames are drawn at 256 texels
+  frame.addComponent<eng::SpriteRenderer>().setSortingOrder(1);
+  gm._cwMask = &stencil;
+}
+
+template <class Shop, class Button>
+Shop& Panel(eng::World& w, SceneObject& parent, const std::string& name, const eng::Resources& r) {
+  eng::RectTransform& rt = Ui(w, name, parent, {0, 216}, {0, 0}, {0, 0}, {0.5f, 0});
+  rt.setAnchors({0, 0}, {1, 0});
+  rt.setSizeDelta({-24, 216});
+  rt.setAnchoredPosition({0, 14});
+  SceneObject& o = rt.object();
+  Picture(o, FindUi(r, "panel"), Color::white(), true);
+  auto& anim = o.addComponent<UIAnimBase>();
+  anim.offsetIn = {0, -300};
+  anim.offsetOut = {0, -300};
+  auto& shop = o.addComponent<Shop>();
+  shop._uiSelect = ItemButtonTemplate<Button>(r);
+
+  eng::RectTransform& view = Ui(w, "viewport", o, {0, 0});
+  Stretch(view, {14, 14});
+  view.object().addComponent<eng::RectClip>();
+  eng::RectTransform& content = Ui(w, "shopContent", view.object(), {0, 188}, {0, 0}, {0, 0.5f}, {0, 0.5f});
+  auto& row = content.object().addComponent<eng::HorizontalLayout>();
+  row.spacing = 16;
+  row.padding = {10, 10, 19, 19};
+  row.fitContent = true;
+  auto& scroll = view.object().addComponent<eng::ScrollView>();
+  scroll.horizontal = true;
+  scroll.vertical = false;
+  scroll.content = &content;
+  shop.shopContent = &content.object();
+  o.setActive(false);  // shown when its step comes
+  return shop;
+}
+
+void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hudRoot, const eng::Resources& r) {
+  auto& canvas = hudRoot.addComponent<eng::Canvas>();
+  canvas.setSortingOrder(10);
+  hud.uiRaycaster = &canvas;
+  SceneObject& safe = Node(w, "safeArea", &hudRoot);
+  safe.addComponent<eng::SafeAreaPanel>();
+  const Color ink{0.23f, 0.18f, 0.36f, 1};
+
+  // Top bar with the step row.
+  eng::RectTransform& top = Ui(w, "_top", safe, {0, 170});
+  top.setAnchors({0, 1}, {1, 1});
+  top.setPivot({0.5f, 1});
+  top.setSizeDelta({-24, 150});
+  top.setAnchoredPosition({0, -12});
+  Picture(top.object(), FindUi(r, "panel"), {1, 1, 1, 0.92f});
+  eng::RectTransform& row = Ui(w, "_listAction", top.object(), {104, 104});
+  auto& layout = row.object().addComponent<eng::HorizontalLayout>();
+  layout.spacing = 18;
+  layout.fitContent = true;
+  top.object().setActive(false);
+  hud._top = &top.object();
+  hud._listAction = &row.object();
+  hud._gameAction = StepIconTemplate(r);
+  hud.iconAction = StepIcons(r);  // entry v - 1 for step v
+
+  // Progress bar of the drying and wiping steps.
+  eng::RectTransform& bar = Ui(w, "processBar", safe, {290, 40}, {28, -214}, {0, 1}, {0, 1});
+  Picture(bar.object(), FindUi(r, "panel"), {0.85f, 0.82f, 0.9f, 1});
+  eng::RectTransform& fill = Ui(w, "processAction", bar.object(), {0, 0});
+  Stretch(fill, {6, 6});
+  auto& fillImg = Picture(fill.object(), FindUi(r, "button_green"));
+  fillImg.setKind(eng::ImageKind::Filled);
+  fillImg.setFillDirection(eng::FillDirection::Horizontal);
+  fillImg.setFillAmount(0);
+  bar.object().setActive(false);
+  hud.processAction = &fillImg;
+
+  // Brush size, along the right edge.
+  eng::RectTransform& slider = Ui(w, "_scrollColorBar", safe, {46, 380}, {-44, 120}, {1, 0.5f});
+  Picture(slider.object(), FindUi(r, "panel"), {0.9f, 0.86f, 0.95f, 1}, true);
+  auto& s = slider.object().addComponent<eng::Slider>();
+  s.setDirection(eng::SliderDirection::BottomToTop);
+  eng::RectTransform& sFill = Ui(w, "fill", slider.object(), {0, 0});
+  Stretch(sFill, {8, 8});
+  Picture(sFill.object(), FindUi(r, "button_pink"));
+  eng::RectTransform& handle = Ui(w, "handle", slider.object(), {64, 64});
+  Picture(handle.object(), FindUi(r, "button_yellow"));
+  s.fill = &sFill;
+  s.handle = &handle;
+  s.setValue(0.2f, false);
+  hud._scrollColorBar = &s;
+
+  // Pass and undo, under the step row on the right.
+  eng::RectTransform& block = Ui(w, "_btnObj", safe, {370, 124}, {-16, -174}, {1, 1}, {1, 1});
+  eng::Button& pass = TextButton(w, block.object(), "btnPass", FindUi(r, "button_green"), "NEXT", {200, 116}, {-100, 62},
+                                 {1, 0});
+  eng::Button& fake = TextButton(w, block.object(), "btnPassFake", FindUi(r, "button_green"), "NEXT", {200, 116},
+                                 {-100, 62}, {1, 0});
+  fake.object().getComponent<eng::Image>()->setColor({0.6f, 0.6f, 0.65f, 0.8f});
+  fake.object().setActive(false);
+  // While a picture step is on, this one brings the next picture (the real pass follows the last).
+  const eng::Ref<GameManager> controller(&gm);
+  fake.addListener(hud, [controller] {
+    if (controller) controller->ChangePicture();
+  });
+  eng::Button& reload = TextButton(w, block.object(), "btnReload", FindUi(r, "button_blue"), "UNDO", {150, 100},
+                                   {-290, 62}, {1, 0});
+  reload.object().setActive(false);
+  hud._btnObj = &block.object();
+  hud.btnPass = &pass;
+  hud.btnPassFake = &fake;
+  hud.btnReload = &reload;
+
+  // Selector buttons of the sticker step, above the panel on the left.
+  eng::RectTransform& selectors = Ui(w, "_listBtn", safe, {420, 100}, {16, 256}, {0, 0}, {0, 0});
+  const char* names[3] = {"_btnStikerShop", "_btnDeco3DShop", "_btnPenVRShop"};
+  const char* texts[3] = {"STICKER", "3D", "PEN"};
+  eng::Ref<eng::Button>* fields[3] = {&hud._btnStikerShop, &hud._btnDeco3DShop, &hud._btnPenVRShop};
+  const eng::Ref<UIInGamePlay> self(&hud);
+  for (int i = 0; i < 3; ++i) {
+    eng::Button& b = TextButton(w, selectors.object(), names[i], FindUi(r, "button_pink"), texts[i], {132, 88},
+                                {70.f + 140.f * static_cast<float>(i), 50}, {0, 0});
+    b.addListener(hud, [self, i] {
+      if (self) self->ChangeShopDecal(i);
+    });
+    *fields[i] = &b;
+  }
+  selectors.object().setActive(false);
+  hud._listBtn = &selectors.object();
+
+  // Hand hint.
+  eng::RectTransform& hand = Ui(w, "handObj", safe, {460, 70}, {0, 480}, {0.5f, 0});
+  Picture(hand.object(), FindUi(r, "panel"), {1, 1, 1, 0.9f});
+  Label(w, hand.object(), "Drag over the case!", 30, ink, {440, 60});
+  hand.object().setActive(false);
+  hud.handObj = &hand.object();
+
+  // The item panels along the bottom.
+  SceneObject& panels = Node(w, "panels", &safe);
+  Stretch(eng::RectTransform::ensure(panels));
+  hud._colorShop = &Panel<ColorShop, UISelectColor>(w, panels, "_colorShop", r);
+  hud._mixColorShop = &Panel<MixColorShop, UISelectMixColor>(w, panels, "_mixColorShop", r);
+  hud._slimeShop = &Panel<SlimeShop, UISelectSlime>(w, panels, "_slimeShop", r);
+  hud._acrylyShop = &Panel<AcylicShop, UISelectAcrylic>(w, panels, "_acrylyShop", r);
+  hud._glitterShop = &Panel<GlitterShop, UISelectGlitter>(w, panels, "_glitterShop", r);
+  hud._stickerShop = &Panel<StickerShop, UISelectSticker>(w, panels, "_stickerShop", r);
+  hud._phoneShop = &Panel<PhoneShop, UISelectPhone>(w, panels, "_phoneShop", r);
+
+  // The reaction after each passed step: an emoji and a word over the case.
+  SceneObject& reaction = Node(w, "animPassAction", &safe);
+  Stretch(eng::RectTransform::ensure(reaction));
+  auto& anim = reaction.addComponent<AnimPassActionManager>();
+  eng::RectTransform& animRoot = Ui(w, "anim", reaction, {520, 420}, {0, 80});
+  eng::RectTransform& emoji = Ui(w, "emoji", animRoot.object(), {220, 220}, {0, 70});
+  eng::RectTransform& word = Ui(w, "emojiTxt", animRoot.object(), {460, 140}, {0, -110});
+  anim.anim = &animRoot.object();
+  anim.emoji = &Picture(emoji.object(), nullptr);
+  anim.emoji->setPreserveAspect(true);
+  anim.emojiTxt = &Picture(word.object(), nullptr);
+  anim.emojiTxt->setPreserveAspect(true);
+  anim.emojiSprite = EmojiSprites(r);
+  anim.emojiTxtSprite = EmojiTextSprites(r);
+  animRoot.object().setActive(false);
+  gm.animPassActionManager = &anim;
+}
+
+void BuildGameScene(eng::World& w) {
+  eng::Resources& r = w.resources();
+  RegisterGameplayTemplates(r);
+  // Started on its own (tests, a direct run), the scene brings its catalogue holder along.
+  if (!DataManager::instance()) Node(w, "DataManager").addComponent<DataManager>();
+
+  // The HUD starts before the controller: the controller's first-day start shows its bars.
+  SceneObject& hudRoot = Node(w, "HUD");
+  auto& hud = hudRoot.addComponent<UIInGamePlay>();
+  SceneObject& gmObj = Node(w, "GameManager");
+  auto& gm = gmObj.addComponent<GameManager>();
+  gm.uiGamePlay = &hud;
+  hud.gameManager = &gm;
+
+  BuildLights(w, gm);
+  BuildCameras(w, gm);
+  BuildStage(w, gm, r);
+  BuildPaintSetups(w, gm);
+  BuildHud(w, gm, hud, hudRoot, r);
+}
+
+}  // namespace
+
+void RegisterGameScene(eng::World& world) {
+  world.registerScene(kGameScene, [](eng::World& w, eng::Scene&) { BuildGameScene(w); });
+}
 
 }  // namespace cc

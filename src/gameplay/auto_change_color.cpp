@@ -1,0 +1,12 @@
+#include "gameplay/auto_change_color.h"
+
+namespace cc {
+
+void AutoChangeColor::onFrame() {
+  const float p = eng::pingPong(static_cast<float>(world().time().sinceStart()) * changeSpeed, 1);
+  currentColor = eng::lerp(minColor, maxColor, p);
+}
+
+eng::Color AutoChangeColor::GetRandomColor() { return eng::lerp(minColor, maxColor, world().random().value()); }
+
+}  // namespace cc

@@ -1,0 +1,645 @@
+#include "gameplay/game_manager.h"
+
+#include <functional>
+
+#include "analytics/firebase_log_handle.h"
+#include "content/content.h"
+#include "foundation/data_manager.h"
+#include "foundation/helper_manager.h"
+#include "gameplay/drag_object.h"
+#include "gameplay/game_manager_paint3d.h"
+#include "gameplay/pencil_material.h"
+#include "gameplay/phone_controller.h"
+#include "gameplay/pop_it_manager.h"
+#include "gameplay/propylene_ani_controller.h"
+#include "gameplay/script_drag_phone.h"
+#include "gameplay/shops.h"
+#include "gameplay/ui_in_game_play.h"
+#include "gameplay/ui_select.h"
+#include "platform/core/log.h"
+#include "platform/paint/stencil_mask.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+#include "platform/tween/tweens.h"
+
+namespace cc {
+
+namespace {
+
+const Catalogue* Cat() {
+  DataManager* dm = DataManager::instance();
+  return dm && dm->catalogue ? dm->catalogue.get() : nullptr;
+}
+
+// A record-derived index into a list: outside the list (a damaged or older save, a catalogue
+// update) it falls back to the first entry.
+template <class List>
+int Clamped(int index, const List& list) {
+  return index >= 0 && static_cast<size_t>(index) < list.size() ? index : 0;
+}
+
+void ShowObject(const eng::Ref<eng::SceneObject>& o, bool v) {
+  if (o) o->setActive(v);
+}
+
+}  // namespace
+
+eng::Tweens* GameManager::tweens() const { return world().system<eng::Tweens>(); }
+
+eng::Camera* GameManager::GetMainCamera() const { return mainCamera.get(); }
+
+int GameManager::ActionCount() const { return _listAction ? static_cast<int>(_listAction->size()) : 0; }
+
+GameAction GameManager::ActionAt(int index) const {
+  return index >= 0 && index < ActionCount() ? (*_listAction)[static_cast<size_t>(index)] : GameAction::None;
+}
+
+void GameManager::FireMoment(const std::string& name) const {
+  using MomentHook = std::function<void(const std::string&)>;
+  if (auto h = world().resources().get<MomentHook>("casecraft/moment")) (*h)(name);
+}
+
+// ---- Beginning of the game scene ----
+
+void GameManager::onStart() {
+  addTimeActive = false;
+  isChooseMode = true;
+  canRotatePhone = false;
+  earnCoin = 0;
+  popItCount = 0;
+  isRotatePhone = false;
+  isFirstTool = true;
+  isPopIt = false;
+
+  ShowObject(_posTool3DObj, false);
+  if (_captureCam) _captureCam->object().setActive(false);
+
+  const DataPlayer& record = HelperManager::DataPlayer();
+  ApplyTableSkin(record.currentTableMaterialIndex);
+
+  outCam = false;
+  if (DataManager* dm = DataManager::instance()) dm->isNotNewOpenShow = true;
+  smoothCamera = false;
+  inCam = false;
+  currentAction = 0;
+  if (_cwMask) _cwMask->object().setActive(false);
+  indexTexture = 0;
+  _listMixColor.clear();
+
+  startRoutine(InitGame());
+  // Day 1 always plays the first mode on the plain case, without the mode dialog.
+  if (record.dayNumber == 1) {
+    LoadPhoneDIY(phoneDIY);
+    MoveCamera(true);
+    if (uiGamePlay) uiGamePlay->EnableUI();
+  }
+  isRotateFinal = false;
+  _isRotateSpecalStep = false;
+  FirebaseLogHandle::LogDayStart(record.dayNumber);
+}
+
+eng::Routine GameManager::InitGame() {
+  co_await eng::waitSeconds(0.5);
+  if (HelperManager::DataPlayer().dayNumber == 1) SetStageGame(0);
+}
+
+void GameManager::ApplyTableSkin(int index) {
+  const Catalogue* cat = Cat();
+  if (!_tableMeshRender || !cat || cat->tableData.listTables.empty()) return;
+  const auto& tables = cat->tableData.listTables;
+  const std::string& name = tables[static_cast<size_t>(Clamped(index, tables))].material;
+  if (auto m = FindMaterial(world().resources(), name)) {
+    _tableMeshRender->setMaterial(std::move(m), 0);
+  } else {
+    eng::logError("table skin material \"" + name + "\" is missing");
+  }
+}
+
+void GameManager::onFixedStep() {
+  if (uiGamePlay) ChangeRadius(uiGamePlay->ReturnValueSlider());
+}
+
+// ---- Mode selection ----
+
+void GameManager::LoadDefaultPhone() {
+  const int mode = HelperManager::DataPlayer().currentMode;
+  if (mode == 4 || mode == 5) {
+    LoadPhoneDIY(slimePhoneDIY);
+  } else if (mode == 2) {
+    LoadPhoneDIY(phonePopItDIY);
+  } else if (mode == 3) {
+    LoadPhoneDIY(marblePhoneDIY);
+  } else {
+    LoadPhoneDIY(phoneDIY);
+  }
+  if (phonePos) phonePos->setActive(false);
+}
+
+void GameManager::LoadPhonePopIt() {
+  LoadPhoneDIY(phonePopItDIY);
+  if (phonePos) phonePos->setActive(false);
+}
+
+void GameManager::SetStageGame(int index) {
+  const Catalogue* cat = Cat();
+  if (!cat || cat->modeData.listModes.empty()) {
+    eng::logError("no modes in the catalogue: the day has no steps");
+    _listAction = nullptr;
+    return;
+  }
+  const auto& modes = cat->modeData.listModes;
+  if (index < 0 || static_cast<size_t>(index) >= modes.size())
+    eng::logWarning("mode " + std::to_string(index) + " is not in the catalogue; playing mode 0");
+  _listAction = &modes[static_cast<size_t>(Clamped(index, modes))].actionList;
+}
+
+void GameManager::SetStageGameTryIt(int index) { SetStageGame(index); }
+
+void GameManager::ActivePhone() {
+  if (phonePos) phonePos->setActive(true);
+  MoveCamera(true);
+}
+
+// ---- Phones ----
+
+eng::SceneObject* GameManager::Phone() const {
+  return _phonePos && _phonePos->childCount() > 0 ? _phonePos->child(0) : nullptr;
+}
+
+void GameManager::DestroyPhoneReLoad() {
+  if (!_phonePos) return;
+  for (eng::SceneObject* c : _phonePos->children()) c->destroy();
+}
+
+void GameManager::LoadPhoneDIY(const std::shared_ptr<eng::Template>& tmpl) {
+  if (!tmpl || !*tmpl || !_phonePos) {
+    eng::logError("no phone template to load");
+    return;
+  }
+  DestroyPhoneReLoad();
+  eng::SceneObject& phone = world().instantiate(*tmpl, _phonePos.get());
+  phonePos = &phone;
+  SetUpPhone(phone);
+}
+
+void GameManager::LoadPhone(const std::shared_ptr<eng::Template>& tmpl, int id) {
+  if (!tmpl || !*tmpl || !_phonePos) {
+    eng::logError("no phone template to load");
+    return;
+  }
+  DestroyPhoneReLoad();
+  eng::SceneObject& phone = world().instantiate(*tmpl, _phonePos.get());
+  phonePos = &phone;
+  phone.setLocalRotation(eng::identityQuat());
+  SetUpPhone(phone);
+  currentPhonePopItID = id;
+}
+
+void GameManager::SetUpPhone(eng::SceneObject& obj) {
+  _localScaleSave = obj.localScale();
+  _phoneController = obj.getComponent<PhoneController>();
+  _scriptDragPhone = _phoneController ? _phoneController->_scriptDragPhone : eng::Ref<ScriptDragPhone>();
+  // A phone without a pop-it manager leaves the previous one in place.
+  if (auto* p = obj.getComponent<PopItManager>()) popItManager = p;
+  if (_scriptDragPhone && uiGamePlay) _scriptDragPhone->uiRaycaster = uiGamePlay->uiRaycaster;
+  _savePos = obj.localPosition();
+}
+
+void GameManager::ChangePosPhone() {
+  if (eng::SceneObject* phone = Phone()) {
+    phone->setLocalScale(0.54f);
+    phone->setLocalPosition({0.345f, 0.3f, -0.09f});
+  }
+}
+
+// ---- Opening ----
+
+void GameManager::MoveCamera(bool isFirst) {
+  pos = camPosition_1;
+  eng::Tweens* tw = tweens();
+  if (!tw || !mainCamera || !pos) {
+    OnAnimPhoneStart(isFirst);
+    return;
+  }
+  eng::SceneObject& cam = mainCamera->object();
+  const eng::Ref<GameManager> self(this);
+  tw->moveLocal(cam, pos->localPosition(), _timeMoveCam);
+  tw->rotate(cam, pos->localEuler(), _timeMoveCam).onComplete([self, isFirst] {
+    if (self) self->OnAnimPhoneStart(isFirst);
+  });
+}
+
+void GameManager::OnAnimPhoneStart(bool isFirst) {
+  eng::Tweens* tw = tweens();
+  eng::SceneObject* phone = Phone();
+  if (!tw || !phone || !phonePos_2) {
+    OnAnimPhoneEnd(isFirst);
+    return;
+  }
+  const eng::Ref<GameManager> self(this);
+  eng::Sequence s = tw->sequence();
+  s.append(tw->moveLocal(*phone, phonePos_2->localPosition(), timeAnimPhone).ease(eng::Ease::InOutSine))
+      .join(tw->rotateLocal(*phone, eng::Vec3(-90, 0, -180), timeAnimPhone).ease(eng::Ease::InOutSine))
+      .append(tw->rotateLocal(*phone, eng::Vec3(450, 270, -90), timeAnimPhone).ease(eng::Ease::InOutSine))
+      .appendCallback([self, isFirst] {
+        if (self) self->OnAnimPhoneEnd(isFirst);
+      });
+}
+
+void GameManager::OnAnimPhoneEnd(bool isFirst) {
+  eng::Tweens* tw = tweens();
+  const eng::Ref<GameManager> self(this);
+  // Both moves run together; the opening is over when the later one ends.
+  auto remaining = std::make_shared<int>(2);
+  auto done = [self, remaining, isFirst] {
+    if (--*remaining == 0 && self) self->OnOpeningDone(isFirst);
+  };
+
+  if (tw && mainCamera && camPosition_2) {
+    eng::SceneObject& cam = mainCamera->object();
+    const float t = timeAnimPhone * 1.25f;
+    eng::Sequence s = tw->sequence();
+    s.append(tw->moveLocal(cam, camPosition_2->localPosition(), t).ease(eng::Ease::InOutSine))
+        .join(tw->rotate(cam, camPosition_2->localEuler(), t).ease(eng::Ease::InOutSine))
+        .onComplete(done);
+  } else {
+    done();
+  }
+
+  eng::SceneObject* phone = Phone();
+  if (tw && phone && phonePos_1) {
+    eng::Sequence s = tw->sequence();
+    s.append(tw->rotateLocal(*phone, eng::identityQuat(), timeAnimPhone).ease(eng::Ease::InOutSine))
+        .join(tw->moveLocal(*phone, phonePos_1->localPosition(), timeAnimPhone).ease(eng::Ease::InOutSine))
+        .onComplete(done);
+  } else {
+    done();
+  }
+}
+
+void GameManager::OnOpeningDone(bool isFirst) {
+  FireMoment("opening");
+  if (isFirst) {
+    ShowObject(_posTool3DObj, true);
+    if (uiGamePlay) uiGamePlay->ListGameAction(_listAction);
+    isFirstTool = false;
+  }
+  if (HelperManager::DataPlayer().currentMode == 2) SetUpLighting(true);
+  if (_phoneController) _phoneController->ShowAmimParticle();
+}
+
+void GameManager::SetUpLighting(bool v) {
+  ShowObject(_light_2, v);
+  ShowObject(_light_1, !v);
+}
+
+// ---- Setting up the current step ----
+
+void GameManager::AutoChoice(const eng::Ref<ShopBase>& panel) {
+  if (!panel || !panel->shopContent || panel->shopContent->childCount() == 0) return;
+  if (auto* first = panel->shopContent->child(0)->getComponent<UISelectBase>()) first->OnChangeColor();
+}
+
+void GameManager::SuportSpawnObj() {
+  chooseSlime = false;
+  UIInGamePlay* ui = uiGamePlay.get();
+  if (ui) {
+    ui->startTime = true;
+    ShowObject(ui->_btnObj, true);
+  }
+  if (currentAction < 0 || currentAction >= ActionCount()) return;
+
+  const auto panel = [ui](eng::Ref<ShopBase> UIInGamePlay::*field) {
+    if (ui) ui->currentShop = ui->*field;
+  };
+  const auto noPanel = [ui] {
+    if (ui) ui->currentShop.reset();
+  };
+  const auto autoChoice = [ui](eng::Ref<ShopBase> UIInGamePlay::*field) {
+    if (ui) AutoChoice(ui->*field);
+  };
+
+  switch (ActionAt(currentAction)) {
+    case GameAction::SprayPaint:
+      panel(&UIInGamePlay::_colorShop);
+      EnableCw(true);
+      EnableTool(_paintSpray.get());
+      SpawnTool3D(_sprayCan, false);
+      autoChoice(&UIInGamePlay::_colorShop);
+      break;
+    case GameAction::Drying: {
+      noPanel();
+      EnableTool(_blur.get());
+      std::shared_ptr<eng::Template> dryer;
+      if (const Catalogue* cat = Cat(); cat && !cat->dryerData.listDryers.empty()) {
+        const auto& dryers = cat->dryerData.listDryers;
+        const int i = Clamped(HelperManager::DataPlayer().currentDryerIndex, dryers);
+        dryer = FindTemplate(world().resources(), dryers[static_cast<size_t>(i)]._dryerObj);
+      }
+      SpawnTool3D(dryer, false);
+      break;
+    }
+    case GameAction::AddGlitter:
+      panel(&UIInGamePlay::_glitterShop);
+      if (_cwMask) _cwMask->object().setActive(false);
+      EnableTool(_paintGlitter.get());
+      SpawnTool3D(_glitter, false);
+      autoChoice(&UIInGamePlay::_glitterShop);
+      break;
+    case GameAction::SecondaryAction:
+      panel(&UIInGamePlay::_stickerShop);
+      EnableTool(nullptr);
+      DetroyTool3D();
+      break;
+    case GameAction::WaterCotton:
+      noPanel();
+      if (_cwMask) _cwMask->object().setActive(false);
+      EnableTool(_blur.get());
+      SpawnTool3D(_wetCotton, false);
+      break;
+    case GameAction::DrawAccording: {
+      panel(&UIInGamePlay::_colorShop);
+      indexTexture = 0;
+      const Catalogue* cat = Cat();
+      const int pictures = cat ? static_cast<int>(cat->pictureData.listPictures.size()) : 0;
+      randomPictureFill = pictures > 0 ? world().random().range(0, pictures) : 0;
+      ChangePicture();
+      EnableCw(true);
+      EnableTool(_paintSpray.get());
+      SpawnTool3D(_sprayCan, false);
+      autoChoice(&UIInGamePlay::_colorShop);
+      break;
+    }
+    case GameAction::ColorMix:
+      panel(&UIInGamePlay::_mixColorShop);
+      if (ui) ui->passMix = false;
+      SpawnTool3D(_waterTank, false);
+      ChangePosPhone();
+      EnableTool(nullptr);
+      break;
+    case GameAction::ChoosePhone:
+      panel(&UIInGamePlay::_phoneShop);
+      EnableCw(true);
+      EnableTool(nullptr);
+      break;
+    case GameAction::Slime:
+      panel(&UIInGamePlay::_slimeShop);
+      chooseSlime = true;
+      EnableCw(true);
+      EnableTool(_paintSlime.get());
+      SpawnTool3D(_sprayCan, false);
+      if (heyGirl) heyGirl->isSlime = true;
+      autoChoice(&UIInGamePlay::_slimeShop);
+      break;
+    case GameAction::Acrylic:
+      panel(&UIInGamePlay::_acrylyShop);
+      ShowObject(acrylicObj, true);
+      EnableCw(true);
+      break;
+    case GameAction::None:
+      break;
+  }
+}
+
+// ---- Tools ----
+
+void GameManager::EnableTool(eng::SceneObject* obj) {
+  if (currentTool) currentTool->setActive(false);
+  currentTool = obj;
+  if (obj) obj->setActive(true);
+}
+
+void GameManager::SpawnTool3D(const std::shared_ptr<eng::Template>& tmpl, bool isCheck) {
+  DetroyTool3D();
+  heyGirl.reset();
+  _obj.reset();
+  trs.reset();
+  if (!tmpl || !*tmpl || !_posTool3DObj) {
+    eng::logError("no tool template for this step");
+    return;
+  }
+  eng::SceneObject& tool = world().instantiate(*tmpl, _posTool3DObj.get());
+  _obj = &tool;
+  trs = &tool;
+  if (auto* drag = tool.getComponent<DragObject>()) heyGirl = drag;
+  if (auto* marker = tool.getComponent<PaintToolMarker>(); marker && marker->_particle) {
+    _particle = marker->_particle;
+    if (marker->isParticle_2) _particle2 = marker->_particle2;
+  }
+  if (isCheck)
+    if (auto* pencil = tool.getComponent<PencilMaterial>()) pencil->ChangeMaterial(acrylicMaterial);
+}
+
+void GameManager::DetroyTool3D() {
+  if (!_posTool3DObj) return;
+  for (eng::SceneObject* c : _posTool3DObj->children()) c->destroy();
+}
+
+void GameManager::SpawAcrylicPencil() {
+  EnableTool(_paintAcrylic.get());
+  SpawnTool3D(acrylicPen, true);
+}
+
+void GameManager::HideAcrylicObj() {
+  EnableTool(nullptr);
+  if (propyleneAniController) propyleneAniController->PenOut();
+}
+
+void GameManager::PrePorcess() {
+  if (!heyGirl) return;
+  heyGirl->isRevert = true;
+  heyGirl->RevertProcess();
+}
+
+void GameManager::Reload() {
+  if (uiGamePlay) uiGamePlay->ShowBtnReload(true);
+  currentTargetIndex += 1;
+}
+
+void GameManager::UpdateProcessValue(float v) {
+  if (uiGamePlay) uiGamePlay->UpdateProcess(v);
+}
+
+void GameManager::EnableCw(bool v) {
+  if (_phoneController) _phoneController->EnableCwPaint(v);
+}
+
+void GameManager::ResetDecal() {
+  if (gameManagerPaint3D && gameManagerPaint3D->cwHitScreen) gameManagerPaint3D->cwHitScreen->lowerOneShot();
+}
+
+void GameManager::ChangeRadius(float v) {
+  // Only the first step's brush follows the slider.
+  if (currentAction != 0 || ActionCount() == 0) return;
+  switch (ActionAt(0)) {
+    case GameAction::Acrylic:
+      if (acrylicPaint) acrylicPaint->radius = v;
+      break;
+    case GameAction::Slime:
+      if (slimePaint) slimePaint->radius = v;
+      break;
+    case GameAction::SprayPaint:
+      if (sprayPaint) sprayPaint->radius = v;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Draw-according pictures ----
+
+void GameManager::ChangePicture() {
+  UIInGamePlay* ui = uiGamePlay.get();
+  const Catalogue* cat = Cat();
+  const auto* pictures = cat ? &cat->pictureData.listPictures : nullptr;
+  // Record 1 holds the step's pictures; a shorter list uses its last record.
+  const PictureModel* record = nullptr;
+  if (pictures && !pictures->empty()) record = pictures->size() > 1 ? &(*pictures)[1] : &pictures->back();
+
+  if (record && _cwMask) {
+    eng::SceneObject& mask = _cwMask->object();
+    mask.setActive(true);
+    mask.setLocalScale(mask.localScale() * record->_scale);
+  }
+  if (record && indexTexture >= 0 && indexTexture < static_cast<int>(record->coreSprite.size())) {
+    if (ui) ui->EnableButton(false);
+    const size_t i = static_cast<size_t>(indexTexture);
+    const eng::Resources& res = world().resources();
+    if (_cwMask) {
+      auto core = FindPicture(res, record->coreSprite[i]);
+      _cwMask->texture = core ? core->texture : nullptr;
+      if (i < record->frameSprite.size() && _cwMask->object().childCount() > 0)
+        if (auto* frame = _cwMask->object().child(0)->getComponent<eng::SpriteRenderer>())
+          frame->setSprite(FindPicture(res, record->frameSprite[i]));
+    }
+  } else {
+    // Every picture is done (or there is none to colour): the step passes.
+    if (ui) {
+      ui->EnableButton(true);
+      if (ui->processAction && ui->processAction->object().parent()) ui->processAction->object().parent()->setActive(false);
+      ui->PassAction();
+    }
+  }
+  indexTexture += 1;
+}
+
+// ---- Bound in the scene ----
+
+void GameManager::EndStepWithParticle() {
+  if (_phoneController) _phoneController->ShowAmimParticle();
+}
+
+void GameManager::EnableBtnPass() {
+  if (uiGamePlay) uiGamePlay->EnableBtnPass();
+}
+
+void GameManager::OnDisableParticleCongratukation() {
+  if (_phoneController) _phoneController->Congratulations(false);
+}
+
+void GameManager::ReturnLocalRotate() {
+  if (_scriptDragPhone) _scriptDragPhone->ReturnRotate();
+}
+
+void GameManager::Acrylic() { ShowObject(acrylicObj, true); }
+
+void GameManager::EnableTableObj(bool v) {
+  for (const auto& o : tableObject) ShowObject(o, v);
+}
+
+bool GameManager::CheckStrap() const {
+  return _phoneController && _phoneController->_strapPos && _phoneController->_strapPos->childCount() > 0;
+}
+
+void GameManager::AnimHand(bool v) {
+  if (uiGamePlay) uiGamePlay->ShowHand(v);
+}
+
+// ---- Zoom helpers ----
+
+void GameManager::OnMoveCam() {
+  elapsedTime = 0;
+  smoothCamera = true;
+  outCam = true;
+  eng::Tweens* tw = tweens();
+  if (!tw || !phonePos) return;
+  const eng::Ref<GameManager> self(this);
+  tw->rotate(*phonePos, eng::Vec3(-75, 180, 0), timeMove).ease(eng::Ease::InOutSine).onComplete([self] {
+    if (!self) return;
+    self->outCam = false;
+    self->OnMovePhone();
+  });
+  tw->moveLocalY(*phonePos, -0.45f, timeRotate).ease(eng::Ease::InOutSine);
+}
+
+void GameManager::OnMovePhone() {
+  elapsedTime = 0;
+  inCam = true;
+  eng::Tweens* tw = tweens();
+  if (!tw || !phonePos) return;
+  tw->rotate(*phonePos, eng::Vec3(0, 180, 0), timeMove).ease(eng::Ease::InOutSine);
+  tw->moveLocalY(*phonePos, 0.45f, timeRotate).ease(eng::Ease::InOutSine);
+}
+
+eng::Routine GameManager::DelayMovePhone() {
+  co_await eng::waitSeconds(1);
+  OnMovePhone();
+}
+
+void GameManager::OnBack() {
+  smoothCamera = false;
+  inCam = false;
+  outCam = false;
+  elapsedTime = 0;
+  if (camera) camera->setFieldOfView(30);
+}
+
+void GameManager::SmoothFOV(float start, float end) {
+  if (elapsedTime >= timeMove) return;
+  elapsedTime += world().time().delta();
+  currentValue = start + (end - start) * eng::clamp01(elapsedTime / timeMove);
+  if (camera) camera->setFieldOfView(currentValue);
+}
+
+void GameManager::AnimPhoneStart() {
+  eng::Tweens* tw = tweens();
+  eng::SceneObject* phone = Phone();
+  if (!tw || !phone || !phonePos_2) return;
+  const eng::Vec3 e = phone->localEuler();
+  eng::Sequence s = tw->sequence();
+  s.append(tw->moveLocal(*phone, phonePos_2->localPosition(), timeAnimPhone))
+      .append(tw->rotateLocal(*phone, eng::Vec3(-90, e.y, e.z), timeTest));
+}
+
+void GameManager::OnMoveMainCamera(eng::SceneObject* anchor, bool isFirst) {
+  eng::Tweens* tw = tweens();
+  if (!tw || !mainCamera || !anchor) return;
+  eng::SceneObject& cam = mainCamera->object();
+  const eng::Ref<GameManager> self(this);
+  tw->moveLocal(cam, anchor->localPosition(), _timeMoveCam);
+  tw->rotate(cam, anchor->localEuler(), _timeMoveCam).onComplete([self, isFirst] {
+    if (!self || !isFirst) return;
+    ShowObject(self->_posTool3DObj, true);
+    if (self->uiGamePlay) {
+      self->uiGamePlay->EnableUI();
+      self->uiGamePlay->ListGameAction(self->_listAction);
+    }
+    self->isFirstTool = false;
+  });
+}
+
+eng::Routine GameManager::CanRotatePhone() {
+  co_await eng::nextFrame();
+  isRotatePhone = true;
+}
+
+eng::Routine GameManager::ResetPos(eng::Ref<eng::SceneObject> tr) {
+  co_await eng::waitFrames(2);
+  if (!tr) co_return;
+  tr->setLocalPosition(eng::Vec3(0));
+  co_await eng::nextFrame();
+  if (!tr) co_return;
+  if (auto* drag = tr->getComponent<DragObject>()) drag->ResetPoint();
+}
+
+}  // namespace cc

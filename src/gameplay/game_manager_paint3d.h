@@ -1,0 +1,40 @@
+#pragma once
+// The holder of the painting decals: the panels' choices land on these decals, so the next
+// stroke paints with them.
+#include <array>
+#include <memory>
+
+#include "platform/core/world.h"
+#include "platform/paint/decal.h"
+#include "platform/paint/paintable.h"
+#include "platform/paint/screen_hit_driver.h"
+
+namespace cc {
+
+class GameManagerPaint3D : public eng::Component {
+ public:
+  eng::Ref<eng::PaintDecal> paintDecal;  // spray
+  eng::Ref<eng::PaintDecal> paintPenVR;
+  eng::Ref<eng::SceneObject> paintSlime;    // holds the three slime decals
+  eng::Ref<eng::SceneObject> paintAcrylic;  // holds the three acrylic decals
+  eng::Ref<eng::PaintDecal> paintGlitter;
+  eng::Ref<eng::PaintDecal> paintSticker;
+  eng::Ref<eng::PaintableTexture> cwPaintableTexture;
+  eng::Ref<eng::ScreenHitDriver> cwHitScreen;  // the one-shot stamping driver
+
+  // Found on start by decal id (0: pattern, 1 and 2: colours).
+  eng::Ref<eng::PaintDecal> paintSlime_0, paintSlime_1, paintSlime_2;
+  std::array<eng::Ref<eng::PaintDecal>, 3> acrylics;
+
+  void ChangeColor(eng::Color color);
+  void ChangePenVR(eng::Color color);
+  void ChangeSlime(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture);
+  void ChangeAcrylic(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture);
+  void ChangGlitterColor(eng::Color color);
+  void ChangeDecal(std::shared_ptr<eng::Texture> sticker);
+
+ protected:
+  void onStart() override;
+};
+
+}  // namespace cc

@@ -1,0 +1,179 @@
+#include "gameplay/gameplay_templates.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/content.h"
+#include "content/templates.h"
+#include "gameplay/fill_shader_fake.h"
+#include "gameplay/pencil_material.h"
+#include "gameplay/phone_controller.h"
+#include "gameplay/pop_it_manager.h"
+#include "gameplay/pop_it_script.h"
+#include "gameplay/propylene_ani_controller.h"
+#include "gameplay/script_drag_phone.h"
+#include "gameplay/support_spring_bone.h"
+#include "platform/core/log.h"
+#include "platform/render/animator.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderers.h"
+#include "platform/render/spring_bone.h"
+
+namespace cc {
+
+namespace {
+
+using eng::SceneObject;
+using Dress = std::function<void(SceneObject& root)>;
+
+// The templates already dressed, so that a second call leaves them alone (held, so that a
+// replaced template's address is never taken for a new one's).
+struct DressedTemplates {
+  std::set<std::shared_ptr<eng::Template>> done;
+};
+constexpr const char* kDressedPath = "gameplay/dressedTemplates";
+
+// "a/b" below `root`, by child names.
+SceneObject* Find(SceneObject& root, std::string_view path) {
+  SceneObject* o = &root;
+  while (o && !path.empty()) {
+    const size_t slash = path.find('/');
+    o = o->findChild(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return o;
+}
+
+template <class T>
+T* Get(SceneObject& root, std::string_view path) {
+  SceneObject* o = Find(root, path);
+  return o ? o->getComponent<T>() : nullptr;
+}
+
+// Emitters directly on the children of `holder`, in order.
+std::vector<eng::Ref<eng::ParticleEmitter>> ChildEmitters(SceneObject* holder) {
+  std::vector<eng::Ref<eng::ParticleEmitter>> out;
+  if (!holder) return out;
+  for (SceneObject* c : holder->children())
+    if (auto* e = c->getComponent<eng::ParticleEmitter>()) out.emplace_back(e);
+  return out;
+}
+
+void DressPhone(SceneObject& root) {
+  auto& pc = root.addComponent<PhoneController>();
+  auto& turner = root.addComponent<ScriptDragPhone>();
+  pc._scriptDragPhone = &turner;
+  turner.phoneController = &pc;
+
+  SceneObject* phone = root.findChild(kCaseObject);
+  pc._phone = phone;
+  pc._3DPos = root.findChild("_3DPos");
+  pc._2DPos = root.findChild("_2DPos");
+  pc._keyChaimPos = root.findChild("_keyChaimPos");
+  pc._strapPos = root.findChild("_strapPos");
+  pc._rackPos = root.findChild("_rackPos");
+  if (SceneObject* strap = Find(root, "_strapPos/posStrap")) pc.posStrap = strap->localPosition();
+  pc._particle = root.findChild("_particle");
+  pc.animParticle = Get<eng::ParticleEmitter>(root, "_particle/animParticle");
+  pc._congratulationsParticle = ChildEmitters(root.findChild("_congratulationsParticle"));
+  if (SceneObject* slime = root.findChild("slimeParticle")) {
+    pc.slimeParticles = ChildEmitters(slime);
+    // A silent emitter on the holder, so playing it plays the three below.
+    auto* lead = slime->getComponent<eng::ParticleEmitter>();
+    if (!lead) {
+      lead = &slime->addComponent<eng::ParticleEmitter>();
+      lead->settings.rate = 0;
+      lead->settings.looping = false;
+      lead->settings.playOnStart = false;
+      lead->settings.maxParticles = 0;
+    }
+    pc.slimeParticle = lead;
+  }
+  if (phone) {
+    pc._phonePaintMesh = phone->getComponent<eng::PaintableMesh>();
+    pc._phonePaintMeshTexture = phone->getComponent<eng::PaintableTexture>();
+  }
+
+  if (SceneObject* bubbles = root.findChild(kBubblesObject)) {
+    pc.isPhonePopIt = true;
+    auto& manager = root.addComponent<PopItManager>();
+    manager.popItParticle = Get<eng::ParticleEmitter>(*bubbles, "popItParticle");
+    for (SceneObject* b : bubbles->children()) {
+      auto* paint = b->getComponent<eng::PaintableTexture>();
+      auto* mesh = b->getComponent<eng::PaintableMesh>();
+      if (!paint && !mesh) continue;  // the burst particle, not a bubble
+      if (paint) pc.popItPaints.emplace_back(paint);
+      if (mesh) pc.popItPaintMeshs.emplace_back(mesh);
+      b->addComponent<PopItScript>().popItManager = &manager;
+    }
+  }
+}
+
+void DressMarble(SceneObject& root) {
+  SceneObject* phone = root.findChild(kCaseObject);
+  if (!phone) return;
+  auto& fill = phone->addComponent<FillShaderFake>();
+  if (SceneObject* overlay = phone->findChild("_backOverlay")) {
+    fill._obj = overlay;
+    fill.meshFilter = overlay->getComponent<eng::MeshRenderer>();
+  }
+}
+
+void DressAcrylicBox(SceneObject& root) {
+  auto& box = root.addComponent<PropyleneAniController>();
+  box.animator = root.getComponent<eng::Animator>();
+  box._boxMaterial = Get<eng::MeshRenderer>(root, kAcrylicBoxRenderer);
+  box._ballMaterial = Get<eng::MeshRenderer>(root, kAcrylicBallRenderer);
+  box.penObj = root.findChild(kAcrylicPenObject);
+  if (box.penObj) box._penMaterial = Get<eng::MeshRenderer>(*box.penObj, kAcrylicPenRenderer);
+}
+
+void DressAcrylicPen(SceneObject& root) {
+  root.addComponent<PencilMaterial>().m_Renderer = Get<eng::MeshRenderer>(root, kToolModel);
+}
+
+void DressKeychain(SceneObject& root) {
+  for (auto* spring : root.getComponentsInChildren<eng::SpringBone>(true))
+    spring->object().addComponent<SupportSpringBone>().springBone = spring;
+}
+
+void Wrap(eng::Resources& resources, DressedTemplates& dressed, std::string_view name, const Dress& dress) {
+  std::shared_ptr<eng::Template> tmpl = FindTemplate(resources, name);
+  if (!tmpl || !*tmpl) {
+    eng::logWarning("no template " + std::string(name) + " to add the game's components to");
+    return;
+  }
+  if (!dressed.done.insert(tmpl).second) return;
+  tmpl->build = [build = tmpl->build, dress](SceneObject& root) {
+    build(root);
+    dress(root);
+  };
+}
+
+}  // namespace
+
+void RegisterGameplayTemplates(eng::Resources& resources, const Catalogue& catalogue) {
+  auto dressed = resources.get<DressedTemplates>(kDressedPath);
+  if (!dressed) {
+    dressed = std::make_shared<DressedTemplates>();
+    resources.add(kDressedPath, dressed);
+  }
+  for (std::string_view name : {kPhoneDIY, kSlimePhoneDIY, kPhonePopItDIY}) Wrap(resources, *dressed, name, DressPhone);
+  Wrap(resources, *dressed, kMarblePhoneDIY, [](SceneObject& root) {
+    DressPhone(root);
+    DressMarble(root);
+  });
+  for (const PhoneModel& p : catalogue.phoneData.listPhones) Wrap(resources, *dressed, p.phonePrefab, DressPhone);
+  Wrap(resources, *dressed, kAcrylicBox, DressAcrylicBox);
+  Wrap(resources, *dressed, kAcrylicPen, DressAcrylicPen);
+  for (const KeyChaimModel& k : catalogue.keyChamData.listKeyChaims)
+    Wrap(resources, *dressed, k.itemPrefab, DressKeychain);
+}
+
+void RegisterGameplayTemplates(eng::Resources& resources) {
+  RegisterGameplayTemplates(resources, *Catalogue::Installed());
+}
+
+}  // namespace cc

@@ -1,0 +1,96 @@
+#pragma once
+// The in-game HUD: the row of step icons, the progress bar, the pass, inactive-pass and undo
+// buttons, the selector buttons of the sticker step, the brush-size slider and the item panels,
+// of which it shows the current step's one.
+//
+// For now the pass button only reports the request (the pass routine, the special-item card,
+// the mode dialog of later days and the acrylic panel slide come later).
+#include <memory>
+#include <vector>
+
+#include "foundation/enums.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+#include "platform/tween/ease.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/elements.h"
+
+namespace cc {
+
+class GameManager;
+class ShopBase;
+class DataManager;
+
+class UIInGamePlay : public eng::Component {
+ public:
+  eng::Ref<GameManager> gameManager;
+  eng::Ref<eng::SceneObject> _top;  // top bar with the step row
+  // Step pictures: a step of value v shows entry v - 1.
+  std::vector<std::shared_ptr<eng::Sprite>> iconAction;
+  eng::Ref<eng::SceneObject> _listAction;  // the step row
+  std::shared_ptr<eng::Template> _gameAction;  // one step icon (carries a UIGameAction)
+  eng::Ref<eng::Image> processAction;  // the progress bar's fill; its parent is the bar
+  eng::Ref<eng::SceneObject> _listBtn;  // selector buttons of the sticker step
+
+  eng::Ref<ShopBase> _colorShop, _glitterShop, _stickerShop, _deco3DShop, _keyChainShop, _strapShop, _phoneShop,
+      _mixColorShop, _slimeShop, _acrylyShop, _penVRShop;
+  eng::Ref<eng::Button> _btnStikerShop, _btnDeco3DShop, _btnPenVRShop;
+
+  eng::Ref<eng::Button> btnPass;
+  eng::Ref<eng::Button> btnPassFake;  // shown while passing is not allowed
+  eng::Ref<eng::SceneObject> _btnObj;  // block of the pass and undo buttons
+  eng::Ref<eng::SceneObject> handObj;
+  eng::Ref<eng::Button> btnReload;
+  eng::Ref<eng::Slider> _scrollColorBar;  // brush size
+  eng::Ref<eng::Canvas> uiRaycaster;  // the HUD's canvas: the phone turner asks it what is under the finger
+  eng::Ease ease = eng::Ease::InOutSine;
+
+  DataManager* dataManager = nullptr;
+  eng::Ref<ShopBase> currentShop;
+  bool passMix = true;
+  bool isChooseDecal = false;
+  bool isChooseKeyChaim = false;
+  bool isChooseCrossTrap = false;
+  int _dayIndex = 1;
+  float timeStayStep = 0;  // seconds of fixed steps spent in the current step
+  bool startTime = false;
+  bool isSos = false;
+  int targetIndex = 0;  // strokes at the start of the current step (undo floor)
+  int cmmm = 0;
+
+  void EnableUI();
+  // Builds the step row for `list` and sets up the current step.
+  void ListGameAction(const std::vector<GameAction>* list);
+  void EnableProcess(int k);
+  void UpdateProcess(float v);
+  void EnableButton(bool v);
+  void EnableBtnPass();
+  void ShowHand(bool v);
+  void ShowBtnReload(bool v);
+  void ResetScrollColor();
+  float ReturnValueSlider() const;
+  void OnHideShop();
+  void FakePass();
+  void PassAction();
+  void OnReload();
+  void ChangeShopDecal(int value);
+  void LoadShopData();
+
+  // Shows the current panel one frame later; with a step index, announces that step as set up
+  // once its panel is on screen.
+  eng::Routine OnShowShop(int announceStep = -1);
+  void SpecalItemLogic();
+
+  // The step icons, in step order.
+  std::vector<eng::SceneObject*> StepIcons() const;
+
+ protected:
+  void onStart() override;
+  void onFixedStep() override;
+
+ private:
+  eng::Routine DelayLoadShopData();
+};
+
+}  // namespace cc
