@@ -46,5 +46,5 @@ int main(int argc, char** argv) {
   cc::Catalogue::Install(catalogue.catalogue);
   cc::GameStorage::Open(*folder);
 
-  return app::run(opt, *folder);
+  return app::run(opt, *folder, *assets);
 }

@@ -1,5 +1,6 @@
 #include "app/moments.h"
 
+#include "boot/game_flow_handle.h"
 #include "platform/core/log.h"
 
 namespace app {
@@ -17,8 +18,9 @@ const Known kKnown[] = {
     {"end", false, "the last frame of the run"},
     {"home", false, "\"HomeScene\" became active"},
     {"scene:", true, "scene NAME became active"},
-    {"button", false, "the test scene's button was clicked"},
-    {"step:", true, "step N of a day's play began (fired by the game)"},
+    {"boot-done", false, "the boot ended: the first scene after it is active"},
+    {"opening", false, "the opening animation of a day's play ended (fired by the game)"},
+    {"step:", true, "step N of a day's play was set up (fired by the game)"},
     {"result", false, "the result screen opened (fired by the game)"},
 };
 
@@ -50,6 +52,7 @@ Moments::Moments(eng::World& world) : world_(world) {
   world_.resources().add<MomentHook>(kMomentHookPath, hook_);
   watch("start", [](eng::World& w) { return w.time().frame() >= 1; });
   watch("home", [](eng::World& w) { return activeSceneIs(w, "HomeScene"); });
+  watch("boot-done", [](eng::World&) { return cc::GameFlowHandle::gameLoaded; });
 }
 
 Moments::~Moments() {

@@ -10,7 +10,7 @@
 //     using MomentHook = std::function<void(const std::string&)>;
 //     if (auto hook = world.resources().get<MomentHook>("casecraft/moment")) (*hook)("result");
 //
-// A name is known when it is in the table in moments.cpp; each issue that adds a screen adds
+// A name is known when it is in the table in moments.cpp; each screen that arrives adds
 // its moments there (and fires them).
 #include <functional>
 #include <memory>

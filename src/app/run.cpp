@@ -8,8 +8,11 @@
 #include "app/moments.h"
 #include "app/scripted_player.h"
 #include "app/summary.h"
-#include "app/test_scene.h"
+#include "content/content.h"
+#include "content/scenes/scenes.h"
 #include "foundation/helper_manager.h"
+#include "foundation/scene_names.h"
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/sdl/desktop.h"
 #include "platform/storage/files.h"
@@ -50,7 +53,7 @@ eng::DisplayMode modeOf(DisplayChoice c) {
 
 }  // namespace
 
-int run(const Options& opt, const fs::path& dataFolder) {
+int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFolder) {
   if (opt.display == DisplayChoice::Window) {
     std::string why;
     if (!eng::displayAvailable(&why)) {
@@ -70,12 +73,17 @@ int run(const Options& opt, const fs::path& dataFolder) {
     return kExitRuntimeError;
   }
 
-  registerTestScene(world);
-  world.loadScene(kTestScene);
+  // The files of assets/ (the sounds and their index), then the content drawn in code.
+  const eng::AssetLoadReport assets = eng::loadAssets(world.resources(), assetsFolder);
+  for (const std::string& f : assets.failed) eng::logWarning("asset not loaded: " + f);
+  cc::RegisterContent(world);
+  cc::RegisterScenes(world);
+  world.loadScene(cc::kInitScene);
   Moments moments(world);
   std::optional<ScriptedPlayer> player;
   if (opt.autoplayDays) {
     player.emplace(world, desktop->engine().input, *opt.autoplayDays, opt.simulatedLimit());
+    player->watchMoments(moments);
     addKnownScreens(*player);
   }
   const auto picturesBefore = pictures(dataFolder);

@@ -13,6 +13,8 @@ inline constexpr int kExitRuntimeError = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitStuck = 3;
 
-int run(const Options& options, const std::filesystem::path& dataFolder);
+// The game starts in "InitScene" with the files of `assetsFolder` and the content in the world's
+// resources.
+int run(const Options& options, const std::filesystem::path& dataFolder, const std::filesystem::path& assetsFolder);
 
 }  // namespace app

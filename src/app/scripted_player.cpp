@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/test_scene.h"
+#include "boot/splash_popups.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -156,6 +157,7 @@ void ScriptedPlayer::beforeFrame() {
 
 PlayerStatus ScriptedPlayer::afterFrame() {
   if (status_ != PlayerStatus::Playing) return status_;
+  if (moments_ && moments_->happened("step:0")) state_.playStarted = true;
   const bool home = activeSceneIs(world_, "HomeScene");
   const bool done = state_.daysWanted == 0 ? (state_.playStarted || home) : (state_.tally.days >= state_.daysWanted && home);
   if (done) {
@@ -187,8 +189,41 @@ class TestSceneScript : public ScreenScript {
   int turn_ = 0;
 };
 
+// The first-run mode question: the first choice. The popup then closes by itself.
+class SplashModeScript : public ScreenScript {
+ public:
+  std::string name() const override { return "SplashMode"; }
+  bool isShowing(eng::World& w) const override {
+    const cc::SplashMode* popup = w.findFirst<cc::SplashMode>();
+    return popup && popup->IsShow && !popup->isSelected;
+  }
+  void play(eng::World&, Hands& hands, PlayerState& state) override {
+    if (hands.pressButton("ModeChoice0")) ++state.actions;
+    hands.wait(0.25f);
+  }
+};
+
+// The first-run age question: one step up, then submit.
+class SplashAgeScript : public ScreenScript {
+ public:
+  std::string name() const override { return "SplashAge"; }
+  bool isShowing(eng::World& w) const override {
+    const cc::SplashAge* popup = w.findFirst<cc::SplashAge>();
+    return popup && popup->IsShow;
+  }
+  void play(eng::World& w, Hands& hands, PlayerState& state) override {
+    const cc::SplashAge* popup = w.findFirst<cc::SplashAge>();
+    if (hands.pressButton(popup && popup->canSubmit ? "AgeSubmit" : "AgeNext")) ++state.actions;
+    hands.wait(0.25f);
+  }
+};
+
 }  // namespace
 
-void addKnownScreens(ScriptedPlayer& player) { player.addScreen(std::make_unique<TestSceneScript>()); }
+void addKnownScreens(ScriptedPlayer& player) {
+  player.addScreen(std::make_unique<TestSceneScript>());
+  player.addScreen(std::make_unique<SplashModeScript>());
+  player.addScreen(std::make_unique<SplashAgeScript>());
+}
 
 }  // namespace app

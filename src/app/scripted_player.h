@@ -7,15 +7,17 @@
 // one showing and, whenever the hands are free, what to do next there. Screens that arrive
 // with later parts of the game add their script to addKnownScreens() (scripted_player.cpp).
 //
-// Goal: with 0 days, stop as soon as a day's play is on screen (a script sets playStarted) or
-// "HomeScene" is active; with N days, stop when "HomeScene" is active after the N-th day
-// advance. The player is stuck once the simulated-time limit has passed without reaching it.
+// Goal: with 0 days, stop as soon as a day's play is on screen (a script sets playStarted, or the
+// game fires the moment "step:0" when the first step is set up) or "HomeScene" is active; with N
+// days, stop when "HomeScene" is active after the N-th day advance. The player is stuck once the
+// simulated-time limit has passed without reaching it.
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/moments.h"
 #include "platform/core/input.h"
 #include "platform/core/world.h"
 #include "platform/render/rect.h"
@@ -89,6 +91,8 @@ class ScriptedPlayer {
   ScriptedPlayer(eng::World& world, eng::Input& input, int days, double simulatedLimit);
 
   void addScreen(std::unique_ptr<ScreenScript> screen);
+  // The run's moments: "step:0" means a day's play is on screen.
+  void watchMoments(const Moments& moments) { moments_ = &moments; }
   // Before each frame: decides what to do and feeds input.
   void beforeFrame();
   // After each frame: checks the goal and the time limit.
@@ -109,6 +113,7 @@ class ScriptedPlayer {
   std::optional<double> startedAt_;
   PlayerStatus status_ = PlayerStatus::Playing;
   std::string screen_;
+  const Moments* moments_ = nullptr;
 };
 
 // Teaches the player every screen that exists so far.

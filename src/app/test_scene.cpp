@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "app/moments.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/pointer.h"
 #include "platform/render/camera.h"
@@ -77,7 +76,6 @@ class ColourChanger : public eng::Component {
     const NamedColour& c = kPalette[static_cast<size_t>(clicks) % kPalette.size()];
     if (cube) cube->ownMaterial()->setMainColor(c.color);
     if (label) label->setText(std::string("Colour: ") + c.name);
-    fireMoment(world(), "button");
   }
 
  protected:

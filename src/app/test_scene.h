@@ -1,7 +1,8 @@
 #pragma once
-// The scene shown until the game's own scenes exist: a lit, textured, slowly turning cube on a
-// table (drag it to turn it), a star sprite, a fountain of particles, and a canvas with a title,
-// a filling ring and a button that changes the cube's colour and says so.
+// A scene of every kind of thing the back end draws, for in-process tests of the scripted player
+// and the drawing: a lit, textured, slowly turning cube on a table (drag it to turn it), a star
+// sprite, a fountain of particles, and a canvas with a title, a filling ring and a button that
+// changes the cube's colour and says so. The command itself starts the game in "InitScene".
 #include "platform/core/world.h"
 
 namespace app {

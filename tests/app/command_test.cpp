@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/render/texture.h"
 
@@ -116,18 +119,19 @@ TEST_F(CasecraftCommand, AHeadlessRunPrintsItsSummaryWithEveryField) {
   EXPECT_EQ(j["frames"], 30);
   EXPECT_EQ(j["seed"], 42);
   EXPECT_EQ(j["sim_seconds"], 0.5);
-  EXPECT_EQ(j["scene"], "TestScene");
+  EXPECT_EQ(j["scene"], "InitScene") << "half a second into the boot";
   EXPECT_EQ(j["day"], 1) << "read from the player record at exit";
   EXPECT_TRUE(fs::exists(dir / "data" / "save.json"));
 }
 
-TEST_F(CasecraftCommand, TheScriptedPlayerStopsAtOnceForNoDaysAndIsStuckPastItsLimit) {
+TEST_F(CasecraftCommand, TheScriptedPlayerStopsOnceADaysPlayIsOnScreenAndIsStuckPastItsLimit) {
   Outcome r = run("--headless --autoplay-days 0");
   ASSERT_EQ(r.code, 0) << r.err;
   auto j = summary(r);
   EXPECT_EQ(j["ok"], true);
   EXPECT_EQ(j["exit_reason"], "done");
-  EXPECT_LT(j["frames"].get<int>(), 5);
+  EXPECT_EQ(j["scene"], "DemoCore");
+  EXPECT_LT(j["sim_seconds"].get<double>(), 60) << "boot, the first question, the opening: well under a minute";
 
   r = run("--headless --autoplay-days 1 --max-sim-seconds 2");
   EXPECT_EQ(r.code, 3);
@@ -151,18 +155,62 @@ TEST_F(CasecraftCommand, ScreenshotsArePngsOfTheWholeScreen) {
   EXPECT_EQ(summary(r)["frames"], 600);
 
   const fs::path moment = dir / "moment.png";
-  r = run("--headless --autoplay-days 1 --screenshot '" + moment.string() + "' --screenshot-at button");
+  r = run("--headless --autoplay-days 1 --screenshot '" + moment.string() + "' --screenshot-at boot-done");
   ASSERT_EQ(r.code, 0) << r.err;
   png = eng::Texture::decodePng(slurp(moment));
   ASSERT_TRUE(png);
   EXPECT_EQ(png->height(), 1280);
-  // The clear colour of the test scene's camera shows at the top corners.
-  EXPECT_EQ(png->texel(5, 1274), eng::toRgba8({0.96f, 0.91f, 0.98f, 1}));
+  // As the boot hands over, the loading overlay still covers the screen up to its corners.
+  EXPECT_EQ(png->texel(5, 1274), eng::toRgba8({1.f, 0.97f, 0.91f, 1}));
 
   r = run("--headless --screenshot '" + (dir / "never.png").string() + "' --screenshot-at result --max-sim-seconds 1");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(summary(r)["exit_reason"], "no-moment");
   EXPECT_FALSE(fs::exists(dir / "never.png"));
+}
+
+// The lines of standard error, without their level, that are among `wanted`, in the order said.
+std::vector<std::string> LinesAmong(const std::string& err, const std::vector<std::string>& wanted) {
+  std::vector<std::string> out;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    const size_t level = line.find("] ");
+    const std::string text = level == std::string::npos ? line : line.substr(level + 2);
+    if (std::find(wanted.begin(), wanted.end(), text) != wanted.end()) out.push_back(text);
+  }
+  return out;
+}
+
+TEST_F(CasecraftCommand, AFreshStartLogsTheBootInOrderAndReachesTheDaysPlay) {
+  const std::vector<std::string> boot{
+      "Firebase Manager initialize...",
+      "[Firebase] Init firebase successful",
+      "Firebase Manager getting remote config...",
+      "UMP UNKNOWN --> UPDATE",
+      "UMP UNKNOWN --> WAIT!",
+      "UMP Update NOTREQUIRED -- Consent has already been gathered or not required",
+      "UMP NOTREQUIRED",
+      "[AdsManager]: Module AdMob trying to initialize!",
+      "GameNativeHandle _InitOnOpenSession",
+      "AdsLoading HideLoading",
+      "GameNativeHandle _InitOnSplash",
+      "AdsLoading ShowLoading",
+  };
+  Outcome r = run("--headless --autoplay-days 0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> said = LinesAmong(r.err, boot);
+  said.resize(std::min(said.size(), boot.size()));
+  EXPECT_EQ(said, boot) << r.err;
+  EXPECT_EQ(summary(r)["scene"], "DemoCore");
+  auto prefs = nlohmann::json::parse(slurp(dir / "data" / "prefs.json"), nullptr, false);
+  EXPECT_EQ(prefs["SelectMode"], 0) << "the scripted player took the first mode";
+
+  // The next launch asks the other question.
+  r = run("--headless --autoplay-days 0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  prefs = nlohmann::json::parse(slurp(dir / "data" / "prefs.json"), nullptr, false);
+  EXPECT_EQ(prefs["SelectMode"], 0);
+  EXPECT_EQ(prefs["SelectAge"], 8) << "one step up from 7, then submit";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(ScreenshotMoments, TheHookLeavesWithItsMomentsAndUnknownNamesAreNoted) {
 }
 
 TEST(ScreenshotMoments, KnownNames) {
-  for (const char* name : {"start", "end", "home", "result", "button", "scene:HomeScene", "step:3"})
+  for (const char* name : {"start", "end", "home", "result", "boot-done", "opening", "scene:HomeScene", "step:3"})
     EXPECT_TRUE(isKnownMoment(name)) << name;
   for (const char* name : {"", "scene:", "step:", "Home", "results"}) EXPECT_FALSE(isKnownMoment(name)) << name;
 }

@@ -1,0 +1,294 @@
+// The boot in "InitScene", on the headless clock: its stages as the loading overlay shows them,
+// the wait for the boot ads, where it goes next, the consent retry, scene changes and the
+// app-open wait.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+#include "ads/game_native_handle.h"
+#include "ads/ump.h"
+#include "foundation/data_manager.h"
+#include "boot/boot_world.h"
+#include "boot/splash_helper.h"
+#include "platform/core/log.h"
+
+namespace cc::test {
+namespace {
+
+struct Stage {
+  std::string message;
+  float target;
+  double at;  // seconds since the world started
+  uint64_t frame;
+};
+
+// Every message the overlay showed (with its bar's target) until `scene` became active.
+std::vector<Stage> StagesUntil(BootWorld& b, const std::string& scene, double limit = 60) {
+  std::vector<Stage> out;
+  for (double t = 0; t < limit && b.scene() != scene; t += BootWorld::kFrame) {
+    const std::string m = b.overlayText();
+    if (!m.empty() && (out.empty() || out.back().message != m))
+      out.push_back({m, b.overlay().barTarget(), b.now(), b.w.time().frame()});
+    b.frame();
+  }
+  return out;
+}
+
+const Stage* Find(const std::vector<Stage>& stages, const std::string& message) {
+  for (const Stage& s : stages)
+    if (s.message == message) return &s;
+  return nullptr;
+}
+
+TEST(BootProgress, StagesShowTheirFractionsInOrderWithAndWithoutConsent) {
+  struct Case {
+    const char* name;
+    ConsentService::Settings consent;
+    std::vector<std::pair<std::string, float>> stages;
+  };
+  const std::vector<std::pair<std::string, float>> before{{"Data manager initialize...", 0.05f},
+                                                          {"Loading-Checking ATT...", 0.1f},
+                                                          {"Firebase Manager initialize......", 0.15f},
+                                                          {"Firebase manager getting remote config...", 0.2f},
+                                                          {"Checking UMP...", 0.3f}};
+  const std::vector<std::pair<std::string, float>> after{
+      {"Everything OK!...", 0.9f}, {"Loading game favorite...", 0.95f}, {"Loading game assets...", 1.0f}};
+  auto join = [&](std::vector<std::pair<std::string, float>> middle) {
+    std::vector<std::pair<std::string, float>> all = before;
+    all.insert(all.end(), middle.begin(), middle.end());
+    all.insert(all.end(), after.begin(), after.end());
+    return all;
+  };
+  const Case cases[] = {
+      {"consent", WithConsent(), join({{"Ads Manager initialize...", 0.7f}})},
+      {"no consent", WithoutConsent(), join({})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BootWorld b(c.consent);
+    b.boot();
+    const std::vector<Stage> stages = StagesUntil(b, kSplashScene);
+    ASSERT_EQ(stages.size(), c.stages.size());
+    for (size_t i = 0; i < stages.size(); ++i) {
+      EXPECT_EQ(stages[i].message, c.stages[i].first);
+      EXPECT_FLOAT_EQ(stages[i].target, c.stages[i].second) << stages[i].message;
+    }
+    EXPECT_TRUE(b.overlay().IsShowing()) << "the overlay covers the scene change";
+  }
+}
+
+TEST(BootProgress, TheBootLogsItsServicesInOrder) {
+  eng::LogCapture log;
+  BootWorld b;
+  b.boot();
+  ASSERT_TRUE(b.runUntilScene(kSplashScene));
+  const std::vector<std::string> expected{"Firebase Manager initialize...",
+                                          "[Firebase] Init firebase successful",
+                                          "Firebase Manager getting remote config...",
+                                          "UMP UNKNOWN --> UPDATE",
+                                          "UMP UNKNOWN --> WAIT!",
+                                          "UMP Update NOTREQUIRED -- Consent has already been gathered or not required",
+                                          "UMP NOTREQUIRED",
+                                          "[AdsManager]: Module AdMob trying to initialize!"};
+  std::vector<std::string> seen;
+  for (const eng::LogLine& l : log.lines())
+    for (const std::string& e : expected)
+      if (l.text == e) seen.push_back(l.text);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(FirebaseLogHandle::AnalyticStatus, FirebaseStatus::Initialized) << "analytics is ready after the boot";
+}
+
+TEST(BootWait, BootAdsCountedAfterFourSecondsEndTheWaitInThatFrame) {
+  BootWorld b;
+  b.boot();
+  AdsManager& ads = *AdsManager::Instance();
+  ads.network.splashLoadSeconds = 4;
+  uint64_t countedAt = 0;
+  std::vector<Stage> stages;
+  for (double t = 0; t < 40 && b.scene() != kSplashScene; t += BootWorld::kFrame) {
+    b.frame();
+    if (!countedAt && ads.stepLoadSplash >= 2) countedAt = b.w.time().frame();
+    const std::string m = b.overlayText();
+    if (stages.empty() || stages.back().message != m) stages.push_back({m, 0, b.now(), b.w.time().frame()});
+  }
+  const Stage* init = Find(stages, "Ads Manager initialize...");
+  const Stage* ok = Find(stages, "Everything OK!...");
+  ASSERT_TRUE(init && ok);
+  ASSERT_NE(countedAt, 0u);
+  EXPECT_EQ(ok->frame, countedAt) << "the wait ends in the frame both halves are counted";
+  EXPECT_NEAR(ok->at - init->at, 4.0, 2 * BootWorld::kFrame);
+}
+
+TEST(BootWait, WithoutConsentTheWaitLastsTheFullThirtySeconds) {
+  BootWorld b(WithoutConsent());
+  b.boot();
+  const std::vector<Stage> stages = StagesUntil(b, kSplashScene);
+  const Stage* ump = Find(stages, "Checking UMP...");
+  const Stage* ok = Find(stages, "Everything OK!...");
+  ASSERT_TRUE(ump && ok);
+  // The consent step takes the service's two answers (a frame each) before the wait starts.
+  EXPECT_GE(ok->at - ump->at, 30.0);
+  EXPECT_LT(ok->at - ump->at, 30.2);
+  EXPECT_FALSE(AdsManager::Instance()->IsModuleActive()) << "ads are not started without consent";
+  EXPECT_EQ(AdsManager::Instance()->stepLoadSplash, 0);
+}
+
+TEST(BootDestination, SplashSceneOrHomeSceneByTheAnswersAndTheEditorFlag) {
+  struct Case {
+    const char* name;
+    std::map<std::string, int> answers;
+    bool forceUseSplashPopup;
+    std::string scene;
+  };
+  const Case cases[] = {
+      {"nothing answered", {}, false, kSplashScene},
+      {"age unanswered", {{"SelectMode", 2}}, false, kSplashScene},
+      {"mode unanswered", {{"SelectAge", 12}}, false, kSplashScene},
+      {"all answered", {{"SelectMode", 2}, {"SelectAge", 12}}, false, kHomeScene},
+      {"all answered, forced", {{"SelectMode", 2}, {"SelectAge", 12}}, true, kSplashScene},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BootWorld b(WithConsent(), c.answers);
+    b.boot();
+    GameFlowHandle::Instance()->forceUseSplashPopup = c.forceUseSplashPopup;
+    for (double t = 0; t < 40 && !GameFlowHandle::gameLoaded; t += BootWorld::kFrame) b.frame();
+    EXPECT_TRUE(GameFlowHandle::gameLoaded);
+    EXPECT_EQ(b.scene(), c.scene);
+    EXPECT_EQ(SplashHelper::_CanUseSplashPopup(), c.answers.size() < 2);
+  }
+}
+
+TEST(BootAds, AReadyBootInterstitialWinsOverAReadyAppOpenAdAndOnlyOneShows) {
+  struct Case {
+    bool interReady, openReady;
+    int interShown, openShown;
+  };
+  const Case cases[] = {{true, true, 1, 0}, {false, true, 0, 1}, {true, false, 1, 0}, {false, false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "inter " << c.interReady << ", app-open " << c.openReady);
+    BootWorld b;
+    b.boot();
+    AdsManager& ads = *AdsManager::Instance();
+    ads.settings.useOpenAdSplash = true;
+    ads.network.interSplashReady = c.interReady;
+    ads.network.openAdSplashReady = c.openReady;
+    ASSERT_TRUE(b.runUntilScene(kSplashScene));
+    EXPECT_EQ(ads.network.interSplashShown, c.interShown);
+    EXPECT_EQ(ads.network.openAdSplashShown, c.openShown);
+  }
+}
+
+TEST(ConsentRetry, IsIssuedOnceEvenIfTheNetworkComesAndGoes) {
+  BootWorld b(WithoutConsent());
+  b.w.device().reachability = eng::Reachability::NotReachable;
+  b.bootToSplash();
+  b.advance(1);
+  EXPECT_EQ(b.consent->updateCount(), 1) << "offline: no retry yet";
+
+  // Asked again, the player now agrees: the late consent starts the ads.
+  b.consent->settings.playerAgrees = true;
+  for (int i = 0; i < 4; ++i) {
+    b.w.device().reachability = eng::Reachability::ReachableViaCarrierDataNetwork;
+    b.advance(0.5);
+    b.w.device().reachability = eng::Reachability::NotReachable;
+    b.advance(0.5);
+  }
+  EXPECT_EQ(b.consent->updateCount(), 2);
+  EXPECT_EQ(b.consent->formsShown(), 2) << "the retry resets the stored answer, so the form shows again";
+  EXPECT_TRUE(AdsManager::Instance()->IsInitialized());
+}
+
+TEST(ConsentRetry, ConsentGivenAtBootIsNeverAskedAgain) {
+  BootWorld b;
+  b.bootToSplash();
+  b.advance(3);
+  EXPECT_EQ(b.consent->updateCount(), 1);
+  EXPECT_TRUE(GameFlowHandle::Instance()->isAcceptUMP);
+}
+
+// A run whose questions were answered, booted home, where nothing moves on by itself.
+struct AtHome : ::testing::Test {
+  BootWorld b{WithConsent(), {{"SelectMode", 1}, {"SelectAge", 9}}};
+  void SetUp() override {
+    b.boot();
+    GameFlowHandle::Instance()->forceUseSplashPopup = false;
+    for (double t = 0; t < 60 && !GameFlowHandle::gameLoaded; t += BootWorld::kFrame) b.frame();
+    ASSERT_EQ(b.scene(), kHomeScene);
+    b.advance(1);
+  }
+};
+
+TEST_F(AtHome, ASecondSingleSceneLoadWhileOneRunsIsIgnored) {
+  GameFlowHandle& flow = *GameFlowHandle::Instance();
+  flow.LoadSingleScene(kSplashScene);
+  flow.LoadSingleScene(kGameScene);
+  b.frame();
+  EXPECT_EQ(b.overlayText(), "Gear Up, It’s Game Time!");
+  ASSERT_TRUE(b.runUntilScene(kSplashScene, 5));
+  b.advance(2);
+  EXPECT_EQ(b.builds[kGameScene], 0);
+
+  flow.LoadSingleScene(kHomeScene);
+  ASSERT_TRUE(b.runUntilScene(kHomeScene, 5)) << "once the first is done, the next change goes through";
+  EXPECT_EQ(b.builds[kHomeScene], 2);
+}
+
+TEST_F(AtHome, AnUnknownSceneIsLoggedAndTheNextChangeStillWorks) {
+  eng::LogCapture log;
+  GameFlowHandle::Instance()->LoadSingleScene("Nowhere");
+  b.advance(1);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "\"Nowhere\" cannot be loaded"));
+  EXPECT_EQ(b.scene(), kHomeScene);
+  GameFlowHandle::Instance()->LoadSingleScene(kGameScene);
+  EXPECT_TRUE(b.runUntilScene(kGameScene, 5));
+}
+
+TEST_F(AtHome, WaitAdsOpenShowsTheFirstReadyAppOpenAdOnceAndStopsGameTimeUntilItIsDone) {
+  AdsManager& ads = *AdsManager::Instance();
+  GameFlowHandle& flow = *GameFlowHandle::Instance();
+  flow.WaitAdsOpen();
+  b.frame();
+  EXPECT_EQ(b.overlayText(), "Loading... please wait!");
+  b.advance(2);
+  EXPECT_EQ(ads.network.openAdsShown, 0);
+  ads.network.openAdsReady = true;
+  b.advance(0.5);
+  EXPECT_EQ(ads.network.openAdsShown, 1);
+  EXPECT_EQ(b.w.time().scale(), 0.0f);
+  b.advance(1);
+  EXPECT_FALSE(b.overlay().IsShowing()) << "the overlay makes way for the ad";
+  flow.ShowAdsOpenDone();
+  EXPECT_EQ(b.w.time().scale(), 1.0f);
+  b.advance(10);
+  EXPECT_EQ(ads.network.openAdsShown, 1) << "the wait ends with its one show";
+}
+
+TEST_F(AtHome, WaitAdsOpenWithoutAnAdHidesTheOverlayOnceItsBarIsFull) {
+  GameFlowHandle::Instance()->WaitAdsOpen();
+  b.advance(10.5);
+  EXPECT_TRUE(b.overlay().IsShowing());
+  b.advance(0.4);
+  EXPECT_FALSE(b.overlay().IsShowing());
+  EXPECT_EQ(AdsManager::Instance()->network.openAdsShown, 0);
+  EXPECT_EQ(b.w.time().scale(), 1.0f);
+}
+
+TEST(BootKeepers, TheRunsObjectsOutliveTheBootScene) {
+  BootWorld b;
+  b.bootToSplash();
+  EXPECT_NE(GameFlowHandle::Instance(), nullptr);
+  EXPECT_NE(AdsManager::Instance(), nullptr);
+  EXPECT_NE(AdsLoading::Instance(), nullptr);
+  EXPECT_NE(GameNativeHandle::Instance(), nullptr);
+  EXPECT_NE(UMP::Instance(), nullptr);
+  DataManager* data = DataManager::instance();
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->_phoneSavePos);
+  EXPECT_FALSE(data->_phoneSavePos->activeSelf()) << "kept cases wait hidden";
+  EXPECT_EQ(b.w.findScene(kInitScene), nullptr) << "the boot scene itself is gone";
+}
+
+}  // namespace
+}  // namespace cc::test

@@ -1,0 +1,143 @@
+#pragma once
+// The boot scenes ("InitScene", "SplashScene") in a headless world on a portrait phone screen,
+// with the shipped catalogue, a fresh data folder and a consent service of the test's choosing.
+// "DemoCore" and "HomeScene" are stand-ins that count how often they were built, so a test sees
+// where the boot and the first-run scene went, and how many times.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ads_loading.h"
+#include "ads/ads_manager.h"
+#include "ads/consent_service.h"
+#include "analytics/firebase_log_handle.h"
+#include "boot/game_flow_handle.h"
+#include "boot/splash_popups.h"
+#include "content/scenes/scenes.h"
+#include "foundation/catalogue_files.h"
+#include "foundation/game_storage.h"
+#include "foundation/helper_manager.h"
+#include "foundation/scene_names.h"
+#include "foundation/temp_folder.h"
+#include "platform/core/runner.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/picking.h"
+
+namespace cc::test {
+
+inline std::shared_ptr<const Catalogue> BootCatalogue() {
+  static const std::shared_ptr<const Catalogue> shipped = [] {
+    auto load = LoadCatalogue(std::filesystem::path(CASECRAFT_SOURCE_ASSETS) / "catalogue");
+    EXPECT_TRUE(load.ok());
+    return std::shared_ptr<const Catalogue>(load.catalogue);
+  }();
+  return shipped;
+}
+
+// Consent as a setting: given (nothing to ask), or asked and declined.
+inline ConsentService::Settings WithConsent() { return {}; }
+inline ConsentService::Settings WithoutConsent() {
+  ConsentService::Settings s;
+  s.required = true;
+  s.playerAgrees = false;
+  return s;
+}
+
+struct BootWorld {
+  static constexpr float kFrame = 1 / 60.f;
+
+  TempFolder dir;
+  // Torn down before the storage closes: leaving the scenes writes the popups' answers.
+  std::unique_ptr<eng::World> world = std::make_unique<eng::World>();
+  eng::World& w = *world;
+  eng::Engine engine = eng::installEngine(w);
+  std::shared_ptr<ConsentService> consent;
+  std::map<std::string, int> builds;  // stand-in scenes built, by name
+
+  // Stored answers to start with: {"SelectMode", 0}, ...
+  explicit BootWorld(ConsentService::Settings consentSettings = WithConsent(),
+                     const std::map<std::string, int>& answers = {}, int dayNumber = 1) {
+    w.device().screenWidth = 720;
+    w.device().screenHeight = 1280;
+    w.device().safeArea = {0, 0, 720, 1280};
+    Catalogue::Install(BootCatalogue());
+    GameStorage::Open(dir.path);
+    for (const auto& [key, value] : answers) GameStorage::SetPref(key, value);
+    HelperManager::DataPlayer().dayNumber = dayNumber;
+    // Process-wide flags start as a fresh run has them.
+    FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialing;
+    GameFlowHandle::gameLoaded = false;
+    consent = ConsentService::Install(w, consentSettings);
+    RegisterBootScenes(w);
+    for (const char* name : {kGameScene, kHomeScene})
+      w.registerScene(name, [this, name](eng::World&, eng::Scene&) { ++builds[name]; });
+  }
+  ~BootWorld() {
+    world.reset();
+    GameStorage::Close();
+  }
+  BootWorld(const BootWorld&) = delete;
+  BootWorld& operator=(const BootWorld&) = delete;
+
+  void frame() { w.step(kFrame); }
+  void advance(double seconds) { eng::advance(w, seconds, kFrame); }
+  double now() const { return w.time().unscaledSinceStart(); }
+  std::string scene() const { return w.activeScene() ? w.activeScene()->name() : ""; }
+
+  // Loads "InitScene" and steps its first frame (the boot starts there).
+  void boot() {
+    w.loadScene(kInitScene);
+    frame();
+  }
+  // Steps until the active scene is `name`; false when it is not within `limit` seconds.
+  bool runUntilScene(const std::string& name, double limit = 60) {
+    for (double t = 0; t < limit && scene() != name; t += kFrame) frame();
+    return scene() == name;
+  }
+  // Boots and steps until the boot is over and `scene` (where it goes) has started.
+  void bootTo(const std::string& scene) {
+    boot();
+    for (double t = 0; t < 60 && !GameFlowHandle::gameLoaded; t += kFrame) frame();
+    ASSERT_TRUE(GameFlowHandle::gameLoaded);
+    ASSERT_EQ(this->scene(), scene);
+    frame();
+  }
+  void bootToSplash() { bootTo(kSplashScene); }
+
+  AdsLoading& overlay() { return *AdsLoading::Instance(); }
+  std::string overlayText() {
+    AdsLoading* a = AdsLoading::Instance();
+    return a && a->message ? a->message->text() : "";
+  }
+
+  template <class T>
+  T* find() const {
+    return w.findFirst<T>();
+  }
+  eng::SceneObject& object(const std::string& name) {
+    eng::SceneObject* o = w.findByName(name);
+    EXPECT_NE(o, nullptr) << name;
+    return *o;
+  }
+  std::string text(const std::string& name) { return object(name).getComponent<eng::Text>()->text(); }
+
+  // A finger on the centre of a UI object: pressed this frame, lifted the next.
+  eng::Vec2 pixelOf(const eng::SceneObject& o) {
+    eng::refreshCanvases(w);
+    return eng::localToScreen(o, o.getComponent<eng::RectTransform>()->rect().center());
+  }
+  void tap(const std::string& name) {
+    const eng::Vec2 at = pixelOf(object(name));
+    engine.input.injectPointerDown(at);
+    frame();
+    engine.input.injectPointerUp(at);
+    frame();
+  }
+};
+
+}  // namespace cc::test
