@@ -5,6 +5,15 @@
 
 #include "app/test_scene.h"
 #include "boot/splash_popups.h"
+#include "content/templates.h"
+#include "foundation/scene_names.h"
+#include "gameplay/drag_3d_object.h"
+#include "gameplay/drag_object.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/paint_tool_marker.h"
+#include "gameplay/phone_controller.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -106,6 +115,13 @@ bool Hands::dragOver(const std::string& name, int strokes, float seconds) {
   for (int i = 1; i <= moves; ++i) steps_.push_back({Step::Kind::Move, point(static_cast<float>(i) / static_cast<float>(moves))});
   steps_.push_back({Step::Kind::Up, point(1)});
   return true;
+}
+
+void Hands::dragAlong(const std::vector<eng::Vec2>& path) {
+  if (path.empty()) return;
+  steps_.push_back({Step::Kind::Down, path.front()});
+  for (size_t i = 1; i < path.size(); ++i) steps_.push_back({Step::Kind::Move, path[i]});
+  steps_.push_back({Step::Kind::Up, path.back()});
 }
 
 void Hands::wait(float seconds) { steps_.push_back({Step::Kind::Wait, eng::Vec2(0), seconds}); }
@@ -218,9 +234,167 @@ class SplashAgeScript : public ScreenScript {
   }
 };
 
+// A day's play. For each step: the step's tool is taken from the table where it shows and
+// carried so that its nozzle sweeps the whole case, row after row (again while a progress bar
+// is not full); items placed on the case are picked up, moved a little and let go on it; then
+// the pass button.
+class GameSceneScript : public ScreenScript {
+ public:
+  std::string name() const override { return cc::kGameScene; }
+  bool isShowing(eng::World& w) const override {
+    const cc::GameManager* gm = manager(w);
+    // The tools wait for the opening to end.
+    return gm && activeSceneIs(w, cc::kGameScene) && gm->_posTool3DObj && gm->_posTool3DObj->activeInHierarchy() &&
+           gm->currentAction < gm->ActionCount();
+  }
+  void play(eng::World& w, Hands& hands, PlayerState& state) override {
+    cc::GameManager& gm = *manager(w);
+    if (gm.currentAction != step_) {
+      // A new step: its panel slides in and its first item is applied first.
+      step_ = gm.currentAction;
+      strokes_ = 0;
+      dropped_.clear();
+      reported_ = false;
+      hands.wait(1.0f);
+      return;
+    }
+    if (cc::DragObject* tool = gm.heyGirl.get(); tool && wantsStroke(*tool)) {
+      ++strokes_;
+      if (strokeCase(w, hands, gm, *tool)) ++state.actions;
+      hands.wait(0.2f);
+      return;
+    }
+    if (dropItem(w, hands, gm)) {
+      ++state.actions;
+      hands.wait(0.2f);
+      return;
+    }
+    if (!reported_) {
+      reported_ = true;
+      eng::logInfo("scripted player: step " + std::to_string(step_) + " done, " +
+                   std::to_string(static_cast<int>(std::lround(paintedShare(gm) * 100))) + "% of the case painted");
+    }
+    if (hands.pressButton("btnPass")) ++state.actions;
+    hands.wait(1.0f);
+  }
+
+ private:
+  static constexpr float kFingerStep = 14;  // pixels per frame, an unhurried finger
+  static constexpr int kMaxStrokes = 6;
+
+  static cc::GameManager* manager(eng::World& w) { return w.instances().get<cc::GameManager>(); }
+
+  bool wantsStroke(const cc::DragObject& tool) const {
+    if (strokes_ == 0) return true;
+    return tool.isSpecalItem && tool.processValue < 1 && strokes_ < kMaxStrokes;
+  }
+
+  // Whether a press at `at` lands on `o` (nothing in front of it, no UI over it).
+  static bool pressLandsOn(eng::World& w, const eng::SceneObject& o, eng::Vec2 at) {
+    const eng::Camera* cam = eng::Camera::findMain(w);
+    const eng::Physics* physics = w.system<eng::Physics>();
+    if (!cam || !physics || eng::pointerOverUi(w, at)) return false;
+    const auto hit = physics->raycast(cam->rayThrough(at), eng::Physics::kNoLimit, eng::LayerMask::all());
+    return hit && hit->object() && hit->object()->isChildOf(o);
+  }
+
+  // Where to hold the tool: low on its body, where the finger can reach it.
+  static std::optional<eng::Vec2> grabPoint(eng::World& w, const eng::SceneObject& tool) {
+    const eng::Camera* cam = eng::Camera::findMain(w);
+    const auto* box = tool.getComponent<eng::BoxCollider>();
+    if (!cam || !box) return std::nullopt;
+    for (float k = -0.4f; k <= 0.41f; k += 0.05f) {
+      const eng::Vec3 s = cam->worldToScreen(tool.transformPoint(box->center + eng::Vec3(0, k * box->size.y, 0)));
+      if (s.z > 0 && pressLandsOn(w, tool, eng::Vec2(s))) return eng::Vec2(s);
+    }
+    return std::nullopt;
+  }
+
+  // Straight finger moves from the path's last point to `to`, one frame each.
+  static void moveTo(std::vector<eng::Vec2>& path, eng::Vec2 to) {
+    const eng::Vec2 from = path.back();
+    const int n = std::max(1, static_cast<int>(std::ceil(glm::distance(from, to) / kFingerStep)));
+    for (int i = 1; i <= n; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / static_cast<float>(n)));
+  }
+
+  bool strokeCase(eng::World& w, Hands& hands, cc::GameManager& gm, cc::DragObject& tool) {
+    eng::SceneObject* phone = gm.Phone();
+    eng::SceneObject* shell = phone ? phone->findChild(cc::kCaseObject) : nullptr;
+    const auto* mesh = shell ? shell->getComponent<eng::MeshRenderer>() : nullptr;
+    const auto grab = grabPoint(w, tool.object());
+    const eng::Camera* cam = eng::Camera::findMain(w);
+    if (!mesh || !mesh->mesh() || !grab || !cam) return false;
+    const auto box = projected(w, *shell, mesh->mesh()->bounds().min, mesh->mesh()->bounds().max);
+    if (!box) return false;
+    // The paint lands under the nozzle, which keeps its place in the hand.
+    eng::Vec2 nozzle = *grab;
+    if (const auto* marker = tool.object().getComponent<cc::PaintToolMarker>(); marker && marker->opjMouse)
+      nozzle = eng::Vec2(cam->worldToScreen(marker->opjMouse->position()));
+    const eng::Vec2 reach = nozzle - *grab;
+    const eng::Device& d = w.device();
+    const auto finger = [&](eng::Vec2 target) {
+      return glm::clamp(target - reach, eng::Vec2(1), eng::Vec2(float(d.screenWidth - 1), float(d.screenHeight - 1)));
+    };
+
+    // Rows a little closer than a spray's width, from the top of the case down.
+    const eng::Rect in{box->x + box->width * 0.06f, box->y + box->height * 0.04f, box->width * 0.88f,
+                       box->height * 0.92f};
+    const int rows = std::max(2, static_cast<int>(std::ceil(in.height / 45)));
+    std::vector<eng::Vec2> path{*grab};
+    for (int r = 0; r < rows; ++r) {
+      const float y = in.yMax() - in.height * static_cast<float>(r) / static_cast<float>(rows - 1);
+      const bool leftToRight = r % 2 == 0;
+      moveTo(path, finger({leftToRight ? in.x : in.xMax(), y}));
+      moveTo(path, finger({leftToRight ? in.xMax() : in.x, y}));
+    }
+    hands.dragAlong(path);
+    return true;
+  }
+
+  // Picks up one placed item that has not been moved yet and lets it go a little further in
+  // on the case.
+  bool dropItem(eng::World& w, Hands& hands, cc::GameManager& gm) {
+    cc::PhoneController* pc = gm._phoneController.get();
+    eng::SceneObject* phone = gm.Phone();
+    const eng::Camera* cam = eng::Camera::findMain(w);
+    if (!pc || !phone || !cam) return false;
+    const eng::Vec2 middle(cam->worldToScreen(phone->position()));
+    for (const eng::Ref<eng::SceneObject>* mount : {&pc->_3DPos, &pc->_2DPos, &pc->_keyChaimPos}) {
+      if (!*mount) continue;
+      for (eng::SceneObject* item : (*mount)->children()) {
+        const auto* drag = item->getComponent<cc::Drag3DObject>();
+        if (!drag || !drag->_isAction || std::find(dropped_.begin(), dropped_.end(), item) != dropped_.end()) continue;
+        dropped_.emplace_back(item);
+        const eng::Vec3 s = cam->worldToScreen(item->position());
+        if (s.z <= 0 || !pressLandsOn(w, *item, eng::Vec2(s))) continue;
+        const eng::Vec2 at(s);
+        const eng::Vec2 toMiddle = middle - at;
+        const float len = glm::length(toMiddle);
+        std::vector<eng::Vec2> path{at};
+        moveTo(path, len > 1 ? at + toMiddle * (std::min(40.f, len * 0.5f) / len) : at + eng::Vec2(0, 20));
+        hands.dragAlong(path);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The share of the case's texels unlike its base.
+  static float paintedShare(cc::GameManager& gm) {
+    const cc::PhoneController* pc = gm._phoneController.get();
+    return pc && pc->_phonePaintMeshTexture ? pc->_phonePaintMeshTexture->coverage(8) : 0.f;
+  }
+
+  int step_ = -1;
+  int strokes_ = 0;
+  bool reported_ = false;
+  std::vector<eng::Ref<eng::SceneObject>> dropped_;
+};
+
 }  // namespace
 
 void addKnownScreens(ScriptedPlayer& player) {
+  player.addScreen(std::make_unique<GameSceneScript>());
   player.addScreen(std::make_unique<TestSceneScript>());
   player.addScreen(std::make_unique<SplashModeScript>());
   player.addScreen(std::make_unique<SplashAgeScript>());

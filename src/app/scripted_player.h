@@ -6,6 +6,9 @@
 // It knows the game screen by screen. Each screen is a ScreenScript: it says when it is the
 // one showing and, whenever the hands are free, what to do next there. Screens that arrive
 // with later parts of the game add their script to addKnownScreens() (scripted_player.cpp).
+// In a day's play it takes each step's tool from the table and carries it so the nozzle sweeps
+// the whole case in rows (again until a progress bar is full), moves each item placed on the
+// case a little and lets it go there, then presses the pass button.
 //
 // Goal: with 0 days, stop as soon as a day's play is on screen (a script sets playStarted, or the
 // game fires the moment "step:0" when the first step is set up) or "HomeScene" is active; with N
@@ -53,6 +56,9 @@ class Hands {
   // `seconds` in all. False when it is not on screen.
   bool dragOver(const std::string& name, int strokes = 4, float seconds = 1.0f);
   void tap(eng::Vec2 pixel);
+  // Presses at the first point, moves through the others one frame each and lets go at the
+  // last, as a finger that grabbed something and carries it along.
+  void dragAlong(const std::vector<eng::Vec2>& path);
   // Does nothing for `seconds` of real (unscaled) time.
   void wait(float seconds);
 

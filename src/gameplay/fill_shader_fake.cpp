@@ -1,6 +1,10 @@
 #include "gameplay/fill_shader_fake.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "gameplay/game_manager.h"
+#include "platform/core/log.h"
 
 namespace cc {
 
@@ -36,6 +40,38 @@ void FillShaderFake::ApplyColor() {
   generatedTexture = out;
   if (auto* r = object().getComponent<eng::MeshRenderer>())
     if (auto m = r->ownMaterial(0)) m->setMainTexture(out);
+}
+
+void FillShaderFake::Change() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  ApplyUniqueCircularTexture(_obj ? *_obj : object(), gm->_listMixColor, 512);
+}
+
+void FillShaderFake::ApplyUniqueCircularTexture(eng::SceneObject& yourObject, const std::vector<eng::Color>& colorList,
+                                                int textureSize) {
+  const int size = textureSize, half = size / 2;
+  if (colorList.empty() || half <= 0) return;
+  auto* renderer = yourObject.getComponent<eng::MeshRenderer>();
+  if (!renderer) {
+    eng::logError("\"" + yourObject.name() + "\" has no renderer to show the mixed colours");
+    return;
+  }
+  const int n = static_cast<int>(colorList.size());
+  auto texture = eng::Texture::create(size, size);
+  texture->setWrap(eng::TextureWrap::Clamp);
+  texture->setFilter(eng::TextureFilter::Bilinear);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float u = static_cast<float>(x - half) / static_cast<float>(half);
+      const float v = static_cast<float>(y - half) / static_cast<float>(half);
+      const int k = static_cast<int>(std::floor(std::sqrt(u * u + v * v) * static_cast<float>(n)));
+      texture->setPixel(x, y, colorList[static_cast<size_t>(n - 1 - std::min(k, n - 1))]);
+    }
+  }
+  texture->apply();
+  generatedTexture = texture;
+  if (auto m = renderer->ownMaterial(0)) m->setMainTexture(std::move(texture));
 }
 
 }  // namespace cc

@@ -1,6 +1,6 @@
 #pragma once
 // The colour-mix phone's helpers: a texture-coordinate fix so round patterns stay round on a
-// stretched case, and a two-tone fill of a base picture.
+// stretched case, a two-tone fill of a base picture, and the mixed colours of the tank as rings.
 #include <memory>
 #include <vector>
 
@@ -23,6 +23,13 @@ class FillShaderFake : public eng::Component {
 
   // A two-tone copy of baseTexture shown on this object's renderer; nothing without a base.
   void ApplyColor();
+  // The colours mixed in the tank so far, as rings on _obj (this object when there is none).
+  void Change();
+  // A textureSize square of rings on `yourObject`'s renderer: the last colour of `colorList`
+  // fills the centre disc, earlier ones form rings outwards, the first fills the outer ring and
+  // the corners. Nothing for no colours or a texture too small to have a centre.
+  void ApplyUniqueCircularTexture(eng::SceneObject& yourObject, const std::vector<eng::Color>& colorList,
+                                  int textureSize);
 
  protected:
   void onStart() override;

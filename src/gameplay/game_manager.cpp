@@ -8,6 +8,7 @@
 #include "foundation/helper_manager.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/game_manager_paint3d.h"
+#include "gameplay/painting_rules.h"
 #include "gameplay/pencil_material.h"
 #include "gameplay/phone_controller.h"
 #include "gameplay/pop_it_manager.h"
@@ -73,6 +74,8 @@ void GameManager::onStart() {
 
   ShowObject(_posTool3DObj, false);
   if (_captureCam) _captureCam->object().setActive(false);
+  // The scene's paint set-ups are built by now: the tools' painting rules go on them.
+  ApplyPaintingRules(world(), gameManagerPaint3D ? gameManagerPaint3D->cwHitScreen.get() : nullptr);
 
   const DataPlayer& record = HelperManager::DataPlayer();
   ApplyTableSkin(record.currentTableMaterialIndex);

@@ -39,6 +39,10 @@ class PropyleneAniController;
 class AnimPassActionManager;
 class DragObject;
 class ShopBase;
+class ColorChange;
+class PurlRandom;
+class CircleShaderController;
+class FillShaderFake;
 
 // The 3D tool kinds the tools tell apart.
 enum class Tool3D { None = 0, Spray = 1, Dryer = 2, WetCotton = 3, PenVR = 4 };
@@ -86,6 +90,10 @@ class GameManager : public Singleton<GameManager> {
   eng::Ref<eng::SceneObject> acrylicObj;
   eng::Ref<PropyleneAniController> propyleneAniController;
   eng::Ref<AnimPassActionManager> animPassActionManager;
+  // Colour steppers. The spray's (gradientColor) is the one its colour steps use (colorChange):
+  // the scene sets both to the same component, so a chosen gradient drives the steps.
+  eng::Ref<ColorChange> gradientColor, gradientSlimeColor, gradientPenVR, colorChange;
+  eng::Ref<PurlRandom> _purlRandomGradient;  // the glitter's
 
   // --- Timing (seconds) ---
   float _timeMoveCam = 0.4f;
@@ -132,6 +140,9 @@ class GameManager : public Singleton<GameManager> {
   int indexTexture = 0;
   int randomPictureFill = 0;
   std::vector<eng::Color> _listMixColor;
+  eng::Ref<eng::SceneObject> keyChaimObj, trapObj;  // the keychain and strap on the phone
+  eng::Ref<CircleShaderController> _circleShaderController;  // the tank's, once a colour went in
+  eng::Ref<FillShaderFake> _fillFakeShader;
   bool isChooseMode = true;
   bool isRotateFinal = false;
   float _elapsedTime = 0;
@@ -188,11 +199,14 @@ class GameManager : public Singleton<GameManager> {
   void ChangePicture();
   void AnimPassAciton();
 
-  // --- Decoration operations the panels call (for now: the paint set-ups' decals, the
-  // tool's colour material and particles; gradients, the special item and the analytics of
-  // each choice come with the full operations) ---
+  // --- Decoration operations the panels call ---
+  // Spray colour; with `change` the spray's colour steps walk `gradient` while painting.
   void ChangeColor(eng::Color color, eng::Color startColor, const GradientKeys& gradient, bool change, int itemID);
+  // The spray can's colour band (its second material slot).
   void OnChangeSprayMaterial(std::shared_ptr<eng::Material> material);
+  void ChangerPenVRColorShop(eng::Color color, const GradientKeys& gradient, std::shared_ptr<eng::Material> materia,
+                             bool change, int itemID);
+  void OnChangerPenVRMaterial(std::shared_ptr<eng::Material> material);
   void ChangeSlime(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture,
                    const GradientKeys& gradient_1, const GradientKeys& gradient_2, const GradientKeys& gradient_3,
                    eng::Vec3 scale, const GradientKeys& gradient, bool change, int id);
@@ -202,11 +216,36 @@ class GameManager : public Singleton<GameManager> {
   void ChangeMaterialBoxAcrylic(std::shared_ptr<eng::Material> material_1, std::shared_ptr<eng::Material> material_2,
                                 std::shared_ptr<eng::Material> material_3);
   void ChangeGlitterColor(eng::Color color, const GradientKeys& gradient, int id);
+  void OnChangeGlitterMaterial(eng::Vec4 value, eng::Color _color, float baseColorY, eng::Color hColor,
+                               eng::Color sColor, float blingSize, float blingDensity, eng::Color blingColor,
+                               float glitterGlossness);
   void AddMixColor(eng::Color color, int id);
+  // Items on the phone's mounts: 3D icons and stickers add up, a keychain or strap replaces the
+  // previous one.
+  void SpawObj(std::shared_ptr<eng::Template> _item, int id);
   void Spaw2DFake(std::shared_ptr<eng::Texture> _texture, std::shared_ptr<eng::Material> fake, int id);
+  void SpawKeyChaim(std::shared_ptr<eng::Template> _item, int id);
+  void SpawTrap(std::shared_ptr<eng::Template> _item, int id);
+  // Bound in the scene.
+  void OnChangePurlGradient(const GradientKeys& gradient);
+  void ChangeGradientSlimeParticleSystem(const GradientKeys& gradient_1, const GradientKeys& gradient_2,
+                                         const GradientKeys& gradient_3);
+
+  // --- Asked for by the tools while painting ---
+  // One colour step of the current brush (the slime stepper on the slime step, else the spray's).
+  void OnColorChange();
+  void OnChangePenVRColorRandom();
+  // The spawned tool's paint particles take `color`.
+  void ChangeParticleColorSpray(eng::Color color);
   // The phone comes out of the tank: its paint surface goes off and it shows the mixed colours.
   void FakeShader();
   void ParticleSlime();
+  // The pass button's pulse (the HUD's isSos).
+  void Sos(bool v);
+  // The special item's success particles.
+  void SpecalItemPass(bool v);
+  // Whether the item `id` is the special item the HUD asks for (never for "no item", -1).
+  bool IsSpecalItem(int id) const;
 
   // --- Embed animation of the colour-mix step ---
   void OnEmbeddedPhone();

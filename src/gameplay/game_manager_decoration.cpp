@@ -1,31 +1,63 @@
-// What the item panels do to the case and the tools, and the colour-mix step's dip.
-#include <algorithm>
-#include <cmath>
+// What the item panels do to the case, the brushes and the tools; the colour steps the tools
+// ask for while painting; and the colour-mix step's dip.
+#include <string>
 #include <vector>
 
+#include "analytics/firebase_log_handle.h"
 #include "gameplay/anim_pass_action_manager.h"
+#include "gameplay/circle_shader_controller.h"
+#include "gameplay/color_change.h"
 #include "gameplay/fill_shader_fake.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/game_manager_paint3d.h"
 #include "gameplay/phone_controller.h"
 #include "gameplay/propylene_ani_controller.h"
+#include "gameplay/purl_random.h"
+#include "gameplay/script_drag_phone.h"
 #include "gameplay/ui_in_game_play.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/tween/tweens.h"
 
 namespace cc {
 
+namespace {
+
+void LogChoice(int id) {
+  if (id != -1) FirebaseLogHandle::LogColorId(id);
+}
+
+}  // namespace
+
+// ---- The special item ----
+
+bool GameManager::IsSpecalItem(int id) const { return id != -1 && id == specalItemId; }
+
+void GameManager::Sos(bool v) {
+  // The pulse itself belongs to the HUD's pass button; this only raises or lowers it.
+  if (uiGamePlay) uiGamePlay->isSos = v;
+}
+
+void GameManager::SpecalItemPass(bool v) {
+  if (uiGamePlay) uiGamePlay->ParticalCorrect(v);
+}
+
 // ---- Colours ----
 
-void GameManager::ChangeColor(eng::Color color, eng::Color startColor, const GradientKeys& /*gradient*/, bool change,
-                              int /*itemID*/) {
+void GameManager::ChangeColor(eng::Color color, eng::Color startColor, const GradientKeys& gradient, bool change,
+                              int itemID) {
   isValue = change;
   if (gameManagerPaint3D) gameManagerPaint3D->ChangeColor(color);
+  if (change && gradientColor) gradientColor->gradient = ToGradient(gradient);
+  LogChoice(itemID);
   if (_particle) _particle->setStartColor(color);
   if (_particle2) _particle2->setStartColor(startColor, color);
+  const bool match = IsSpecalItem(itemID);
+  cmm = match;
+  if (uiGamePlay) uiGamePlay->SpecalPass(match);
 }
 
 void GameManager::OnChangeSprayMaterial(std::shared_ptr<eng::Material> material) {
@@ -33,33 +65,59 @@ void GameManager::OnChangeSprayMaterial(std::shared_ptr<eng::Material> material)
   auto* renderer = _obj->getComponentInChildren<eng::MeshRenderer>(true);
   // The colour band is the second slot; a tool without one keeps its look.
   if (!renderer || renderer->materialCount() < 2) {
-    eng::logWarning("the tool has no colour slot for \"" + material->name() + "\"");
+    eng::logError("the tool has no colour slot for \"" + material->name() + "\"");
     return;
   }
   renderer->setMaterial(std::move(material), 1);
 }
 
+void GameManager::ChangerPenVRColorShop(eng::Color color, const GradientKeys& gradient,
+                                        std::shared_ptr<eng::Material> /*materia*/, bool change, int itemID) {
+  isValue = change;
+  if (gameManagerPaint3D) gameManagerPaint3D->ChangePenVR(color);
+  if (change && gradientPenVR) gradientPenVR->gradient = ToGradient(gradient);
+  const bool match = IsSpecalItem(itemID);
+  cmm = match;
+  if (uiGamePlay) uiGamePlay->SpecalPass(match);
+}
+
+void GameManager::OnChangerPenVRMaterial(std::shared_ptr<eng::Material> material) {
+  if (!_obj || !material) return;
+  if (auto* renderer = _obj->getComponentInChildren<eng::MeshRenderer>(true)) renderer->setMaterial(std::move(material), 0);
+}
+
 void GameManager::ChangeSlime(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture,
                               const GradientKeys& gradient_1, const GradientKeys& gradient_2,
-                              const GradientKeys& gradient_3, eng::Vec3 scale, const GradientKeys& /*gradient*/,
-                              bool change, int /*id*/) {
+                              const GradientKeys& gradient_3, eng::Vec3 scale, const GradientKeys& gradient,
+                              bool change, int id) {
   isValue = change;
+  LogChoice(id);
   if (gameManagerPaint3D) gameManagerPaint3D->ChangeSlime(color_1, color_2, std::move(_texture));
   if (_paintSlime) _paintSlime->setLocalScale(scale);
   if (_phoneController) _phoneController->ChangeParticleGradient(gradient_1, gradient_2, gradient_3);
+  if (change && gradientSlimeColor) gradientSlimeColor->gradient = ToGradient(gradient);
   if (_particle) _particle->setStartColor(color_1);
   if (_particle2) _particle2->setStartColor(color_2, color_1);
+  const bool match = IsSpecalItem(id);
+  cmm = match;
+  if (uiGamePlay) uiGamePlay->SpecalPass(match);
 }
 
 void GameManager::ChangeAcrylic(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture,
                                 const GradientKeys& /*gradient_1*/, const GradientKeys& /*gradient_2*/,
-                                const GradientKeys& /*gradient_3*/, eng::Vec3 scale, const GradientKeys& /*gradient*/,
-                                bool change, int /*id*/) {
+                                const GradientKeys& /*gradient_3*/, eng::Vec3 scale, const GradientKeys& gradient,
+                                bool change, int id) {
+  const bool match = IsSpecalItem(id);
+  cmm = match;
+  if (uiGamePlay) uiGamePlay->SpecalPass(match);
   // The box lifts the pen out; its animation event hands the pen over (SpawAcrylicPencil).
   if (propyleneAniController) propyleneAniController->PenIn();
   isValue = change;
+  LogChoice(id);
   if (gameManagerPaint3D) gameManagerPaint3D->ChangeAcrylic(color_1, color_2, std::move(_texture));
   if (_paintAcrylic) _paintAcrylic->setLocalScale(scale);
+  // The acrylic steps with the slime's stepper.
+  if (change && gradientSlimeColor) gradientSlimeColor->gradient = ToGradient(gradient);
 }
 
 void GameManager::ChangeMaterialBoxAcrylic(std::shared_ptr<eng::Material> material_1,
@@ -69,53 +127,71 @@ void GameManager::ChangeMaterialBoxAcrylic(std::shared_ptr<eng::Material> materi
   if (propyleneAniController) propyleneAniController->OnChange(material_1, material_2, material_3);
 }
 
-void GameManager::ChangeGlitterColor(eng::Color color, const GradientKeys& /*gradient*/, int /*id*/) {
+void GameManager::ChangeGlitterColor(eng::Color color, const GradientKeys& gradient, int id) {
+  const bool match = IsSpecalItem(id);
+  cmm = match;
+  if (uiGamePlay) uiGamePlay->SpecalPass(match);
   if (gameManagerPaint3D) gameManagerPaint3D->ChangGlitterColor(color);
+  if (_purlRandomGradient) _purlRandomGradient->SetGradient(ToGradient(gradient));
   if (_particle) _particle->setStartColor(color);
 }
 
-void GameManager::AddMixColor(eng::Color color, int /*id*/) { _listMixColor.push_back(color); }
+void GameManager::OnChangeGlitterMaterial(eng::Vec4 value, eng::Color _color, float /*baseColorY*/,
+                                          eng::Color /*hColor*/, eng::Color /*sColor*/, float /*blingSize*/,
+                                          float /*blingDensity*/, eng::Color /*blingColor*/,
+                                          float /*glitterGlossness*/) {
+  if (!_materialGlitter) {
+    eng::logError("the scene has no glitter material");
+    return;
+  }
+  _materialGlitter->setVector("_Color", value);
+  _materialGlitter->setColor("_ColorValue", _color);
+  // The sparkles take the colour just set, read back as a vector.
+  _materialGlitter->setVector("_VectorColor", _materialGlitter->vector("_ColorValue"));
+}
 
-void GameManager::Spaw2DFake(std::shared_ptr<eng::Texture> /*_texture*/, std::shared_ptr<eng::Material> fake,
-                             int /*id*/) {
-  if (!_2DFake || !*_2DFake || !_phoneController || !_phoneController->_2DPos) return;
-  eng::SceneObject& sticker = world().instantiate(*_2DFake, _phoneController->_2DPos.get());
-  sticker.setLocalPosition({0, 0, 0.08f});
-  if (fake)
-    if (auto* r = sticker.getComponent<eng::MeshRenderer>()) r->setMaterial(std::move(fake), 0);
+void GameManager::OnChangePurlGradient(const GradientKeys& gradient) {
+  if (_purlRandomGradient) _purlRandomGradient->SetGradient(ToGradient(gradient));
+}
+
+void GameManager::ChangeGradientSlimeParticleSystem(const GradientKeys& gradient_1, const GradientKeys& gradient_2,
+                                                    const GradientKeys& gradient_3) {
+  if (_phoneController) _phoneController->ChangeParticleGradient(gradient_1, gradient_2, gradient_3);
+}
+
+// ---- Colour steps while painting ----
+
+void GameManager::OnColorChange() {
+  const eng::Ref<ColorChange>& stepper = chooseSlime ? gradientSlimeColor : colorChange;
+  if (stepper) stepper->OnRandomColor(isValue);
+}
+
+void GameManager::OnChangePenVRColorRandom() {
+  if (gradientPenVR) gradientPenVR->OnRandomPenVRColor(isValue);
+}
+
+void GameManager::ChangeParticleColorSpray(eng::Color color) {
+  if (_particle) _particle->setStartColor(color);
 }
 
 void GameManager::ParticleSlime() {
   if (chooseSlime && _phoneController) _phoneController->SlimeAnim();
 }
 
-namespace {
+// ---- The colour-mix step ----
 
-// The mixed colours as rings: the last colour added fills the centre disc, earlier ones form
-// rings outwards, the first fills the outer ring and the corners. Nothing for no colours.
-void ApplyUniqueCircularTexture(eng::SceneObject& yourObject, const std::vector<eng::Color>& colorList,
-                                int textureSize) {
-  if (colorList.empty() || textureSize <= 0) return;
-  auto* renderer = yourObject.getComponent<eng::MeshRenderer>();
-  if (!renderer) return;
-  const int size = textureSize, half = size / 2;
-  const int n = static_cast<int>(colorList.size());
-  auto texture = eng::Texture::create(size, size);
-  texture->setWrap(eng::TextureWrap::Clamp);
-  texture->setFilter(eng::TextureFilter::Bilinear);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const float u = static_cast<float>(x - half) / static_cast<float>(half);
-      const float v = static_cast<float>(y - half) / static_cast<float>(half);
-      const int k = static_cast<int>(std::floor(std::sqrt(u * u + v * v) * static_cast<float>(n)));
-      texture->setPixel(x, y, colorList[static_cast<size_t>(n - 1 - std::min(k, n - 1))]);
-    }
+void GameManager::AddMixColor(eng::Color color, int id) {
+  LogChoice(id);
+  if (uiGamePlay) uiGamePlay->SpecalPass(IsSpecalItem(id));
+  CircleShaderController* tank = _obj ? _obj->getComponentInChildren<CircleShaderController>(true) : nullptr;
+  if (tank) {
+    _circleShaderController = tank;
+    tank->UpdateShaderProperties(color);
+  } else {
+    eng::logError("no water tank takes the colour");
   }
-  texture->apply();
-  if (auto m = renderer->ownMaterial(0)) m->setMainTexture(std::move(texture));
+  _listMixColor.push_back(color);
 }
-
-}  // namespace
 
 void GameManager::FakeShader() {
   EnableCw(false);
@@ -125,7 +201,86 @@ void GameManager::FakeShader() {
     eng::logError("this phone cannot show mixed colours");
     return;
   }
-  ApplyUniqueCircularTexture(fill->_obj ? *fill->_obj : fill->object(), _listMixColor, 512);
+  _fillFakeShader = fill;
+  fill->Change();
+}
+
+// ---- Items on the phone ----
+
+namespace {
+
+// The phone's mount for an item, or null (and the scene error said) when the phone has none.
+eng::SceneObject* Mount(const eng::Ref<PhoneController>& pc, eng::Ref<eng::SceneObject> PhoneController::*mount,
+                        const char* what) {
+  eng::SceneObject* m = pc ? (pc.get()->*mount).get() : nullptr;
+  if (!m) eng::logError(std::string("the phone has no mount for ") + what);
+  return m;
+}
+
+bool Usable(const std::shared_ptr<eng::Template>& item, const char* what) {
+  if (item && *item) return true;
+  eng::logError(std::string("no template for the ") + what);
+  return false;
+}
+
+}  // namespace
+
+void GameManager::SpawObj(std::shared_ptr<eng::Template> _item, int id) {
+  const bool match = IsSpecalItem(id);
+  if (uiGamePlay) {
+    uiGamePlay->ParticalCorrect(match);
+    uiGamePlay->SpecalPass(match);
+  }
+  eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_3DPos, "3D icons");
+  if (!mount || !Usable(_item, "3D icon")) return;
+  world().instantiate(*_item, mount).setLocalPosition({0, 0, 0.08f});
+}
+
+void GameManager::Spaw2DFake(std::shared_ptr<eng::Texture> /*_texture*/, std::shared_ptr<eng::Material> fake, int id) {
+  const bool match = IsSpecalItem(id);
+  if (uiGamePlay) {
+    uiGamePlay->ParticalCorrect(match);
+    uiGamePlay->SpecalPass(match);
+  }
+  eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_2DPos, "stickers");
+  if (!mount || !Usable(_2DFake, "sticker")) return;
+  eng::SceneObject& sticker = world().instantiate(*_2DFake, mount);
+  sticker.setLocalPosition({0, 0, 0.08f});
+  if (fake)
+    if (auto* r = sticker.getComponentInChildren<eng::MeshRenderer>(true)) r->setMaterial(std::move(fake), 0);
+}
+
+void GameManager::SpawKeyChaim(std::shared_ptr<eng::Template> _item, int id) {
+  // A keychain dropped off the phone destroys itself; the handle then reads empty.
+  if (keyChaimObj) keyChaimObj->destroy();
+  keyChaimObj.reset();
+  const bool match = IsSpecalItem(id);
+  if (uiGamePlay) {
+    uiGamePlay->ParticalCorrect(match);
+    uiGamePlay->SpecalPass(match);
+  }
+  eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_keyChaimPos, "keychains");
+  if (!mount || !Usable(_item, "keychain")) return;
+  eng::SceneObject& keychain = world().instantiate(*_item, mount);
+  keychain.setLocalPosition({0, 0, 0.1f});
+  keyChaimObj = &keychain;
+  if (_scriptDragPhone) _scriptDragPhone->ReturnRotate();
+}
+
+void GameManager::SpawTrap(std::shared_ptr<eng::Template> _item, int id) {
+  if (trapObj) trapObj->destroy();
+  trapObj.reset();
+  const bool match = IsSpecalItem(id);
+  if (uiGamePlay) {
+    uiGamePlay->ParticalCorrect(match);
+    uiGamePlay->SpecalPass(match);
+  }
+  eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_strapPos, "straps");
+  if (!mount || !Usable(_item, "strap")) return;
+  eng::SceneObject& strap = world().instantiate(*_item, mount);
+  strap.setLocalPosition(strap.localPosition() + _phoneController->posStrap);
+  trapObj = &strap;
+  if (_scriptDragPhone) _scriptDragPhone->ReturnRotate();
 }
 
 void GameManager::AnimPassAciton() {

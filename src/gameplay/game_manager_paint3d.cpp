@@ -1,22 +1,28 @@
 #include "gameplay/game_manager_paint3d.h"
 
-namespace cc {
+#include "gameplay/game_manager.h"
+#include "gameplay/phone_controller.h"
+#include "gameplay/ui_in_game_play.h"
+#include "platform/core/log.h"
 
+namespace cc {
 
 // The set-ups are usually switched off when the holder starts, hence the inactive children.
 void GameManagerPaint3D::onStart() {
   if (paintDecal) paintDecal->color = {1, 0, 0, 1};
-  if (paintSlime) {
-    for (eng::PaintDecal* d : paintSlime->getComponentsInChildren<eng::PaintDecal>(true)) {
-      if (d->decalId == 0) paintSlime_0 = d;
-      if (d->decalId == 1) paintSlime_1 = d;
-      if (d->decalId == 2) paintSlime_2 = d;
-    }
+  slimeDecals.clear();
+  acrylicDecals.clear();
+  if (paintSlime)
+    for (eng::PaintDecal* d : paintSlime->getComponentsInChildren<eng::PaintDecal>(true)) slimeDecals.emplace_back(d);
+  if (paintAcrylic)
+    for (eng::PaintDecal* d : paintAcrylic->getComponentsInChildren<eng::PaintDecal>(true)) acrylicDecals.emplace_back(d);
+  for (const auto& d : slimeDecals) {
+    if (d->decalId == 0) paintSlime_0 = d;
+    if (d->decalId == 1) paintSlime_1 = d;
+    if (d->decalId == 2) paintSlime_2 = d;
   }
-  if (paintAcrylic) {
-    for (eng::PaintDecal* d : paintAcrylic->getComponentsInChildren<eng::PaintDecal>(true))
-      if (d->decalId >= 0 && d->decalId < static_cast<int>(acrylics.size())) acrylics[static_cast<size_t>(d->decalId)] = d;
-  }
+  for (const auto& d : acrylicDecals)
+    if (d->decalId >= 0 && d->decalId < static_cast<int>(acrylics.size())) acrylics[static_cast<size_t>(d->decalId)] = d;
 }
 
 void GameManagerPaint3D::ChangeColor(eng::Color color) {
@@ -45,6 +51,28 @@ void GameManagerPaint3D::ChangGlitterColor(eng::Color color) {
 
 void GameManagerPaint3D::ChangeDecal(std::shared_ptr<eng::Texture> sticker) {
   if (paintSticker) paintSticker->shape = std::move(sticker);
+}
+
+void GameManagerPaint3D::OnChangeDecal(std::shared_ptr<eng::Texture> _sticker) {
+  if (GameManager* gm = GameManager::Instance()) gm->Sos(true);
+  if (paintSticker) paintSticker->object().setActive(true);
+  ChangeDecal(std::move(_sticker));
+}
+
+void GameManagerPaint3D::Blur() {
+  eng::Ref<eng::PaintableTexture> texture = cwPaintableTexture;
+  if (!texture)
+    if (GameManager* gm = GameManager::Instance(); gm && gm->_phoneController)
+      texture = gm->_phoneController->_phonePaintMeshTexture;
+  if (!texture) {
+    eng::logError("no paint texture to blur");
+    return;
+  }
+  auto& fade = texture->object().addComponent<eng::GradualFade>();
+  fade.target = texture;
+  fade.toward = eng::FadeTarget::Blur;
+  fade.strength = {1, 1, 1, 1};
+  paintGraduallyFade = &fade;
 }
 
 }  // namespace cc

@@ -3,9 +3,11 @@
 // stroke paints with them.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/paint/decal.h"
+#include "platform/paint/gradual_fade.h"
 #include "platform/paint/paintable.h"
 #include "platform/paint/screen_hit_driver.h"
 
@@ -19,10 +21,14 @@ class GameManagerPaint3D : public eng::Component {
   eng::Ref<eng::SceneObject> paintAcrylic;  // holds the three acrylic decals
   eng::Ref<eng::PaintDecal> paintGlitter;
   eng::Ref<eng::PaintDecal> paintSticker;
+  // The case's paint texture; empty: the loaded phone's.
   eng::Ref<eng::PaintableTexture> cwPaintableTexture;
   eng::Ref<eng::ScreenHitDriver> cwHitScreen;  // the one-shot stamping driver
+  eng::Ref<eng::GradualFade> paintGraduallyFade;  // made by Blur
 
-  // Found on start by decal id (0: pattern, 1 and 2: colours).
+  // Taken on start, in hierarchy order, from the decals on paintSlime and paintAcrylic.
+  std::vector<eng::Ref<eng::PaintDecal>> slimeDecals, acrylicDecals;
+  // Found on start by decal id (0: pattern, 1 and 2: colours); a later decal with the same id wins.
   eng::Ref<eng::PaintDecal> paintSlime_0, paintSlime_1, paintSlime_2;
   std::array<eng::Ref<eng::PaintDecal>, 3> acrylics;
 
@@ -32,6 +38,10 @@ class GameManagerPaint3D : public eng::Component {
   void ChangeAcrylic(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture);
   void ChangGlitterColor(eng::Color color);
   void ChangeDecal(std::shared_ptr<eng::Texture> sticker);
+  // Bound in the scene: the pass pulse starts and the sticker decal is switched on with `_sticker`.
+  void OnChangeDecal(std::shared_ptr<eng::Texture> _sticker);
+  // Bound in the scene: the case's paint starts running together.
+  void Blur();
 
  protected:
   void onStart() override;

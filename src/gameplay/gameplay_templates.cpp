@@ -7,6 +7,8 @@
 
 #include "content/content.h"
 #include "content/templates.h"
+#include "gameplay/drag_3d_object.h"
+#include "gameplay/drag_object.h"
 #include "gameplay/fill_shader_fake.h"
 #include "gameplay/pencil_material.h"
 #include "gameplay/phone_controller.h"
@@ -14,6 +16,7 @@
 #include "gameplay/pop_it_script.h"
 #include "gameplay/propylene_ani_controller.h"
 #include "gameplay/script_drag_phone.h"
+#include "gameplay/paint_tool_marker.h"
 #include "gameplay/support_spring_bone.h"
 #include "platform/core/log.h"
 #include "platform/render/animator.h"
@@ -139,6 +142,54 @@ void DressKeychain(SceneObject& root) {
     spring->object().addComponent<SupportSpringBone>().springBone = spring;
 }
 
+// What each tool does while dragged.
+struct ToolKind {
+  Tool3D tool = Tool3D::None;
+  bool fillsBar = false;     // dryer, wet cotton
+  bool stepsColour = false;  // its colour follows the chosen gradient
+  bool pen = false;
+  bool sprayCan = false;
+  bool secondParticles = false;
+};
+
+// The drag component and the paint marker of a tool, on the template's nozzle and particles.
+// Every tool's strokes can be undone.
+void DressTool(SceneObject& root, const ToolKind& kind) {
+  SceneObject* nozzle = root.findChild(kNozzle);
+  auto* first = nozzle ? Get<eng::ParticleEmitter>(*nozzle, "_particel") : nullptr;
+  auto* second = kind.secondParticles && nozzle ? Get<eng::ParticleEmitter>(*nozzle, "particle2") : nullptr;
+
+  auto& marker = root.addComponent<PaintToolMarker>();
+  marker.opjMouse = nozzle;
+  marker._particle = first;
+  marker._particle2 = second;
+  marker.isParticle_2 = second != nullptr;
+
+  auto& drag = root.addComponent<DragObject>();
+  drag.tool = kind.tool;
+  drag.animator = root.getComponent<eng::Animator>();
+  drag._particel = first;
+  drag.particle2 = second;
+  drag.isParticle_2 = second != nullptr;
+  drag.isSpecalItem = kind.fillsBar;
+  drag.isPaint = kind.stepsColour;
+  drag.isPenVR = kind.pen;
+  drag.isSprayCanTool = kind.sprayCan;
+  drag.isReload = true;
+}
+
+Dress ToolDress(ToolKind kind) {
+  return [kind](SceneObject& root) { DressTool(root, kind); };
+}
+
+// Decorations placed on the case can be moved on it, and leave when let go off it.
+void DressDecoration(SceneObject& root, bool keychain) {
+  auto& drag = root.addComponent<Drag3DObject>();
+  drag.targetLayer = eng::LayerMask::of({kLayerPhone});
+  drag.isKeyChaim = keychain;
+  drag._posCheck = root.findChild("_posCheck");
+}
+
 void Wrap(eng::Resources& resources, DressedTemplates& dressed, std::string_view name, const Dress& dress) {
   std::shared_ptr<eng::Template> tmpl = FindTemplate(resources, name);
   if (!tmpl || !*tmpl) {
@@ -167,9 +218,26 @@ void RegisterGameplayTemplates(eng::Resources& resources, const Catalogue& catal
   });
   for (const PhoneModel& p : catalogue.phoneData.listPhones) Wrap(resources, *dressed, p.phonePrefab, DressPhone);
   Wrap(resources, *dressed, kAcrylicBox, DressAcrylicBox);
-  Wrap(resources, *dressed, kAcrylicPen, DressAcrylicPen);
+  Wrap(resources, *dressed, kAcrylicPen, [](SceneObject& root) {
+    DressAcrylicPen(root);
+    DressTool(root, {});
+  });
   for (const KeyChaimModel& k : catalogue.keyChamData.listKeyChaims)
-    Wrap(resources, *dressed, k.itemPrefab, DressKeychain);
+    Wrap(resources, *dressed, k.itemPrefab, [](SceneObject& root) {
+      DressKeychain(root);
+      DressDecoration(root, true);
+    });
+
+  Wrap(resources, *dressed, kSprayCan,
+       ToolDress({.tool = Tool3D::Spray, .stepsColour = true, .sprayCan = true, .secondParticles = true}));
+  for (const DryerModel& d : catalogue.dryerData.listDryers)
+    Wrap(resources, *dressed, d._dryerObj, ToolDress({.tool = Tool3D::Dryer, .fillsBar = true}));
+  Wrap(resources, *dressed, kGlitterShaker, ToolDress({}));
+  Wrap(resources, *dressed, kWetCotton, ToolDress({.tool = Tool3D::WetCotton, .fillsBar = true}));
+  Wrap(resources, *dressed, kPenVR, ToolDress({.tool = Tool3D::PenVR, .stepsColour = true, .pen = true}));
+  for (const Icon3DModel& i : catalogue.icon3DData.listIcon3DDatas)
+    Wrap(resources, *dressed, i.iconPrefab, [](SceneObject& root) { DressDecoration(root, false); });
+  Wrap(resources, *dressed, kSticker2DFake, [](SceneObject& root) { DressDecoration(root, false); });
 }
 
 void RegisterGameplayTemplates(eng::Resources& resources) {

@@ -1,5 +1,6 @@
 #include "gameplay/phone_controller.h"
 
+#include "gameplay/drag_3d_object.h"
 #include "gameplay/script_drag_phone.h"
 
 namespace cc {
@@ -66,11 +67,18 @@ void PhoneController::ChangeParticleGradient(const GradientKeys& gradient_1, con
   ChangeParticleGradient(ToGradient(gradient_1), ToGradient(gradient_2), ToGradient(gradient_3));
 }
 
-void PhoneController::OnDisableDragItemObject() {
-  // The placed items' drag component arrives with the dragged 3D items; until then a placed
-  // item never follows the finger, so there is nothing to switch off.
+namespace {
+
+void StopFollowing(const eng::Ref<eng::SceneObject>& mount) {
+  if (!mount) return;
+  for (eng::SceneObject* item : mount->children())
+    if (auto* drag = item->getComponent<Drag3DObject>()) drag->_isAction = false;
 }
 
-void PhoneController::OnDisableDragKeyChaim() {}
+}  // namespace
+
+void PhoneController::OnDisableDragItemObject() { StopFollowing(_3DPos); }
+
+void PhoneController::OnDisableDragKeyChaim() { StopFollowing(_keyChaimPos); }
 
 }  // namespace cc

@@ -221,6 +221,10 @@ void UIInGamePlay::SpecalItemLogic() {
   if (currentShop == _colorShop || currentShop == _slimeShop || currentShop == _acrylyShop) ResetScrollColor();
 }
 
+void UIInGamePlay::SpecalPass(bool v) { specalPassShown = v; }
+
+void UIInGamePlay::ParticalCorrect(bool v) { correctParticlePlaying = v; }
+
 eng::Routine UIInGamePlay::OnShowShop(int announceStep) {
   SpecalItemLogic();
   const std::string moment = "step:" + std::to_string(announceStep);

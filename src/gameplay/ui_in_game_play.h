@@ -81,6 +81,12 @@ class UIInGamePlay : public eng::Component {
   // once its panel is on screen.
   eng::Routine OnShowShop(int announceStep = -1);
   void SpecalItemLogic();
+  // The special item's answers: whether it is on the case (the pass mark) and its success
+  // particles. Until the special-item card is on the HUD they are only kept here.
+  void SpecalPass(bool v);
+  void ParticalCorrect(bool v);
+  bool specalPassShown = false;
+  bool correctParticlePlaying = false;
 
   // The step icons, in step order.
   std::vector<eng::SceneObject*> StepIcons() const;

@@ -9,6 +9,7 @@
 
 #include "content/templates.h"
 #include "game_scene_world.h"
+#include "tool_hand.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/fill_shader_fake.h"
 #include "gameplay/game_manager_paint3d.h"
@@ -52,11 +53,10 @@ float Painted(GameManager& gm) {
 }
 
 // Sweeps the finger across the middle of the case as the camera shows it.
+// Paint goes on where the tool in the hand points, so the sweep carries the spray can.
 void SweepOverCase(GameSceneWorld& g) {
-  eng::SceneObject* phone = g.gm().Phone();
-  ASSERT_NE(phone, nullptr);
-  const eng::Vec3 c = phone->position();
-  g.drag(g.screenOf(c + eng::Vec3(-0.25f, 0.2f, 0)), g.screenOf(c + eng::Vec3(0.25f, -0.3f, 0)), 24);
+  ASSERT_NE(g.gm().Phone(), nullptr);
+  test::Hand(g).stroke(24);
 }
 
 // ---- Day 1 ----

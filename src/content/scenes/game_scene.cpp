@@ -15,10 +15,14 @@
 #include "foundation/data_manager.h"
 #include "foundation/scene_names.h"
 #include "gameplay/anim_pass_action_manager.h"
+#include "gameplay/circle_shader_controller.h"
+#include "gameplay/color_change.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/game_manager_paint3d.h"
 #include "gameplay/gameplay_templates.h"
+#include "gameplay/marker_decal_stamper.h"
 #include "gameplay/propylene_ani_controller.h"
+#include "gameplay/purl_random.h"
 #include "gameplay/shops.h"
 #include "gameplay/ui_game_action.h"
 #include "gameplay/ui_in_game_play.h"
@@ -171,12 +175,14 @@ std::shared_ptr<eng::Template> ItemButtonTemplate(const eng::Resources& r) {
 }
 
 // The water tank stands where the case dips in (under the stage), wherever the tool anchor is.
+// Its colour rings are kept on the spawned tool itself, where the colour-mix step looks for them.
 std::shared_ptr<eng::Template> TankAtDipTemplate(std::shared_ptr<eng::Template> tank) {
   if (!tank) return nullptr;
   const Vec3 offset = Vec3(0, kTableTop, 0) - kToolAnchor;
   return std::make_shared<eng::Template>(eng::Template{std::string(kWaterTank), [tank, offset](SceneObject& root) {
     SceneObject& t = root.world().instantiate(*tank, &root);
     t.setLocalPosition(offset);
+    root.addComponent<CircleShaderController>().m_Renderer = t.getComponentInChildren<eng::MeshRenderer>(true);
   }});
 }
 
@@ -264,6 +270,11 @@ void BuildStage(eng::World& w, GameManager& gm, const eng::Resources& r) {
   gm.penVR = Need(r, kPenVR);
   gm._phoneRack = Need(r, kPhoneRack);
   gm._2DFake = Need(r, kSticker2DFake);
+  if (const Catalogue* cat = Catalogue::Installed().get(); cat && !cat->stickerData.listStickers.empty())
+    gm._2DFakeMaterial = FindMaterial(r, cat->stickerData.listStickers.front().material);
+  // The chosen glitter's look: base colour "_Color", sparkles "_ColorValue" / "_VectorColor".
+  gm._materialGlitter = eng::Material::create("glitter");
+  gm._materialGlitter->setName("_materialGlitter");
 
   if (auto table = Need(r, kTable)) {
     SceneObject& t = w.instantiate(*table);
@@ -315,15 +326,36 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
     return o;
   };
 
+  // The colour steppers of the brushes that walk a gradient while painting sit on the holder,
+  // which is always active: they start with the scene and keep their place for the whole day.
+  const auto stepper = [&root](eng::PaintDecal& decal) -> ColorChange& {
+    auto& c = root.addComponent<ColorChange>();
+    c.myDecal = &decal;
+    return c;
+  };
+
   SceneObject& spray = setup("_paintSpray");
   SetUp(w, spray);
   gm.sprayPaint = &Decal(spray, 0, {1, 0, 0, 1}, 0.2f);
   holder.paintDecal = gm.sprayPaint;
+  // The gradient a colour brings is the one the spray's colour steps walk.
+  gm.gradientColor = &stepper(*gm.sprayPaint);
+  gm.colorChange = gm.gradientColor;
 
   SceneObject& glitter = setup("_paintGlitter");
   SetUp(w, glitter);
   holder.paintGlitter = &Decal(glitter, 0, Color::white(), 0.12f);
   holder.paintGlitter->opacity = 0.8f;
+  auto& purl = root.addComponent<PurlRandom>();
+  purl.myPurl = holder.paintGlitter;
+  for (const char* flake : {"glitter_flake_dot", "glitter_flake_star", "glitter_flake_heart", "glitter_flake_hexagon"})
+    if (auto sprite = FindPicture(w.resources(), flake)) purl.sprites.push_back(std::move(sprite));
+  gm._purlRandomGradient = &purl;
+  // Between the strokes' stamps, flakes of changing shape and colour fall from the shaker.
+  auto& flakes = glitter.addComponent<MarkerDecalStamper>();
+  flakes.MyDecal = holder.paintGlitter;
+  flakes.purlRandom = &purl;
+  flakes.delayTime = 0.05f;
 
   SceneObject& sticker = setup("_paintDecal");
   auto& stamp = SetUp(w, sticker);
@@ -339,7 +371,9 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
   SceneObject& slime = setup("_paintSlime");
   SetUp(w, slime);
   gm.slimePaint = &Decal(Node(w, "slime_0", &slime), 0, Color::white(), 0.2f);
-  Decal(Node(w, "slime_1", &slime), 1, {1, 0.5f, 0.75f, 1}, 0.14f).opacity = 0.6f;
+  eng::PaintDecal& slimeColor = Decal(Node(w, "slime_1", &slime), 1, {1, 0.5f, 0.75f, 1}, 0.14f);
+  slimeColor.opacity = 0.6f;
+  gm.gradientSlimeColor = &stepper(slimeColor);
   Decal(Node(w, "slime_2", &slime), 2, {0.75f, 0.6f, 1, 1}, 0.08f).opacity = 0.5f;
   holder.paintSlime = &slime;
 
@@ -353,6 +387,7 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
   SceneObject& pen = setup("_penColor");
   SetUp(w, pen);
   holder.paintPenVR = &Decal(pen, 0, {0.23f, 0.18f, 0.36f, 1}, 0.025f);
+  gm.gradientPenVR = &stepper(*holder.paintPenVR);
 
   gm._paintSpray = &spray;
   gm._paintGlitter = &glitter;

@@ -1,0 +1,585 @@
+// The tools in the player's hand, through the real game scene: the finger presses the tool
+// where it shows, drags it so its nozzle goes over the case, and lets go. Progress, undo, colour
+// steps, slime particles, where the paint lands, and the decorations dragged on the case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+#include "audio/audio.h"
+#include "content/meshes.h"
+#include "content/templates.h"
+#include "foundation/sc_static.h"
+#include "game_scene_world.h"
+#include "tool_hand.h"
+#include "gameplay/drag_3d_object.h"
+#include "gameplay/drag_object.h"
+#include "gameplay/game_manager_paint3d.h"
+#include "gameplay/marker_decal_stamper.h"
+#include "gameplay/paint_tool_marker.h"
+#include "gameplay/painting_rules.h"
+#include "gameplay/phone_controller.h"
+#include "platform/assets/assets.h"
+#include "platform/core/log.h"
+#include "platform/paint/decal.h"
+#include "platform/paint/paintable.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/picking.h"
+
+namespace cc {
+namespace {
+
+using test::GameSceneWorld;
+using test::Hand;
+using test::OnCase;
+using test::Tool;
+
+const Catalogue& Shipped() { return *test::ShippedCatalogue(); }
+
+std::shared_ptr<const Catalogue> WithModeZero(std::vector<GameAction> steps) {
+  auto c = std::make_shared<Catalogue>(Shipped());
+  c->modeData.listModes.at(0).actionList = std::move(steps);
+  return c;
+}
+
+// Day 1 with these steps, at the moment the first one is on screen.
+struct StepWorld : GameSceneWorld {
+  explicit StepWorld(std::vector<GameAction> steps) : GameSceneWorld(Day(1), WithModeZero(std::move(steps))) {
+    EXPECT_TRUE(waitFor("step:0"));
+  }
+};
+
+eng::PaintableTexture& CaseSurface(GameManager& gm) { return *gm._phoneController->_phonePaintMeshTexture; }
+
+float Painted(GameManager& gm) { return CaseSurface(gm).coverage(8); }
+
+std::vector<eng::Rgba8> CaseTexels(GameManager& gm) {
+  const auto t = CaseSurface(gm).texture()->texels();
+  return {t.begin(), t.end()};
+}
+
+float Bar(GameSceneWorld& g) { return g.hud().processAction->fillAmount(); }
+
+// Paints red specks over the case, as an earlier step would have left it.
+void SprayedBefore(GameSceneWorld& g) {
+  GameManager& gm = g.gm();
+  eng::SceneObject& brush = g.w.createObject("earlier spray");
+  auto& decal = brush.addComponent<eng::PaintDecal>();
+  decal.color = {0.9f, 0.1f, 0.2f, 1};
+  decal.radius = 0.09f;
+  const eng::Vec3 eye = eng::Camera::findMain(g.w)->object().position();
+  for (float u = -0.8f; u <= 0.8f; u += 0.4f)
+    for (float v = -0.8f; v <= 0.8f; v += 0.3f) {
+      const eng::Vec3 at = OnCase(gm, u, v);
+      decal.stamp(eng::StampPose::facing(at, glm::normalize(eye - at)), eng::StampKind::Final);
+    }
+  brush.destroy();
+  g.frame();
+}
+
+// ---- Progress ----
+
+TEST(Tools, TheDryersBarIsFullAfterFiveHundredDragFramesAndTheStepWaitsForThePass) {
+  StepWorld g({GameAction::Drying, GameAction::AddGlitter});
+  GameManager& gm = g.gm();
+  ASSERT_EQ(Bar(g), 0.f);
+  Hand hand(g);
+  hand.grab();
+  hand.hold(250);
+  EXPECT_NEAR(Bar(g), 0.5f, 1e-4);  // a fixed step's tenth per drag frame
+  hand.hold(250);
+  EXPECT_NEAR(Bar(g), 1.f, 1e-4);
+  hand.hold(200);
+  hand.release();
+  EXPECT_EQ(Bar(g), 1.f);
+  EXPECT_GT(gm.heyGirl->processValue, 1.f);
+  // Full is not passed: the same step, the same tool, the pass button waiting.
+  g.advance(1);
+  EXPECT_EQ(gm.currentAction, 0);
+  EXPECT_FALSE(g.happened("step:1"));
+  EXPECT_TRUE(gm.heyGirl.sameAs(Tool(gm)->getComponent<DragObject>()));
+  EXPECT_TRUE(g.hud().btnPass->object().activeInHierarchy());
+  EXPECT_TRUE(g.hud().isSos);  // the pass button pulses after the stroke
+}
+
+TEST(Tools, AToolAtRestNeitherFillsTheBarNorPaints) {
+  StepWorld g({GameAction::Drying});
+  SprayedBefore(g);
+  const auto before = CaseTexels(g.gm());
+  // The finger sweeps the case itself, not the dryer.
+  eng::SceneObject* phone = g.gm().Phone();
+  g.drag(g.screenOf(phone->position() + eng::Vec3(-0.3f, 0.3f, 0)),
+         g.screenOf(phone->position() + eng::Vec3(0.3f, -0.3f, 0)), 40);
+  EXPECT_EQ(Bar(g), 0.f);
+  EXPECT_TRUE(CaseTexels(g.gm()) == before);
+}
+
+// ---- Undo ----
+
+TEST(Tools, UndoTakesTheBarAndTheCaseBackToTheStartOfTheLastStrokeOnce) {
+  StepWorld g({GameAction::Drying, GameAction::AddGlitter});
+  GameManager& gm = g.gm();
+  UIInGamePlay& hud = g.hud();
+  SprayedBefore(g);
+  Hand hand(g);
+
+  hand.stroke(150);
+  ASSERT_NEAR(Bar(g), 0.3f, 1e-4);
+  const auto afterFirst = CaseTexels(gm);
+  hand.stroke(100);
+  ASSERT_NEAR(Bar(g), 0.5f, 1e-4);
+  ASSERT_FALSE(CaseTexels(gm) == afterFirst);  // the dryer changed the case
+
+  ASSERT_TRUE(hud.btnReload->object().activeInHierarchy());
+  g.tap(hud.btnReload->object());
+  EXPECT_NEAR(Bar(g), 0.3f, 1e-4);
+  EXPECT_TRUE(CaseTexels(gm) == afterFirst);
+
+  // A second undo without a new stroke changes nothing more.
+  ASSERT_TRUE(hud.btnReload->object().activeInHierarchy());
+  g.tap(hud.btnReload->object());
+  EXPECT_NEAR(Bar(g), 0.3f, 1e-4);
+  EXPECT_TRUE(CaseTexels(gm) == afterFirst);
+
+  // The next stroke goes on from the value before the undone one.
+  hand.stroke(50);
+  EXPECT_NEAR(Bar(g), 0.4f, 1e-4);
+  EXPECT_NEAR(gm.heyGirl->preValue, 0.3f, 1e-4);
+  // And its paint can be taken back in its turn.
+  EXPECT_FALSE(CaseTexels(gm) == afterFirst);
+  g.tap(hud.btnReload->object());
+  EXPECT_TRUE(CaseTexels(gm) == afterFirst);
+}
+
+TEST(Tools, UndoOfASprayStrokeRemovesItsPaint) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  GameManager& gm = g.gm();
+  Hand hand(g);
+  hand.stroke(40);
+  const float first = Painted(gm);
+  ASSERT_GT(first, 0.01f);
+  hand.stroke(40);
+  ASSERT_GT(Painted(gm), first);
+  g.tap(g.hud().btnReload->object());
+  EXPECT_FLOAT_EQ(Painted(gm), first);
+  g.tap(g.hud().btnReload->object());
+  EXPECT_FLOAT_EQ(Painted(gm), first);
+}
+
+// ---- Where the paint lands ----
+
+TEST(Tools, TheSprayPaintsWhereItsNozzlePointsNotUnderTheFinger) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  GameManager& gm = g.gm();
+  Hand hand(g);
+  hand.grab();
+  // The nozzle over the case's upper left, held there.
+  hand.nozzleTo(OnCase(gm, -0.6f, 0.6f), 20);
+  const eng::Vec2 nozzle = hand.nozzle();
+  const eng::Vec2 finger = hand.finger;
+  ASSERT_GT(glm::distance(nozzle, finger), 30.f);  // the finger holds the can below its nozzle
+  hand.hold(10);
+  // What the spray set-up painted last is under the nozzle.
+  auto* driver = gm._paintSpray->getComponent<eng::ScreenHitDriver>();
+  ASSERT_TRUE(driver->lastHit().has_value());
+  EXPECT_LT(glm::distance(g.screenOf(driver->lastHit()->point), nozzle), 2.f);
+  hand.release();
+  EXPECT_GT(Painted(gm), 0.f);
+}
+
+TEST(Tools, OnlyAToolBeingDraggedPaints) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  GameManager& gm = g.gm();
+  Hand hand(g);
+  hand.grab();
+  hand.nozzleTo(OnCase(gm, 0, 0), 20);
+  hand.release();
+  g.advance(0.05);
+  const auto painted = CaseTexels(gm);
+  auto* marker = Tool(gm)->getComponent<PaintToolMarker>();
+  EXPECT_FALSE(marker->isCanDraw);
+  // Left over the case, the can paints nothing, not even while a finger is on the case.
+  g.drag(g.screenOf(OnCase(gm, -0.5f, -0.5f)), g.screenOf(OnCase(gm, 0.5f, -0.6f)), 30);
+  g.advance(0.5);
+  EXPECT_TRUE(CaseTexels(gm) == painted);
+}
+
+TEST(Tools, WithoutAToolMarkerTheFingerPaints) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  GameManager& gm = g.gm();
+  // As on the sticker step: no tool in the hand, so no marker.
+  gm.DetroyTool3D();
+  g.frame();
+  EXPECT_EQ(PaintToolMarker::In(g.w), nullptr);
+  EXPECT_TRUE(ToolMayPaint(g.w));
+  EXPECT_FALSE(NozzleOnScreen(g.w).has_value());
+  g.drag(g.screenOf(OnCase(gm, -0.5f, 0)), g.screenOf(OnCase(gm, 0.5f, 0)), 20);
+  EXPECT_GT(Painted(gm), 0.f);
+}
+
+TEST(Tools, TheStickerDriverShowsPreviewsAndPaintsNothingUntilResetDecal) {
+  StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
+  GameManager& gm = g.gm();
+  gm.EnableTool(gm._paintDecal.get());
+  g.frame();
+  eng::ScreenHitDriver& sticker = *gm.gameManagerPaint3D->cwHitScreen;
+  ASSERT_TRUE(sticker.oneShot);
+  const eng::Vec2 at = g.screenOf(OnCase(gm, 0, 0));
+  g.engine.input.injectPointerDown(at);
+  g.frame();
+  g.engine.input.injectPointerMove(at + eng::Vec2(4, 0));
+  g.frame();
+  EXPECT_TRUE(sticker.lastHit().has_value());  // a preview under the finger
+  EXPECT_TRUE(CaseSurface(gm).previewShown());
+  g.engine.input.injectPointerUp(at);
+  g.frame();
+  g.frame();
+  EXPECT_TRUE(sticker.oneShotRaised());
+  EXPECT_EQ(Painted(gm), 0.f);  // nothing stays on the case
+  // While raised, not even previews.
+  g.engine.input.injectPointerDown(at);
+  g.frame();
+  g.frame();
+  EXPECT_FALSE(sticker.lastHit().has_value());
+  g.engine.input.injectPointerUp(at);
+  g.frame();
+  gm.ResetDecal();
+  g.engine.input.injectPointerDown(at);
+  g.frame();
+  g.frame();
+  EXPECT_TRUE(sticker.lastHit().has_value());
+  g.engine.input.injectPointerUp(at);
+  g.frame();
+}
+
+// ---- Colour steps ----
+
+struct ColourStepCase {
+  float speed;       // pixels per second
+  float frame;       // seconds per frame
+  float seconds;     // of dragging
+  float travel;      // pixels between two colour steps
+};
+
+void PrintTo(const ColourStepCase& c, std::ostream* os) { *os << c.speed << " px/s"; }
+
+void CheckColourSteps(const ColourStepCase& c) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  Hand hand(g);
+  hand.grab();
+  DragObject& drag = *g.gm().heyGirl;
+  ASSERT_TRUE(drag.isPaint);
+  // Away from the case, to the right, at a steady speed.
+  const eng::Vec2 perFrame(c.speed * c.frame, 0);
+  std::vector<float> travels;
+  float since = 0;
+  float before = drag.distanceMove;
+  const int frames = static_cast<int>(c.seconds / c.frame);
+  for (int i = 0; i < frames; ++i) {
+    hand.move(perFrame, c.frame);
+    since += perFrame.x;
+    if (drag.distanceMove < before + perFrame.x * 0.5f) {  // a colour step set it back to 0
+      travels.push_back(since);
+      since = 0;
+    }
+    before = drag.distanceMove;
+  }
+  hand.release();
+  // The first step waits for the first speed sample; the ones after it come at the travel.
+  ASSERT_GE(travels.size(), 3u);
+  for (size_t i = 1; i < travels.size(); ++i) {
+    EXPECT_GT(travels[i], c.travel) << "step " << i;
+    EXPECT_LE(travels[i], c.travel + perFrame.x + 1e-3f) << "step " << i;
+  }
+  EXPECT_NEAR(drag.speed, c.speed, c.speed * 0.01f);
+}
+
+TEST(Tools, AFasterFingerStepsTheColourSooner) {
+  for (const ColourStepCase& c : {ColourStepCase{1000, 1 / 4000.f, 0.35f, 3.2121f},
+                                  ColourStepCase{100, 1 / 1000.f, 1.3f, 32.121f}}) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    CheckColourSteps(c);
+  }
+}
+
+TEST(Tools, AFrozenClockTakesNoSpeedSampleAndStepsNoColour) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  Hand hand(g);
+  DragObject& drag = *g.gm().heyGirl;
+  drag.minDeltaTime = 0;
+  hand.grab();
+  // Game time stands still (as while an ad shows) and the finger moves on.
+  g.w.setTimeScale(0);
+  for (int i = 0; i < 30; ++i) hand.move({6, 0});
+  EXPECT_EQ(drag.speed, 0.f);
+  EXPECT_TRUE(std::isfinite(drag.distanceMove));
+  EXPECT_NEAR(drag.distanceMove, 180.f, 1e-3);
+  hand.release();
+  g.w.setTimeScale(1);
+}
+
+// ---- Slime particles ----
+
+struct SlimeCase {
+  GameAction step;
+  int dragFrames;
+  bool duringStroke;
+  bool atRelease;
+};
+
+void PrintTo(const SlimeCase& c, std::ostream* os) {
+  *os << "step " << static_cast<int>(c.step) << ", " << c.dragFrames << " drag frames";
+}
+
+void CheckSlime(const SlimeCase& c) {
+  StepWorld g({c.step, GameAction::Drying});
+  PhoneController& pc = *g.gm()._phoneController;
+  ASSERT_FALSE(pc.slimeParticles.empty());
+  eng::ParticleEmitter& drips = *pc.slimeParticles.front();
+  ASSERT_FALSE(drips.isPlaying());
+  Hand hand(g);
+  hand.grab();
+  // 3.6 s of drag frames at the fixed step is 180 frames; the particles start after that. The
+  // count starts again then, and the release plays them when it has passed 0.54 s.
+  const int before = std::min(c.dragFrames, 179);
+  hand.hold(before);
+  EXPECT_FALSE(drips.isPlaying());
+  hand.hold(c.dragFrames - before);
+  EXPECT_EQ(drips.isPlaying(), c.duringStroke);
+  // Stopped by hand, so that the release shows whether it plays them again.
+  pc.slimeParticle->stop();
+  hand.release();
+  EXPECT_EQ(drips.isPlaying(), c.atRelease);
+}
+
+TEST(Tools, ALongSlimeStrokePlaysTheSlimeParticlesDuringItAndAtTheRelease) {
+  for (const SlimeCase& c : {SlimeCase{GameAction::Slime, 25, false, false},
+                             SlimeCase{GameAction::Slime, 185, true, false},
+                             SlimeCase{GameAction::Slime, 215, true, true},
+                             SlimeCase{GameAction::SprayPaint, 215, false, false}}) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    CheckSlime(c);
+  }
+}
+
+// ---- Sounds, animation, particles of the tool ----
+
+TEST(Tools, TheSprayCanHissesSpraysAndMovesOnlyWhileHeld) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  eng::loadAssets(g.w.resources(), CASECRAFT_SOURCE_ASSETS);
+  Hand hand(g);
+  eng::SceneObject& can = hand.tool();
+  auto* animator = can.getComponent<eng::Animator>();
+  auto* marker = can.getComponent<PaintToolMarker>();
+  ASSERT_NE(animator, nullptr);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(animator->speed(), 0.f);
+  hand.grab();
+  EXPECT_TRUE(Audio::IsSoundPlaying(ScStatic::SFX_SPRAY));
+  EXPECT_EQ(animator->speed(), 1.f);
+  const eng::Vec3 at = can.position();
+  hand.nozzleTo(OnCase(g.gm(), 0, 0), 10);
+  EXPECT_GT(glm::distance(can.position(), at), 0.1f);
+  EXPECT_TRUE(animator->parameter(kMoveFlag));
+  EXPECT_TRUE(animator->isInState(kSprayState));
+  EXPECT_TRUE(marker->_particle->isPlaying());
+  EXPECT_TRUE(marker->_particle2->isPlaying());
+  EXPECT_TRUE(marker->isCanDraw);
+  hand.release();
+  g.frame();
+  EXPECT_FALSE(Audio::IsSoundPlaying(ScStatic::SFX_SPRAY));
+  EXPECT_EQ(animator->speed(), 0.f);
+  EXPECT_FALSE(marker->_particle->isEmitting());
+  EXPECT_FALSE(marker->isCanDraw);
+}
+
+TEST(Tools, EachToolPlaysItsOwnSound) {
+  struct Case {
+    GameAction step;
+    const char* sound;
+  };
+  for (const Case& c : {Case{GameAction::Drying, ScStatic::SFX_DRYER},
+                        Case{GameAction::WaterCotton, ScStatic::SFX_WETCOTTON}, Case{GameAction::AddGlitter, nullptr}}) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    StepWorld g({c.step, GameAction::SprayPaint});
+    eng::loadAssets(g.w.resources(), CASECRAFT_SOURCE_ASSETS);
+    Hand hand(g);
+    hand.grab();
+    hand.hold(3);
+    for (const char* s : {ScStatic::SFX_SPRAY, ScStatic::SFX_DRYER, ScStatic::SFX_WETCOTTON})
+      EXPECT_EQ(Audio::IsSoundPlaying(s), c.sound && std::string(s) == c.sound) << s;
+    hand.release();
+    g.frame();
+    for (const char* s : {ScStatic::SFX_SPRAY, ScStatic::SFX_DRYER, ScStatic::SFX_WETCOTTON})
+      EXPECT_FALSE(Audio::IsSoundPlaying(s)) << s;
+  }
+}
+
+TEST(Tools, AToolTakenAwayMidStrokeStopsItsSoundAndLeavesNoMarker) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  eng::loadAssets(g.w.resources(), CASECRAFT_SOURCE_ASSETS);
+  GameManager& gm = g.gm();
+  Hand hand(g);
+  hand.grab();
+  hand.hold(3);
+  ASSERT_TRUE(Audio::IsSoundPlaying(ScStatic::SFX_SPRAY));
+  // The next step's set-up replaces the tool while the finger is still down.
+  gm.EnableTool(gm._blur.get());
+  gm.SpawnTool3D(nullptr, false);
+  g.frame();
+  g.frame();
+  EXPECT_FALSE(Audio::IsSoundPlaying(ScStatic::SFX_SPRAY));
+  EXPECT_EQ(PaintToolMarker::In(g.w), nullptr);
+  hand.hold(10);  // the paint rules find no marker and the driver goes on safely
+  hand.release();
+}
+
+// ---- Timed stamps ----
+
+TEST(Tools, TheMarkerStamperStampsAtTheNozzleOnlyWhileTheToolIsHeld) {
+  StepWorld g({GameAction::AddGlitter, GameAction::Drying});
+  GameManager& gm = g.gm();
+  // A set-up of its own that only stamps on a timer (no screen driver).
+  eng::SceneObject& setup = g.w.createObject("timed");
+  auto& decal = setup.addComponent<eng::PaintDecal>();
+  decal.color = {0.1f, 0.2f, 0.9f, 1};
+  decal.radius = 0.05f;
+  auto& stamper = setup.addComponent<MarkerDecalStamper>();
+  stamper.MyDecal = &decal;
+  stamper.delayTime = 0.1f;
+  gm.EnableTool(nullptr);  // the glitter driver is off: only the stamper paints
+  g.frame();
+
+  g.advance(0.5);
+  EXPECT_EQ(Painted(gm), 0.f);  // the shaker rests on the table
+  Hand hand(g);
+  hand.grab();
+  hand.nozzleTo(OnCase(gm, 0, 0), 20);
+  hand.hold(30);  // half a second: about five stamps at the same spot
+  EXPECT_GT(Painted(gm), 0.f);
+  EXPECT_LT(glm::distance(eng::Vec2(stamper.screenPoint), hand.nozzle()), 1.f);
+  hand.release();
+  const auto after = CaseTexels(gm);
+  g.advance(0.5);
+  EXPECT_TRUE(CaseTexels(gm) == after);
+}
+
+// ---- Decorations on the case ----
+
+std::shared_ptr<eng::Template> Icon(GameSceneWorld& g, size_t i) {
+  return FindTemplate(g.w.resources(), Shipped().icon3DData.listIcon3DDatas.at(i).iconPrefab);
+}
+std::shared_ptr<eng::Template> Keychain(GameSceneWorld& g, size_t i) {
+  return FindTemplate(g.w.resources(), Shipped().keyChamData.listKeyChaims.at(i).itemPrefab);
+}
+
+// Drags the item from where it shows to the screen point `to`.
+void DragItem(GameSceneWorld& g, eng::SceneObject& item, eng::Vec2 to) {
+  g.drag(g.screenOf(item.position()), to, 20);
+}
+
+TEST(Tools, AnIconLetGoOverTheTableIsRemovedAndThePassButtonStillPulses) {
+  StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
+  GameManager& gm = g.gm();
+  eng::SceneObject& mount = *gm._phoneController->_3DPos;
+  gm.SpawObj(Icon(g, 0), Shipped().icon3DData.listIcon3DDatas.at(0).itemID);
+  g.frame();
+  ASSERT_EQ(mount.childCount(), 1u);
+  eng::SceneObject& icon = *mount.child(0);
+  ASSERT_NE(icon.getComponent<Drag3DObject>(), nullptr);
+  g.hud().isSos = false;
+
+  eng::LogCapture log;
+  // Moved on the case, it stays where it was let go.
+  const eng::Vec2 onCase = g.screenOf(OnCase(gm, 0.3f, 0.3f));
+  DragItem(g, icon, onCase);
+  EXPECT_TRUE(log.contains("Mouse Released on target layer: " + std::string(kCaseObject)));
+  ASSERT_EQ(mount.childCount(), 1u);
+  EXPECT_LT(glm::distance(g.screenOf(icon.position()), onCase), 3.f);
+  EXPECT_TRUE(g.hud().isSos);
+
+  g.hud().isSos = false;
+  log.clear();
+  const eng::Vec2 table = g.screenOf(eng::Vec3(-0.9f, -0.86f, -0.2f));
+  DragItem(g, *mount.child(0), table);
+  EXPECT_TRUE(log.contains("Mouse Released, but not on target layer."));
+  EXPECT_EQ(mount.childCount(), 0u);
+  EXPECT_TRUE(g.hud().isSos);
+}
+
+TEST(Tools, ASecondKeychainReplacesTheFirstAndASecondIconAddsOne) {
+  StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
+  GameManager& gm = g.gm();
+  PhoneController& pc = *gm._phoneController;
+  gm.SpawObj(Icon(g, 0), 0);
+  gm.SpawObj(Icon(g, 1), 1);
+  gm.SpawKeyChaim(Keychain(g, 0), 0);
+  gm.SpawKeyChaim(Keychain(g, 1), 1);
+  g.frame();
+  EXPECT_EQ(pc._3DPos->childCount(), 2u);
+  ASSERT_EQ(pc._keyChaimPos->childCount(), 1u);
+  EXPECT_EQ(pc._keyChaimPos->child(0)->name(), Shipped().keyChamData.listKeyChaims.at(1).itemPrefab);
+}
+
+TEST(Tools, AKeychainSlidesInItsMountsPlaneAndLetsThePhoneTurnAgain) {
+  StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
+  GameManager& gm = g.gm();
+  gm.SpawKeyChaim(Keychain(g, 0), 0);
+  g.frame();
+  eng::SceneObject& chain = *gm._phoneController->_keyChaimPos->child(0);
+  auto* drag = chain.getComponent<Drag3DObject>();
+  ASSERT_NE(drag, nullptr);
+  ASSERT_TRUE(drag->isKeyChaim);
+  const float z = chain.localPosition().z;
+  gm.isRotatePhone = true;
+  const eng::Vec2 from = g.screenOf(chain.position());
+  g.engine.input.injectPointerDown(from);
+  g.frame();
+  g.engine.input.injectPointerMove(from + eng::Vec2(60, -30));
+  g.frame();
+  EXPECT_FALSE(gm.isRotatePhone);  // no turning while it is dragged
+  g.engine.input.injectPointerMove(from + eng::Vec2(120, -60));
+  g.frame();
+  EXPECT_NEAR(chain.localPosition().z, z, 1e-4);
+  EXPECT_GT(glm::distance(g.screenOf(chain.position()), from), 50.f);
+  eng::LogCapture log;
+  g.engine.input.injectPointerUp(from + eng::Vec2(120, -60));
+  g.frame();
+  EXPECT_TRUE(gm.isRotatePhone);
+  EXPECT_TRUE(log.contains("Mouse Released on target layer: "));
+  EXPECT_EQ(gm._phoneController->_keyChaimPos->childCount(), 1u);
+}
+
+TEST(Tools, PlacedItemsStopFollowingTheFingerWhenTheCaseIsLocked) {
+  StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
+  GameManager& gm = g.gm();
+  PhoneController& pc = *gm._phoneController;
+  gm.SpawObj(Icon(g, 0), 0);
+  gm.SpawKeyChaim(Keychain(g, 0), 0);
+  g.frame();
+  pc.OnDisableDragItemObject();
+  pc.OnDisableDragKeyChaim();
+  for (eng::SceneObject* item : {pc._3DPos->child(0), pc._keyChaimPos->child(0)}) {
+    const eng::Vec3 at = item->position();
+    DragItem(g, *item, g.screenOf(OnCase(gm, -0.5f, -0.5f)));
+    EXPECT_LT(glm::distance(item->position(), at), 1e-4f) << item->name();
+  }
+}
+
+TEST(Tools, AnItemThatMovesOnlyOnceIsFixedAfterItsFirstRelease) {
+  StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
+  GameManager& gm = g.gm();
+  gm.SpawObj(Icon(g, 0), 0);
+  g.frame();
+  eng::SceneObject& icon = *gm._phoneController->_3DPos->child(0);
+  icon.getComponent<Drag3DObject>()->isFalse = true;
+  DragItem(g, icon, g.screenOf(OnCase(gm, 0.3f, 0.2f)));
+  const eng::Vec3 at = icon.position();
+  DragItem(g, icon, g.screenOf(OnCase(gm, -0.3f, -0.2f)));
+  EXPECT_LT(glm::distance(icon.position(), at), 1e-4f);
+}
+
+}  // namespace
+}  // namespace cc
