@@ -4,7 +4,9 @@
 // them: every phone its PhoneController (wired to its mounts, surfaces and particles) and
 // ScriptDragPhone, pop-it phones their PopItManager and a PopItScript per bubble, the marble
 // case its FillShaderFake, the acrylic box its PropyleneAniController, the acrylic pen its
-// PencilMaterial and every keychain chain its SupportSpringBone. Templates keep their identity
+// PencilMaterial and every keychain chain its SupportSpringBone; every dragged tool its
+// DragObject and PaintToolMarker (with that tool's settings), and 3D icons, keychains and the
+// sticker their Drag3DObject. Templates keep their identity
 // (holders of the shared template see the wrapped one). Call after RegisterContent and before
 // a phone is instantiated; calling it again changes nothing.
 #include "foundation/catalogue.h"
