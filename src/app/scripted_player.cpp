@@ -12,6 +12,9 @@
 #include "gameplay/game_manager.h"
 #include "gameplay/paint_tool_marker.h"
 #include "gameplay/phone_controller.h"
+#include "gameplay/shops.h"
+#include "gameplay/ui_in_game_play.h"
+#include "gameplay/ui_select.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/collider.h"
@@ -234,10 +237,11 @@ class SplashAgeScript : public ScreenScript {
   }
 };
 
-// A day's play. For each step: the step's tool is taken from the table where it shows and
-// carried so that its nozzle sweeps the whole case, row after row (again while a progress bar
-// is not full); items placed on the case are picked up, moved a little and let go on it; then
-// the pass button.
+// A day's play. For each step: the first item of its panel that needs no ad is chosen; the
+// step's tool is taken from the table where it shows and carried so that its nozzle sweeps the
+// whole case, row after row (again while a progress bar is not full); items placed on the case
+// are picked up, moved a little and let go on it; on a picture step the inactive pass button
+// brings each next picture, painted the same way; then the pass button.
 class GameSceneScript : public ScreenScript {
  public:
   std::string name() const override { return cc::kGameScene; }
@@ -255,8 +259,17 @@ class GameSceneScript : public ScreenScript {
       strokes_ = 0;
       dropped_.clear();
       reported_ = false;
+      picked_ = false;
       hands.wait(1.0f);
       return;
+    }
+    if (!picked_) {
+      picked_ = true;
+      if (pickFirstItem(w, hands, gm)) {
+        ++state.actions;
+        hands.wait(0.5f);
+        return;
+      }
     }
     if (cc::DragObject* tool = gm.heyGirl.get(); tool && wantsStroke(*tool)) {
       ++strokes_;
@@ -274,6 +287,18 @@ class GameSceneScript : public ScreenScript {
       eng::logInfo("scripted player: step " + std::to_string(step_) + " done, " +
                    std::to_string(static_cast<int>(std::lround(paintedShare(gm) * 100))) + "% of the case painted");
     }
+    // While the step has pictures left, only the inactive pass button is there: it brings the
+    // next picture, which is painted in turn.
+    const cc::UIInGamePlay* hud = gm.uiGamePlay.get();
+    if (hud && hud->btnPassFake && hud->btnPassFake->object().activeInHierarchy()) {
+      if (hands.pressButton("btnPassFake")) {
+        ++state.actions;
+        strokes_ = 0;
+        reported_ = false;
+      }
+      hands.wait(0.5f);
+      return;
+    }
     if (hands.pressButton("btnPass")) ++state.actions;
     hands.wait(1.0f);
   }
@@ -287,6 +312,25 @@ class GameSceneScript : public ScreenScript {
   bool wantsStroke(const cc::DragObject& tool) const {
     if (strokes_ == 0) return true;
     return tool.isSpecalItem && tool.processValue < 1 && strokes_ < kMaxStrokes;
+  }
+
+  // Taps the first button of the current panel whose item asks for no ad.
+  static bool pickFirstItem(eng::World& w, Hands& hands, cc::GameManager& gm) {
+    const cc::UIInGamePlay* hud = gm.uiGamePlay.get();
+    const cc::ShopBase* panel = hud ? hud->currentShop.get() : nullptr;
+    if (!panel || !panel->shopContent || !panel->object().activeInHierarchy()) return false;
+    for (eng::SceneObject* button : panel->shopContent->children()) {
+      const auto* item = button->getComponent<cc::UISelectBase>();
+      const auto* rect = button->getComponent<eng::RectTransform>();
+      if (!item || !rect || item->typeUnlock == cc::TypeUnlock::Ads) continue;
+      eng::refreshCanvases(w);
+      const eng::Vec2 at = eng::localToScreen(*button, rect->rect().center());
+      const auto hit = eng::pickUi(w, at);
+      if (!hit || !hit->object || !hit->object->isChildOf(*button)) return false;
+      hands.tap(at);
+      return true;
+    }
+    return false;
   }
 
   // Whether a press at `at` lands on `o` (nothing in front of it, no UI over it).
@@ -388,6 +432,7 @@ class GameSceneScript : public ScreenScript {
   int step_ = -1;
   int strokes_ = 0;
   bool reported_ = false;
+  bool picked_ = false;
   std::vector<eng::Ref<eng::SceneObject>> dropped_;
 };
 

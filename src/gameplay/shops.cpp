@@ -61,6 +61,26 @@ void StickerShop::LoadDataShop() {
   HideShop();
 }
 
+void PenVRColorShop::LoadDataShop() {
+  if (const Catalogue* c = Data()) Fill<UISelectPenVRColor>(c->penVRColorData.listColors);
+  HideShop();
+}
+
+void Deco3DShop::LoadDataShop() {
+  if (const Catalogue* c = Data()) Fill<UISelectIcon3D>(c->icon3DData.listIcon3DDatas);
+  HideShop();
+}
+
+void KeyChainShop::LoadDataShop() {
+  if (const Catalogue* c = Data()) Fill<UISelectKeyChaim>(c->keyChamData.listKeyChaims);
+  HideShop();
+}
+
+void StrapShop::LoadDataShop() {
+  if (const Catalogue* c = Data()) Fill<UISelectTrap>(c->strapDIYData.listCrosses);
+  HideShop();
+}
+
 void PhoneShop::LoadDataShop() {
   if (const Catalogue* c = Data()) Fill<UISelectPhone>(c->phoneData.listPhones);
   HideShop();

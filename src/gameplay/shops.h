@@ -51,6 +51,22 @@ class StickerShop : public ShopBase {
  public:
   void LoadDataShop() override;
 };
+class PenVRColorShop : public ShopBase {
+ public:
+  void LoadDataShop() override;
+};
+class Deco3DShop : public ShopBase {
+ public:
+  void LoadDataShop() override;
+};
+class KeyChainShop : public ShopBase {
+ public:
+  void LoadDataShop() override;
+};
+class StrapShop : public ShopBase {
+ public:
+  void LoadDataShop() override;
+};
 class PhoneShop : public ShopBase {
  public:
   void LoadDataShop() override;

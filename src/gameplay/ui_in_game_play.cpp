@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/audio.h"
+#include "content/content.h"
 #include "foundation/data_manager.h"
 #include "foundation/helper_manager.h"
+#include "foundation/sc_static.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/shops.h"
+#include "gameplay/support_anim_shop.h"
 #include "gameplay/ui_game_action.h"
 #include "gameplay/ui_select.h"
+#include "gameplay/ui_specal_item.h"
 #include "platform/core/log.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/scroll_view.h"
 #include "ui/ui_anim_base.h"
 
 namespace cc {
@@ -37,11 +44,17 @@ void UIInGamePlay::onStart() {
   _dayIndex = record.dayNumber;
 
   const eng::Ref<UIInGamePlay> self(this);
+  if (btnAcrylic)
+    btnAcrylic->setListener(*this, [self] {
+      if (self) self->ShowListActylic();
+    });
   if (btnReload)
     btnReload->addListener(*this, [self] {
       if (self) self->OnReload();
     });
-  // Days after the first open the mode dialog here; until it exists those days wait on it.
+  // Days after the first open the mode dialog here; until the dialog is in the game those days
+  // wait for a mode to be set on the controller.
+  if (_dayIndex != 1) eng::logInfo("day " + std::to_string(_dayIndex) + ": waiting for the mode dialog");
   if (btnPass)
     btnPass->setListener(*this, [self] {
       if (self) self->PassAction();
@@ -62,6 +75,11 @@ void UIInGamePlay::onStart() {
 
 void UIInGamePlay::onFixedStep() {
   if (startTime) timeStayStep += world().time().fixedDelta();
+}
+
+void UIInGamePlay::onFrame() {
+  // The controller raises isSos at a step's first stroke or drop; the pulse starts then.
+  if (isSos && !pulsing_) AnimBtnPass();
 }
 
 eng::Routine UIInGamePlay::DelayLoadShopData() {
@@ -110,7 +128,9 @@ void UIInGamePlay::ListGameAction(const std::vector<GameAction>* list) {
   }
   if (!gm) return;
   EnableProcess(gm->currentAction);
+  settingUp_ = true;
   gm->SuportSpawnObj();
+  settingUp_ = false;
   startRoutine(OnShowShop(gm->currentAction));
 }
 
@@ -161,17 +181,60 @@ void UIInGamePlay::ResetScrollColor() {
 float UIInGamePlay::ReturnValueSlider() const { return _scrollColorBar ? _scrollColorBar->value() : 0; }
 
 void UIInGamePlay::OnHideShop() {
-  if (currentShop) currentShop->HideShop();
+  if (!currentShop) return;
+  const bool onScreen = currentShop->object().activeInHierarchy();
+  currentShop->HideShop();
+  if (const UIAnimBase* anim = currentShop->object().getComponent<UIAnimBase>(); anim && onScreen)
+    hiddenAt_ = world().time().unscaledSinceStart() + anim->delayOut + anim->timeOut;
 }
 
 void UIInGamePlay::FakePass() {
+  Audio::Play(ScStatic::SFX_BUTTONSOUND);
   if (gameManager) gameManager->FakeButton();
 }
 
 void UIInGamePlay::PassAction() {
-  // The pass routine (step end, reaction, next step, end of day) arrives with the step passing.
-  const int step = gameManager ? gameManager->currentAction : -1;
+  // A stand-in for the pass routine (reaction, coins, interstitial, end of day): it only moves
+  // on to the next step, so a day's steps can be played through.
+  GameManager* gm = gameManager.get();
+  const int step = gm ? gm->currentAction : -1;
   eng::logInfo("pass requested on step " + std::to_string(step));
+  if (!gm || step < 0 || step >= gm->ActionCount()) return;
+  // A step can pass while it is being set up (a picture step with no pictures): the next step
+  // is set up once this one's set-up has finished.
+  if (settingUp_) {
+    startRoutine(DelayPass(step));
+    return;
+  }
+  MoveOn(*gm, step);
+}
+
+void UIInGamePlay::MoveOn(GameManager& game, int step) {
+  GameManager* gm = &game;
+  const std::vector<eng::SceneObject*> icons = StepIcons();
+  if (step < static_cast<int>(icons.size()))
+    if (auto* ui = icons[static_cast<size_t>(step)]->getComponent<UIGameAction>()) ui->OnPassAction();
+  isSos = false;
+  targetIndex = gm->currentTargetIndex;
+  ShowBtnReload(false);
+  OnHideShop();
+  if (step + 1 >= gm->ActionCount()) {
+    eng::logInfo("last step passed");
+    return;
+  }
+  gm->currentAction = step + 1;
+  EnableProcess(gm->currentAction);
+  settingUp_ = true;
+  gm->SuportSpawnObj();
+  settingUp_ = false;
+  startRoutine(OnShowShop(gm->currentAction));
+}
+
+eng::Routine UIInGamePlay::DelayPass(int step) {
+  co_await eng::nextFrame();
+  GameManager* gm = gameManager.get();
+  if (!gm || gm->currentAction != step) co_return;
+  MoveOn(*gm, step);
 }
 
 void UIInGamePlay::OnReload() {
@@ -207,39 +270,153 @@ void UIInGamePlay::ChangeShopDecal(int value) {
     if (auto* first = _penVRShop->shopContent->child(0)->getComponent<UISelectBase>()) first->OnChangeColor();
 }
 
+namespace {
+
+// Draws the special item of a list: never its first or last entry. Lists too short for that
+// have no special item.
+template <class List>
+int DrawSpecal(eng::World& w, const List& list) {
+  const int n = static_cast<int>(list.size());
+  return n < 3 ? -1 : w.random().rangeInclusive(1, n - 2);
+}
+
+}  // namespace
+
 void UIInGamePlay::SpecalItemLogic() {
   GameManager* gm = gameManager.get();
   if (gm) gm->cmm = false;
-  // The card of the day's special item comes with the special items; the brush slider is
-  // shown here for the panels whose decal it sizes.
+  cc::UISpecalItem* card = UISpecalItem.get();
   if (!currentShop || (gm && gm->ActionAt(cmmm) == GameAction::DrawAccording)) {
     cmmm += 1;
+    if (card) card->EnableItem(false);
     SetActive(_scrollColorBar, false);
     return;
   }
   SetActive(_scrollColorBar, false);
-  if (currentShop == _colorShop || currentShop == _slimeShop || currentShop == _acrylyShop) ResetScrollColor();
+  if (card) card->EnableItem(true);
+  const Catalogue* cat = dataManager && dataManager->catalogue ? dataManager->catalogue.get() : nullptr;
+  if (!cat) return;
+  const eng::Resources& res = world().resources();
+  // Picks from `list`, shows the icon with `show`; a list with no middle entry hides the card
+  // and sets an id no item has (not -1, which items without an id pass).
+  const auto pick = [&](const auto& list, void (cc::UISpecalItem::*show)(std::shared_ptr<eng::Sprite>)) {
+    const int r = DrawSpecal(world(), list);
+    if (r < 0) {
+      if (card) card->EnableItem(false);
+      if (gm) gm->specalItemId = -2;
+      return;
+    }
+    if (card) (card->*show)(FindIcon(res, list[static_cast<size_t>(r)].icon));
+    if (gm) gm->specalItemId = r;
+  };
+  if (currentShop == _colorShop) {
+    ResetScrollColor();
+    pick(cat->colorData.listColors, &cc::UISpecalItem::SpecalSpray);
+  } else if (currentShop == _slimeShop) {
+    ResetScrollColor();
+    pick(cat->slimeData.listColors, &cc::UISpecalItem::SpecalSpray);
+  } else if (currentShop == _mixColorShop) {
+    pick(cat->colorData.listColors, &cc::UISpecalItem::SpecalSpray);
+  } else if (currentShop == _glitterShop) {
+    pick(cat->gliterColorData.listGlitterColors, &cc::UISpecalItem::SpecalGliter);
+  } else if (currentShop == _stickerShop) {
+    pick(cat->stickerData.listStickers, &cc::UISpecalItem::SpecalSticker);
+  } else if (currentShop == _deco3DShop) {
+    pick(cat->icon3DData.listIcon3DDatas, &cc::UISpecalItem::Specal3D);
+  } else if (currentShop == _keyChainShop) {
+    pick(cat->keyChamData.listKeyChaims, &cc::UISpecalItem::SpecalKeyChaim);
+  } else if (currentShop == _strapShop) {
+    pick(cat->strapDIYData.listCrosses, &cc::UISpecalItem::SpecalCross);
+  } else if (currentShop == _acrylyShop) {
+    ResetScrollColor();
+    pick(cat->acrylicData.listAcrylics, &cc::UISpecalItem::SpecalAcrylic);
+  } else if (currentShop == _penVRShop) {
+    pick(cat->penVRColorData.listColors, &cc::UISpecalItem::SpecalPenVR);
+  }
+  // The phone panel keeps the card as it was.
 }
 
-void UIInGamePlay::SpecalPass(bool v) { specalPassShown = v; }
+void UIInGamePlay::SpecalPass(bool v) {
+  specalPassShown = v;
+  if (UISpecalItem) UISpecalItem->IconPass(v);
+}
 
-void UIInGamePlay::ParticalCorrect(bool v) { correctParticlePlaying = v; }
+void UIInGamePlay::ParticalCorrect(bool v) {
+  correctParticlePlaying = v;
+  if (UISpecalItem) UISpecalItem->ParitclePlay(v);
+}
+
+void UIInGamePlay::AnimBtnPass() {
+  eng::Tweens* tw = world().system<eng::Tweens>();
+  if (!isSos || !sos || !tw) {
+    pulsing_ = false;
+    if (sos) sos->setLocalScale(1);
+    return;
+  }
+  pulsing_ = true;
+  eng::SceneObject& o = *sos;
+  const eng::Ref<UIInGamePlay> self(this);
+  eng::Sequence s = tw->sequence();
+  s.append(tw->scale(o, 1.0f, 0.66f).ease(easeSos))
+      .append(tw->scale(o, 0.9242005f, 0.52f).ease(easeSos))
+      .append(tw->scale(o, 1.123f, 1.2f).ease(easeSos))
+      .append(tw->scale(o, 1.0f, 1.0f).ease(easeSos))
+      .appendCallback([self] {
+        if (self) self->AnimBtnPass();
+      });
+}
+
+void UIInGamePlay::AcrylicShopAction(float x) {
+  if (eng::Tweens* tw = world().system<eng::Tweens>(); tw && acrylicTrans)
+    tw->moveLocalX(*acrylicTrans, x, timeMoveX).ease(ease);
+  if (supportAnimShop) supportAnimShop->object().setActive(x == 0);
+  startRoutine(DelayAcrylicButton(x));
+}
+
+eng::Routine UIInGamePlay::DelayAcrylicButton(float x) {
+  co_await eng::waitSeconds(timeMoveX * 0.5f);
+  SetActive(btnAcrylic, x != 0);
+}
+
+void UIInGamePlay::ShowListActylic() {
+  if (gameManager) gameManager->HideAcrylicObj();
+  AcrylicShopAction(0);
+}
 
 eng::Routine UIInGamePlay::OnShowShop(int announceStep) {
   SpecalItemLogic();
   const std::string moment = "step:" + std::to_string(announceStep);
   if (!currentShop) {
-    if (announceStep >= 0 && gameManager) gameManager->FireMoment(moment);
+    if (supportAnimShop) supportAnimShop->SetScrollView(nullptr);
+    if (announceStep < 0) co_return;
+    // A step without a panel is set up once the last panel has slid away.
+    const double left = hiddenAt_ - world().time().unscaledSinceStart();
+    if (left > 0) co_await eng::waitRealSeconds(left);
+    if (gameManager) gameManager->FireMoment(moment);
     co_return;
   }
   co_await eng::nextFrame();
-  if (!currentShop) co_return;
+  if (!currentShop) {
+    // The step passed before its panel came up.
+    if (announceStep >= 0 && gameManager) gameManager->FireMoment(moment);
+    co_return;
+  }
   currentShop->ShowShop();
+  startRoutine(DelayScrollHint());
   if (announceStep < 0) co_return;
   // Announced once the panel has slid into place.
   const UIAnimBase* anim = currentShop->object().getComponent<UIAnimBase>();
   co_await eng::waitRealSeconds(anim ? anim->delayIn + anim->timeIn : 0);
   if (gameManager) gameManager->FireMoment(moment);
+}
+
+eng::Routine UIInGamePlay::DelayScrollHint() {
+  co_await eng::waitSeconds(0.5);
+  if (!supportAnimShop) co_return;
+  eng::ScrollView* view = nullptr;
+  if (currentShop && currentShop->shopContent)
+    if (eng::SceneObject* viewport = currentShop->shopContent->parent()) view = viewport->getComponent<eng::ScrollView>();
+  supportAnimShop->SetScrollView(view);
 }
 
 }  // namespace cc

@@ -1,10 +1,9 @@
 #pragma once
-// The in-game HUD: the row of step icons, the progress bar, the pass, inactive-pass and undo
-// buttons, the selector buttons of the sticker step, the brush-size slider and the item panels,
-// of which it shows the current step's one.
-//
-// For now the pass button only reports the request (the pass routine, the special-item card,
-// the mode dialog of later days and the acrylic panel slide come later).
+// The in-game HUD: the row of step icons, the progress bar, the pass button and its pulse, the
+// inactive pass and undo buttons, the hand hint, the selector buttons of the sticker step, the
+// brush-size slider, the special-item card, the acrylic panel button and the item panels, of
+// which it shows the current step's one.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +20,8 @@ namespace cc {
 class GameManager;
 class ShopBase;
 class DataManager;
+class SupportAnimShop;
+class UISpecalItem;
 
 class UIInGamePlay : public eng::Component {
  public:
@@ -36,18 +37,30 @@ class UIInGamePlay : public eng::Component {
   eng::Ref<ShopBase> _colorShop, _glitterShop, _stickerShop, _deco3DShop, _keyChainShop, _strapShop, _phoneShop,
       _mixColorShop, _slimeShop, _acrylyShop, _penVRShop;
   eng::Ref<eng::Button> _btnStikerShop, _btnDeco3DShop, _btnPenVRShop;
+  eng::Ref<eng::Button> btnAcrylic;  // brings the acrylic panel back
+  eng::Ref<eng::SceneObject> acrylicTrans;  // the acrylic panel that slides out of view
+  eng::Ref<eng::SceneObject> bottom, bottomm;  // bottom bars hidden at the end of the day
+  eng::Ref<eng::SceneObject> _hideTop;  // part of the top bar hidden during the special step
 
   eng::Ref<eng::Button> btnPass;
   eng::Ref<eng::Button> btnPassFake;  // shown while passing is not allowed
   eng::Ref<eng::SceneObject> _btnObj;  // block of the pass and undo buttons
   eng::Ref<eng::SceneObject> handObj;
   eng::Ref<eng::Button> btnReload;
+  eng::Ref<eng::SceneObject> sos;  // pulses to invite a pass
+  eng::Ref<SupportAnimShop> supportAnimShop;  // scroll hint of the current panel
+  eng::Ref<cc::UISpecalItem> UISpecalItem;  // the special-item card
   eng::Ref<eng::Slider> _scrollColorBar;  // brush size
   eng::Ref<eng::Canvas> uiRaycaster;  // the HUD's canvas: the phone turner asks it what is under the finger
   eng::Ease ease = eng::Ease::InOutSine;
+  eng::Ease easeSos = eng::Ease::InOutSine;
 
   DataManager* dataManager = nullptr;
   eng::Ref<ShopBase> currentShop;
+  float timeMoveX = 0.6f;  // seconds of the acrylic panel slide
+  float timeValue = 1.25f;
+  float timeSpecalValue = 1.25f;
+  float timeAnim = 0.8f;
   bool passMix = true;
   bool isChooseDecal = false;
   bool isChooseKeyChaim = false;
@@ -57,7 +70,8 @@ class UIInGamePlay : public eng::Component {
   bool startTime = false;
   bool isSos = false;
   int targetIndex = 0;  // strokes at the start of the current step (undo floor)
-  int cmmm = 0;
+  int cmmm = 0;  // the special-item test's own step counter
+  std::function<void()> callbackNext;
 
   void EnableUI();
   // Builds the step row for `list` and sets up the current step.
@@ -75,6 +89,11 @@ class UIInGamePlay : public eng::Component {
   void PassAction();
   void OnReload();
   void ChangeShopDecal(int value);
+  // The pass button's pulse, looping while isSos holds.
+  void AnimBtnPass();
+  // Slides the acrylic panel to local x (0: in view); the acrylic button shows while it is away.
+  void AcrylicShopAction(float x);
+  void ShowListActylic();
   void LoadShopData();
 
   // Shows the current panel one frame later; with a step index, announces that step as set up
@@ -82,9 +101,10 @@ class UIInGamePlay : public eng::Component {
   eng::Routine OnShowShop(int announceStep = -1);
   void SpecalItemLogic();
   // The special item's answers: whether it is on the case (the pass mark) and its success
-  // particles. Until the special-item card is on the HUD they are only kept here.
+  // particles, shown on the card.
   void SpecalPass(bool v);
   void ParticalCorrect(bool v);
+  // The last answers given, as the card shows them.
   bool specalPassShown = false;
   bool correctParticlePlaying = false;
 
@@ -94,9 +114,17 @@ class UIInGamePlay : public eng::Component {
  protected:
   void onStart() override;
   void onFixedStep() override;
+  void onFrame() override;
 
  private:
   eng::Routine DelayLoadShopData();
+  eng::Routine DelayScrollHint();
+  eng::Routine DelayPass(int step);
+  void MoveOn(GameManager& gm, int step);
+  bool settingUp_ = false;
+  double hiddenAt_ = 0;  // real time at which the last hidden panel is off screen
+  eng::Routine DelayAcrylicButton(float x);
+  bool pulsing_ = false;
 };
 
 }  // namespace cc

@@ -1,9 +1,10 @@
 #pragma once
 // Item buttons of the in-game panels: each holds one catalogue record, shows its icon, and when
-// chosen highlights itself and hands the record's values to the gameplay controller.
-//
-// For now every item is applied at the tap: items marked for a rewarded ad are applied
-// without one until the ads arrive.
+// chosen highlights itself and hands the record's values to the gameplay controller. An item
+// marked for a rewarded ad is applied only once the ad has paid, and asks again on every choice.
+#include <functional>
+#include <string>
+
 #include "foundation/item_models.h"
 #include "platform/core/world.h"
 #include "platform/tween/ease.h"
@@ -29,6 +30,7 @@ class UISelectBase : public eng::Component {
   eng::Ref<eng::Button> btnSelect;
   int id = -1;
   eng::Vec3 originalScale{1};
+  TypeUnlock typeUnlock = TypeUnlock::None;  // the record's unlock rule
 
   virtual void SetData(const ItemModelBase& model);
   virtual void SpawItem() {}
@@ -47,6 +49,10 @@ class UISelectBase : public eng::Component {
   virtual void Choose() { OnChangeColor(); }
   // Shows the record's icon at the picture's own size.
   void ShowIcon(const std::string& icon, bool resize = true);
+  // Runs `apply` now for a free item; for an ad-locked one asks for the rewarded ad `placement`
+  // and runs it only when the ad pays (a refused or early-closed ad, or no ads at all, leave
+  // everything as it was).
+  void ChooseThroughAd(const std::string& placement, std::function<void()> apply);
 };
 
 // The in-game buttons highlight with a bounce.
@@ -68,6 +74,14 @@ class UISelectColor : public UISelectInGame {
 
 // The colour-mix step's buttons add a colour to the mix.
 class UISelectMixColor : public UISelectInGame {
+ public:
+  using UISelectBase::SetData;
+  ColorDIYObjModel _itemModel;
+  void SetData(const ColorDIYObjModel& model);
+  void OnChangeColor() override;
+};
+
+class UISelectPenVRColor : public UISelectInGame {
  public:
   using UISelectBase::SetData;
   ColorDIYObjModel _itemModel;
@@ -108,6 +122,40 @@ class UISelectSticker : public UISelectInGame {
 
  protected:
   void Choose() override { OnChangeDecal(); }
+};
+
+// 3D icons, keychains and straps go on the phone's mounts.
+class UISelectIcon3D : public UISelectInGame {
+ public:
+  using UISelectBase::SetData;
+  Icon3DModel _itemModel;
+  void SetData(const Icon3DModel& model);
+  void SpawItem() override;
+
+ protected:
+  void Choose() override { SpawItem(); }
+};
+
+class UISelectKeyChaim : public UISelectInGame {
+ public:
+  using UISelectBase::SetData;
+  KeyChaimModel _itemModel;
+  void SetData(const KeyChaimModel& model);
+  void SpawItem() override;
+
+ protected:
+  void Choose() override { SpawItem(); }
+};
+
+class UISelectTrap : public UISelectInGame {
+ public:
+  using UISelectBase::SetData;
+  StrapDIYObjModel _itemModel;
+  void SetData(const StrapDIYObjModel& model);
+  void SpawItem() override;
+
+ protected:
+  void Choose() override { SpawItem(); }
 };
 
 class UISelectPhone : public UISelectInGame {

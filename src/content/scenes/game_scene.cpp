@@ -24,7 +24,9 @@
 #include "gameplay/propylene_ani_controller.h"
 #include "gameplay/purl_random.h"
 #include "gameplay/shops.h"
+#include "gameplay/support_anim_shop.h"
 #include "gameplay/ui_game_action.h"
+#include "gameplay/ui_specal_item.h"
 #include "gameplay/ui_in_game_play.h"
 #include "gameplay/ui_select.h"
 #include "platform/core/log.h"
@@ -33,6 +35,7 @@
 #include "platform/paint/stencil_mask.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
@@ -459,6 +462,7 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   layout.fitContent = true;
   top.object().setActive(false);
   hud._top = &top.object();
+  hud._hideTop = &row.object();
   hud._listAction = &row.object();
   hud._gameAction = StepIconTemplate(r);
   hud.iconAction = StepIcons(r);  // entry v - 1 for step v
@@ -494,6 +498,7 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   eng::RectTransform& block = Ui(w, "_btnObj", safe, {370, 124}, {-16, -174}, {1, 1}, {1, 1});
   eng::Button& pass = TextButton(w, block.object(), "btnPass", FindUi(r, "button_green"), "NEXT", {200, 116}, {-100, 62},
                                  {1, 0});
+  hud.sos = &pass.object();  // the pass button itself pulses to invite a pass
   eng::Button& fake = TextButton(w, block.object(), "btnPassFake", FindUi(r, "button_green"), "NEXT", {200, 116},
                                  {-100, 62}, {1, 0});
   fake.object().getComponent<eng::Image>()->setColor({0.6f, 0.6f, 0.65f, 0.8f});
@@ -512,14 +517,25 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hud.btnReload = &reload;
 
   // Selector buttons of the sticker step, above the panel on the left.
-  eng::RectTransform& selectors = Ui(w, "_listBtn", safe, {420, 100}, {16, 256}, {0, 0}, {0, 0});
+  eng::RectTransform& selectors = Ui(w, "_listBtn", safe, {480, 100}, {16, 256}, {0, 0}, {0, 0});
   const char* names[3] = {"_btnStikerShop", "_btnDeco3DShop", "_btnPenVRShop"};
   const char* texts[3] = {"STICKER", "3D", "PEN"};
   eng::Ref<eng::Button>* fields[3] = {&hud._btnStikerShop, &hud._btnDeco3DShop, &hud._btnPenVRShop};
   const eng::Ref<UIInGamePlay> self(&hud);
+  // Each selector shows the first item of its panel over its name.
+  const Catalogue* cat = Catalogue::Installed().get();
+  std::string firstIcons[3];
+  if (cat && !cat->stickerData.listStickers.empty()) firstIcons[0] = cat->stickerData.listStickers.front().icon;
+  if (cat && !cat->icon3DData.listIcon3DDatas.empty()) firstIcons[1] = cat->icon3DData.listIcon3DDatas.front().icon;
+  if (cat && !cat->penVRColorData.listColors.empty()) firstIcons[2] = cat->penVRColorData.listColors.front().icon;
   for (int i = 0; i < 3; ++i) {
-    eng::Button& b = TextButton(w, selectors.object(), names[i], FindUi(r, "button_pink"), texts[i], {132, 88},
-                                {70.f + 140.f * static_cast<float>(i), 50}, {0, 0});
+    eng::Button& b = TextButton(w, selectors.object(), names[i], FindUi(r, "button_pink"), texts[i], {150, 88},
+                                {80.f + 160.f * static_cast<float>(i), 50}, {0, 0});
+    if (SpritePtr icon = firstIcons[i].empty() ? nullptr : FindIcon(r, firstIcons[i])) {
+      eng::RectTransform& pic = Ui(w, "icon", b.object(), {128, 128}, {0, 52});
+      pic.object().setLocalScale(0.42f);
+      Picture(pic.object(), icon).setPreserveAspect(true);
+    }
     b.addListener(hud, [self, i] {
       if (self) self->ChangeShopDecal(i);
     });
@@ -541,10 +557,66 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hud._colorShop = &Panel<ColorShop, UISelectColor>(w, panels, "_colorShop", r);
   hud._mixColorShop = &Panel<MixColorShop, UISelectMixColor>(w, panels, "_mixColorShop", r);
   hud._slimeShop = &Panel<SlimeShop, UISelectSlime>(w, panels, "_slimeShop", r);
-  hud._acrylyShop = &Panel<AcylicShop, UISelectAcrylic>(w, panels, "_acrylyShop", r);
+  // The acrylic panel slides sideways out of view once an acrylic is chosen; its holder moves.
+  SceneObject& acrylicTrans = Node(w, "acrylicTrans", &panels);
+  Stretch(eng::RectTransform::ensure(acrylicTrans));
+  hud.acrylicTrans = &acrylicTrans;
+  hud._acrylyShop = &Panel<AcylicShop, UISelectAcrylic>(w, acrylicTrans, "_acrylyShop", r);
   hud._glitterShop = &Panel<GlitterShop, UISelectGlitter>(w, panels, "_glitterShop", r);
   hud._stickerShop = &Panel<StickerShop, UISelectSticker>(w, panels, "_stickerShop", r);
   hud._phoneShop = &Panel<PhoneShop, UISelectPhone>(w, panels, "_phoneShop", r);
+  hud._deco3DShop = &Panel<Deco3DShop, UISelectIcon3D>(w, panels, "_deco3DShop", r);
+  hud._keyChainShop = &Panel<KeyChainShop, UISelectKeyChaim>(w, panels, "_keyChainShop", r);
+  hud._strapShop = &Panel<StrapShop, UISelectTrap>(w, panels, "_strapShop", r);
+  hud._penVRShop = &Panel<PenVRColorShop, UISelectPenVRColor>(w, panels, "_penVRShop", r);
+  hud.bottom = &panels;
+
+  // The scroll hint over the panel in use: arrows at the ends that still hide items.
+  eng::RectTransform& hint = Ui(w, "supportAnimShop", safe, {0, 60}, {0, 244}, {0, 0}, {0.5f, 0.5f});
+  hint.setAnchors({0, 0}, {1, 0});
+  hint.setSizeDelta({-24, 60});
+  auto& hintAnim = hint.object().addComponent<SupportAnimShop>();
+  hintAnim._obj = &hint.object();
+  eng::Text& left = Label(w, hint.object(), "<", 48, ink, {60, 60});
+  left.object().getComponent<eng::RectTransform>()->setAnchors({0, 0.5f}, {0, 0.5f});
+  left.object().getComponent<eng::RectTransform>()->setAnchoredPosition({30, 0});
+  eng::Text& right = Label(w, hint.object(), ">", 48, ink, {60, 60});
+  right.object().getComponent<eng::RectTransform>()->setAnchors({1, 0.5f}, {1, 0.5f});
+  right.object().getComponent<eng::RectTransform>()->setAnchoredPosition({-30, 0});
+  hintAnim.leftArrow = &left.object();
+  hintAnim.rightArrow = &right.object();
+  hint.object().setActive(false);
+  hud.supportAnimShop = &hintAnim;
+
+  // The acrylic button, bottom right, while the acrylic panel is away.
+  eng::Button& acrylicButton = TextButton(w, safe, "btnAcrylic", FindUi(r, "button_yellow"), "PAINTS", {170, 96},
+                                          {-100, 70}, {1, 0});
+  acrylicButton.object().setActive(false);
+  hud.btnAcrylic = &acrylicButton;
+
+  // The special-item card under the step row on the left: the item the day asks for, and a
+  // tick once exactly that item is on the case.
+  SceneObject& cardHolder = Node(w, "UISpecalItem", &safe);
+  Stretch(eng::RectTransform::ensure(cardHolder));
+  auto& card = cardHolder.addComponent<UISpecalItem>();
+  eng::RectTransform& cardRt = Ui(w, "specalItem", cardHolder, {150, 150}, {24, -176}, {0, 1}, {0, 1});
+  Picture(cardRt.object(), FindUi(r, "panel_item_selected"));
+  eng::Ref<eng::Image>* slots[8] = {&card.iconSpray, &card.iconGlitter, &card.iconSticker, &card.icon3D,
+                                    &card.iconKeyChaim, &card.iconCross, &card.iconAcrylic, &card.iconPenVR};
+  for (eng::Ref<eng::Image>* slot : slots) {
+    eng::RectTransform& icon = Ui(w, "icon", cardRt.object(), {128, 128});
+    icon.object().setLocalScale(0.85f);
+    *slot = &Picture(icon.object(), nullptr);
+    (*slot)->setPreserveAspect(true);
+    icon.object().setActive(false);
+  }
+  eng::RectTransform& passMark = Ui(w, "iconPass", cardRt.object(), {60, 60}, {50, -50});
+  Picture(passMark.object(), FindUi(r, "tick"));
+  passMark.object().setActive(false);
+  card.specalItem = &cardRt.object();
+  card.iconPass = &passMark.object();
+  cardRt.object().setActive(false);
+  hud.UISpecalItem = &card;
 
   // The reaction after each passed step: an emoji and a word over the case.
   SceneObject& reaction = Node(w, "animPassAction", &safe);
@@ -583,6 +655,24 @@ void BuildGameScene(eng::World& w) {
   BuildStage(w, gm, r);
   BuildPaintSetups(w, gm);
   BuildHud(w, gm, hud, hudRoot, r);
+
+  // The special item's celebration: confetti bursting up in front of the case.
+  SceneObject& confetti = Node(w, "correctParticle", nullptr, {0, 0.9f, -0.6f}, {-90, 0, 0});
+  auto& burst = confetti.addComponent<eng::ParticleEmitter>();
+  burst.settings.playOnStart = false;
+  burst.settings.looping = false;
+  burst.settings.duration = 1;
+  burst.settings.rate = 0;
+  burst.settings.bursts = {{0, 40}};
+  burst.settings.coneAngle = 60;
+  burst.settings.radius = 0.1f;
+  burst.settings.gravity = 0.25f;
+  burst.settings.startSpeed = eng::FloatRange(1.2f, 2.4f);
+  burst.settings.startSize = eng::FloatRange(0.04f, 0.08f);
+  burst.settings.lifetime = eng::FloatRange(0.8f, 1.4f);
+  burst.settings.space = eng::ParticleSpace::World;
+  burst.setStartColor({1, 0.42f, 0.7f, 1}, {1, 0.85f, 0.25f, 1});
+  if (hud.UISpecalItem) hud.UISpecalItem->correctParticle = &burst;
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// The in-game HUD through its own buttons in the real game scene: the step row and the pass
+// button moving a day on, the inactive pass button paging through a picture step, the pass
+// pulse, the sticker step's selectors, and the acrylic panel and its button.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameplay/drag_object.h"
+#include "gameplay/support_anim_shop.h"
+#include "gameplay/ui_game_action.h"
+#include "hud_helpers.h"
+#include "platform/core/log.h"
+#include "platform/paint/stencil_mask.h"
+
+namespace cc {
+namespace {
+
+using test::GameSceneWorld;
+
+const Catalogue& Shipped() { return *test::ShippedCatalogue(); }
+
+std::shared_ptr<Catalogue> WithSteps(std::vector<GameAction> steps) {
+  auto c = std::make_shared<Catalogue>(Shipped());
+  c->modeData.listModes.at(0).actionList = std::move(steps);
+  return c;
+}
+
+UIGameAction& StepIcon(GameSceneWorld& g, size_t i) { return *g.hud()._listAction->child(i)->getComponent<UIGameAction>(); }
+bool Passed(GameSceneWorld& g, size_t i) { return StepIcon(g, i).passObj->activeSelf(); }
+bool Current(GameSceneWorld& g, size_t i) { return StepIcon(g, i).bgImage->sprite() == StepIcon(g, i).passBg; }
+bool Showing(const eng::Ref<ShopBase>& panel) { return panel && panel->object().activeInHierarchy(); }
+// The picture on the special-item card, or none.
+std::shared_ptr<eng::Sprite> ShownIcon(GameSceneWorld& g) {
+  for (eng::SceneObject* slot : g.hud().UISpecalItem->specalItem->children())
+    if (slot->activeSelf())
+      if (auto* img = slot->getComponent<eng::Image>(); img && img->sprite()) return img->sprite();
+  return nullptr;
+}
+
+TEST(Hud, TheStepRowShowsEveryStepWithItsPicture) {
+  GameSceneWorld g(GameSceneWorld::Day(1));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  const auto& steps = Shipped().modeData.listModes.at(0).actionList;
+  ASSERT_EQ(g.hud()._listAction->childCount(), steps.size());
+  const auto pictures = StepIcons(g.w.resources());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(StepIcon(g, i).iconImage->sprite(), pictures.at(static_cast<size_t>(steps[i]) - 1)) << i;
+    EXPECT_FALSE(Passed(g, i));
+  }
+  EXPECT_TRUE(Current(g, 0));
+  EXPECT_TRUE(g.hud()._top->activeInHierarchy());
+  EXPECT_TRUE(g.hud().btnPass->object().activeInHierarchy());
+  EXPECT_TRUE(Showing(g.hud()._colorShop));
+}
+
+TEST(Hud, ThePassButtonMovesOnStepByStepAndStopsAfterTheLast) {
+  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::SprayPaint, GameAction::Drying,
+                                                      GameAction::AddGlitter}));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  eng::SceneObject* bar = hud.processAction->object().parent();
+
+  g.tap(hud.btnPass->object());
+  ASSERT_TRUE(g.waitFor("step:1"));
+  EXPECT_EQ(g.gm().currentAction, 1);
+  EXPECT_TRUE(Passed(g, 0));
+  EXPECT_TRUE(Current(g, 1));
+  g.advance(0.6);
+  EXPECT_FALSE(Showing(hud._colorShop));  // drying has no panel
+  EXPECT_TRUE(bar->activeSelf());         // but a progress bar
+  EXPECT_FALSE(hud.UISpecalItem->specalItem->activeSelf());
+
+  g.tap(hud.btnPass->object());
+  ASSERT_TRUE(g.waitFor("step:2"));
+  g.advance(0.6);
+  EXPECT_TRUE(Passed(g, 1));
+  EXPECT_TRUE(Showing(hud._glitterShop));
+  EXPECT_FALSE(bar->activeSelf());
+  EXPECT_TRUE(hud.UISpecalItem->specalItem->activeSelf());
+  EXPECT_EQ(ShownIcon(g), FindIcon(g.w.resources(),
+                                   Shipped().gliterColorData.listGlitterColors.at(g.gm().specalItemId).icon));
+
+  eng::LogCapture log;
+  g.tap(hud.btnPass->object());
+  g.advance(0.6);
+  EXPECT_TRUE(log.contains("last step passed"));
+  EXPECT_EQ(g.gm().currentAction, 2);
+  EXPECT_TRUE(Passed(g, 2));
+}
+
+TEST(Hud, ThePictureStepPagesThroughItsPicturesByTheInactivePassButtonThenPasses) {
+  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::DrawAccording, GameAction::WaterCotton}));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  const PictureModel& pictures = Shipped().pictureData.listPictures.at(1);
+  ASSERT_GE(pictures.coreSprite.size(), 2u);
+  for (size_t i = 1; i < pictures.coreSprite.size(); ++i) {
+    // Only the inactive pass button is there to press while pictures remain.
+    EXPECT_FALSE(hud.btnPass->object().activeInHierarchy());
+    ASSERT_TRUE(hud.btnPassFake->object().activeInHierarchy());
+    g.tap(hud.btnPassFake->object());
+    EXPECT_EQ(g.gm()._cwMask->texture, FindPicture(g.w.resources(), pictures.coreSprite[i])->texture) << i;
+    EXPECT_EQ(g.gm().currentAction, 0);
+  }
+  g.tap(hud.btnPassFake->object());
+  ASSERT_TRUE(g.waitFor("step:1"));
+  EXPECT_EQ(g.gm().currentAction, 1);
+  EXPECT_TRUE(Passed(g, 0));
+  EXPECT_TRUE(hud.btnPass->object().activeInHierarchy());
+  EXPECT_FALSE(hud.btnPassFake->object().activeInHierarchy());
+  EXPECT_NE(g.gm().heyGirl, nullptr);  // the wet cotton is in the hand
+}
+
+TEST(Hud, ThePassButtonPulsesFromTheFirstStrokeUntilThePass) {
+  GameSceneWorld g(GameSceneWorld::Day(1));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  eng::SceneObject& button = *hud.sos;
+  ASSERT_EQ(&button, &hud.btnPass->object());
+  g.gm().Sos(true);
+  float low = 2, high = 0;
+  for (double t = 0; t < 4.5; t += GameSceneWorld::kFrame) {
+    g.frame();
+    low = std::min(low, button.localScale().x);
+    high = std::max(high, button.localScale().x);
+  }
+  EXPECT_LT(low, 0.93f);
+  EXPECT_GT(high, 1.1f);
+  g.tap(button);  // the pass clears the pulse
+  EXPECT_FALSE(hud.isSos);
+  g.advance(4.5);
+  EXPECT_FLOAT_EQ(button.localScale().x, 1);
+}
+
+TEST(Hud, TheStickerStepSelectorsSwitchPanelAndTool) {
+  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::SecondaryAction}));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  GameManager& gm = g.gm();
+  ASSERT_TRUE(hud._listBtn->activeInHierarchy());
+  EXPECT_TRUE(Showing(hud._stickerShop));
+  // The pen: its panel, the pen in the hand, the first pen colour on the brush. Twice: one pen.
+  g.tap(hud._btnPenVRShop->object());
+  g.advance(0.6);
+  EXPECT_EQ(hud.currentShop, hud._penVRShop);
+  EXPECT_TRUE(Showing(hud._penVRShop));
+  EXPECT_FALSE(Showing(hud._stickerShop));
+  ASSERT_EQ(gm._posTool3DObj->childCount(), 1u);
+  eng::SceneObject* pen = gm._posTool3DObj->child(0);
+  EXPECT_EQ(gm.gameManagerPaint3D->paintPenVR->color, Shipped().penVRColorData.listColors.at(0).color);
+  EXPECT_TRUE(test::ButtonAt(hud._penVRShop, 0).bgChoose->activeSelf());
+  g.tap(hud._btnPenVRShop->object());
+  g.advance(0.3);
+  ASSERT_EQ(gm._posTool3DObj->childCount(), 1u);
+  EXPECT_EQ(gm._posTool3DObj->child(0), pen);
+  // 3D icons: no tool, their panel and card.
+  g.tap(hud._btnDeco3DShop->object());
+  g.advance(0.6);
+  EXPECT_EQ(hud.currentShop, hud._deco3DShop);
+  EXPECT_TRUE(Showing(hud._deco3DShop));
+  EXPECT_EQ(gm._posTool3DObj->childCount(), 0u);
+  EXPECT_TRUE(hud.UISpecalItem->icon3D->object().activeSelf());
+  // Back to stickers: the sticker driver is the paint set-up.
+  g.tap(hud._btnStikerShop->object());
+  g.advance(0.6);
+  EXPECT_EQ(hud.currentShop, hud._stickerShop);
+  EXPECT_EQ(gm.currentTool, gm._paintDecal);
+}
+
+TEST(Hud, AnAcrylicChoiceSlidesThePanelAwayAndItsButtonBringsItBack) {
+  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::Acrylic}));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  g.advance(0.6);
+  ASSERT_TRUE(hud.supportAnimShop->object().activeSelf());
+  hud.AcrylicShopAction(2000);
+  EXPECT_FALSE(hud.supportAnimShop->object().activeSelf());
+  g.advance(0.2);
+  EXPECT_FALSE(hud.btnAcrylic->object().activeSelf());
+  g.advance(0.2);
+  EXPECT_TRUE(hud.btnAcrylic->object().activeSelf());
+  g.advance(0.4);
+  EXPECT_FLOAT_EQ(hud.acrylicTrans->localPosition().x, 2000);
+
+  g.tap(hud.btnAcrylic->object());
+  EXPECT_TRUE(hud.supportAnimShop->object().activeSelf());
+  g.advance(0.7);
+  EXPECT_FLOAT_EQ(hud.acrylicTrans->localPosition().x, 0);
+  EXPECT_FALSE(hud.btnAcrylic->object().activeSelf());
+}
+
+TEST(Hud, UndoWorksForTheStrokesOfTheCurrentStepOnly) {
+  GameSceneWorld g(GameSceneWorld::Day(1));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  GameManager& gm = g.gm();
+  gm.Reload();
+  gm.Reload();
+  for (int left = 2; left > 0; --left) {
+    ASSERT_TRUE(hud.btnReload->object().activeInHierarchy());
+    g.tap(hud.btnReload->object());
+    EXPECT_EQ(gm.currentTargetIndex, left - 1);
+  }
+  EXPECT_FALSE(hud.btnReload->object().activeSelf());
+  // After a pass the earlier strokes are out of reach.
+  gm.Reload();
+  g.tap(hud.btnPass->object());
+  EXPECT_FALSE(hud.btnReload->object().activeSelf());
+  hud.OnReload();
+  EXPECT_EQ(gm.currentTargetIndex, 1);
+}
+
+}  // namespace
+}  // namespace cc
