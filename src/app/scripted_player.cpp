@@ -248,14 +248,19 @@ class GameSceneScript : public ScreenScript {
   bool isShowing(eng::World& w) const override {
     const cc::GameManager* gm = manager(w);
     // The tools wait for the opening to end.
+    // After the listed steps come the keychain and strap steps when the day offers them; once
+    // the day is ending there is nothing left to do here.
     return gm && activeSceneIs(w, cc::kGameScene) && gm->_posTool3DObj && gm->_posTool3DObj->activeInHierarchy() &&
-           gm->currentAction < gm->ActionCount();
+           gm->currentAction <= gm->ActionCount() && !gm->isDayEnding;
   }
   void play(eng::World& w, Hands& hands, PlayerState& state) override {
     cc::GameManager& gm = *manager(w);
-    if (gm.currentAction != step_) {
-      // A new step: its panel slides in and its first item is applied first.
+    const cc::ShopBase* shop = gm.uiGamePlay ? gm.uiGamePlay->currentShop.get() : nullptr;
+    if (gm.currentAction != step_ || shop != shop_) {
+      // A new step (the strap step follows the keychain step on the same index): its panel
+      // slides in and its first item is applied first.
       step_ = gm.currentAction;
+      shop_ = shop;
       strokes_ = 0;
       dropped_.clear();
       reported_ = false;
@@ -297,6 +302,11 @@ class GameSceneScript : public ScreenScript {
         reported_ = false;
       }
       hands.wait(0.5f);
+      return;
+    }
+    // A pass is under way: the button takes no press until it is done.
+    if (hud && hud->PassInFlight()) {
+      hands.wait(0.2f);
       return;
     }
     if (hands.pressButton("btnPass")) ++state.actions;
@@ -430,6 +440,7 @@ class GameSceneScript : public ScreenScript {
   }
 
   int step_ = -1;
+  const cc::ShopBase* shop_ = nullptr;  // compared only, never read through
   int strokes_ = 0;
   bool reported_ = false;
   bool picked_ = false;

@@ -119,6 +119,7 @@ void GameManager::ApplyTableSkin(int index) {
 }
 
 void GameManager::onFixedStep() {
+  StepSpins(world().time().fixedDelta());
   if (uiGamePlay) ChangeRadius(uiGamePlay->ReturnValueSlider());
 }
 

@@ -5,6 +5,7 @@
 // The HUD (UIInGamePlay) drives the step machine; this component decides which phone template a
 // mode uses, what each step brings up (panel, paint set-up, tool) and runs the camera and phone
 // moves around the steps. Scene references are filled by the scene builder before creation.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,6 +274,25 @@ class GameManager : public Singleton<GameManager> {
   eng::Routine CanRotatePhone();
   eng::Routine ResetPos(eng::Ref<eng::SceneObject> tr);
 
+  // --- End of a day (game_manager_pass.cpp) ---
+  // The keychain (or pop-it) step after the listed ones: camera and phone to the special pose,
+  // then a short spin.
+  void StepSpecal();
+  void PopItReturnCamera();
+  // Opens (true) or closes the bubble gate of a pop-it phone; other phones ignore it.
+  void OnPopIt(bool v);
+  void OnSpawRack();
+  // The last pass of a day without the special step: the end pose, then Congratulation.
+  void EndGameNormal();
+  void Congratulation();
+  void SpecalLight();
+  // Keeps the finished phone for home: locked items, under the data manager's keeper, hidden.
+  void PhoneSave();
+  // Once the end of the day has begun no pass is taken any more.
+  bool isDayEnding = false;
+  // The fixed-step spins of the special step and of the end of the day.
+  void StepSpins(float dt);
+
   // Fires a named moment ("opening", "step:N") through the world's hook, when one is installed.
   void FireMoment(const std::string& name) const;
 
@@ -282,6 +302,13 @@ class GameManager : public Singleton<GameManager> {
 
  private:
   eng::Routine InitGame();
+  eng::Routine DelayShowUIResult();
+  eng::Routine DelayCameraMovePopIt();
+  eng::Routine DelayCanRotate();
+  // Turns the first child of the rotator to -360 * t about y; true once t reached 1.
+  bool Spin(float& elapsed, float duration, float dt);
+  // Start of the special and end poses: camera and phone tweens; `done` once the phone is turned.
+  void MoveToEndPose(std::function<void()> done);
   eng::Routine DelayReturnPos();
   // The second half of the opening: camera to its painting pose, phone upright.
   void OnAnimPhoneEnd(bool isFirst);

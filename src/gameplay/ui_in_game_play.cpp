@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/ads_manager.h"
+#include "ads/ads_types.h"
+#include "analytics/firebase_log_handle.h"
 #include "audio/audio.h"
 #include "content/content.h"
 #include "foundation/data_manager.h"
@@ -128,9 +131,7 @@ void UIInGamePlay::ListGameAction(const std::vector<GameAction>* list) {
   }
   if (!gm) return;
   EnableProcess(gm->currentAction);
-  settingUp_ = true;
   gm->SuportSpawnObj();
-  settingUp_ = false;
   startRoutine(OnShowShop(gm->currentAction));
 }
 
@@ -194,47 +195,201 @@ void UIInGamePlay::FakePass() {
 }
 
 void UIInGamePlay::PassAction() {
-  // A stand-in for the pass routine (reaction, coins, interstitial, end of day): it only moves
-  // on to the next step, so a day's steps can be played through.
   GameManager* gm = gameManager.get();
-  const int step = gm ? gm->currentAction : -1;
-  eng::logInfo("pass requested on step " + std::to_string(step));
-  if (!gm || step < 0 || step >= gm->ActionCount()) return;
-  // A step can pass while it is being set up (a picture step with no pictures): the next step
-  // is set up once this one's set-up has finished.
-  if (settingUp_) {
-    startRoutine(DelayPass(step));
+  if (!gm) return;
+  if (DayEnding()) {
+    SetActive(btnPass, false);
     return;
   }
-  MoveOn(*gm, step);
-}
-
-void UIInGamePlay::MoveOn(GameManager& game, int step) {
-  GameManager* gm = &game;
-  const std::vector<eng::SceneObject*> icons = StepIcons();
-  if (step < static_cast<int>(icons.size()))
-    if (auto* ui = icons[static_cast<size_t>(step)]->getComponent<UIGameAction>()) ui->OnPassAction();
-  isSos = false;
+  // One pass per press: a second press (or a stale answer) before this pass is done would skip
+  // a step and pay it twice.
+  if (passInFlight_) return;
+  passInFlight_ = true;
+  const int serial = ++passSerial_;
+  eng::logInfo("pass requested on step " + std::to_string(gm->currentAction));
+  if (gm->currentAction == gm->ActionCount() - 1) eng::logInfo("last step passed");
+  // The strokes made so far are out of undo's reach from the press on.
   targetIndex = gm->currentTargetIndex;
   ShowBtnReload(false);
-  OnHideShop();
-  if (step + 1 >= gm->ActionCount()) {
-    eng::logInfo("last step passed");
-    return;
+
+  isSos = false;
+  if (supportAnimShop) supportAnimShop->SetScrollView(nullptr);
+  Audio::Play(ScStatic::SFX_BUTTONSOUND);
+  if (eng::SceneObject* bar = Bar(processAction)) bar->setActive(false);
+
+  const eng::Ref<UIInGamePlay> self(this);
+  const auto answered = [self, serial](bool) {
+    if (!self || !self->passInFlight_ || self->passSerial_ != serial || self->answeredSerial_ == serial) return;
+    self->answeredSerial_ = serial;
+    self->startRoutine(self->DelayShow());
+    if (GameManager* g = self->gameManager.get()) g->earnCoin += 20;
+  };
+  double wait = 5;
+  if (AdsManager* ads = AdsManager::Instance()) {
+    wait = ads->settings.timeWaitInter;
+    ads->ShowInterstitial(answered, AdPlacements::PassAction);
+  } else {
+    // Without the ads service the pass goes on as after a refused ad, a frame later.
+    world().dispatcher().post([answered] { answered(false); });
   }
-  gm->currentAction = step + 1;
-  EnableProcess(gm->currentAction);
-  settingUp_ = true;
-  gm->SuportSpawnObj();
-  settingUp_ = false;
-  startRoutine(OnShowShop(gm->currentAction));
+  startRoutine(PassTimeout(serial, wait + 2));
 }
 
-eng::Routine UIInGamePlay::DelayPass(int step) {
-  co_await eng::nextFrame();
+eng::Routine UIInGamePlay::PassTimeout(int serial, double seconds) {
+  co_await eng::waitRealSeconds(seconds);
+  if (passInFlight_ && passSerial_ == serial && answeredSerial_ != serial) {
+    eng::logWarning("no answer to the pass on step " + std::to_string(gameManager ? gameManager->currentAction : -1) +
+                    "; the pass button takes presses again");
+    passInFlight_ = false;
+  }
+}
+
+bool UIInGamePlay::DayEnding() const { return gameManager && gameManager->isDayEnding; }
+
+eng::Routine UIInGamePlay::DelayShow() {
   GameManager* gm = gameManager.get();
-  if (!gm || gm->currentAction != step) co_return;
-  MoveOn(*gm, step);
+  if (!gm) co_return;
+  if (currentShop && currentShop == _acrylyShop) {
+    gm->HideAcrylicObj();
+    SetActive(btnAcrylic, false);
+  }
+  targetIndex = gm->currentTargetIndex;
+  ShowBtnReload(false);
+  float w = timeValue;
+
+  const DataPlayer& record = HelperManager::DataPlayer();
+  const Catalogue* cat = dataManager && dataManager->catalogue ? dataManager->catalogue.get() : nullptr;
+  const int i = gm->currentAction;
+  std::string stage = NameOf(TypeCase::None), modeName;
+  int stepCount = 0;
+  if (cat) {
+    if (!cat->dayData.listDay.empty()) stage = NameOf(cat->dayData.GetDay(record.dayNumber).TypeCaseAt(record.dayComplete));
+    if (!cat->modeData.listModes.empty()) {
+      const ModeModel& m = cat->modeData.Get(record.currentMode);
+      gm->isPopIt = m.modeID == 2;
+      if (gm->isPopIt && i == 0) FirebaseLogHandle::LogPhonePopIt(gm->currentPhonePopItID);
+      modeName = m.modeName;
+      stepCount = static_cast<int>(m.actionList.size());
+    }
+  }
+  SetActive(_listBtn, false);
+  const std::string step = i < gm->ActionCount() ? NameOf(gm->ActionAt(i)) : "SpecalStep";
+  const std::string shop = currentShop ? currentShop->object().name() : "blurr";
+  const float timeUse = static_cast<float>(static_cast<int>(timeStayStep) / 5 + 1);
+  FirebaseLogHandle::LogAllDay(_dayIndex, stage, step, modeName, i, stepCount, shop, timeUse);
+
+  startTime = false;
+  timeStayStep = 0;
+  SetActive(btnPass, false);
+  gm->EnableTool(nullptr);
+  if (passMix) {
+    Audio::Play(ScStatic::SFX_END_STEP);
+    gm->DetroyTool3D();
+    gm->AnimPassAciton();
+  } else {
+    w = timeSpecalValue;
+  }
+  OnHideShop();
+  co_await eng::nextFrame();
+  if (!gameManager) co_return;
+  if (callbackNext) callbackNext();
+
+  if (passMix) {
+    co_await eng::waitSeconds(w);
+    if (!gameManager) co_return;
+    const int n = gm->currentAction + 1;
+    const int c = static_cast<int>(StepIcons().size());
+    if (n < c) {
+      EnableProcess(n);
+    } else if (n > c) {
+      ClosingBranch();
+    }
+    gm->ResetDecal();
+    if (gm->currentAction >= c) {
+      co_await eng::nextFrame();
+    } else {
+      const std::vector<eng::SceneObject*> icons = StepIcons();
+      if (auto* ui = icons[static_cast<size_t>(gm->currentAction)]->getComponent<UIGameAction>()) ui->OnPassAction();
+      gm->currentAction += 1;
+      const int now = gm->currentAction;
+      const auto markCurrent = [&] {
+        if (now < c)
+          if (auto* ui = icons[static_cast<size_t>(now)]->getComponent<UIGameAction>()) ui->OnDoAction();
+      };
+      if (isChooseKeyChaim) {
+        if (now == c) {
+          startTime = false;
+          timeStayStep = 0;
+          gm->StepSpecal();
+          SetActive(_listBtn, false);
+          SetActive(_hideTop, false);
+          if (gm->isPopIt) {
+            SetActive(btnPass, false);
+            currentShop.reset();
+          } else {
+            currentShop = _keyChainShop;
+          }
+        } else {
+          markCurrent();
+        }
+      } else if (now < c) {
+        markCurrent();
+      } else {
+        OnHideShop();
+        gm->EndGameNormal();
+      }
+      // After the last step of a day without the special step this only restarts the step clock
+      // and shows the last panel again: the current panel is kept.
+      gm->SuportSpawnObj();
+      startRoutine(OnShowShop(now < c ? now : -1));
+    }
+  } else {
+    // The colour-mix step: the dip, whose end passes the step again.
+    FakePass();
+  }
+
+  co_await eng::waitSeconds(0.5);
+  passInFlight_ = false;
+  if (DayEnding()) co_return;
+  SetActive(btnPass, true);
+}
+
+void UIInGamePlay::ClosingBranch() {
+  GameManager* gm = gameManager.get();
+  if (!gm) return;
+  if (gm->isPopIt) startRoutine(DelayPopItReturnCamera());
+  gm->isRotatePhone = true;
+  ShowHand(false);
+  if (isChooseCrossTrap && currentShop != _strapShop) {
+    startTime = false;
+    timeStayStep = 0;
+    if (gm->isPopIt) gm->OnPopIt(false);
+    gm->OnSpawRack();
+    currentShop = _strapShop;
+    gm->SuportSpawnObj();
+    startRoutine(OnShowShop());
+    return;
+  }
+  // From here on the day only ends: no pass is taken any more.
+  gm->isDayEnding = true;
+  SetActive(btnPass, false);
+  if (object().childCount() > 1) object().child(1)->setActive(false);
+  SetActive(bottom, false);
+  SetActive(bottomm, false);
+  startRoutine(DelayShowResult());
+}
+
+eng::Routine UIInGamePlay::DelayPopItReturnCamera() {
+  co_await eng::waitFrames(3);
+  if (gameManager) gameManager->PopItReturnCamera();
+}
+
+eng::Routine UIInGamePlay::DelayShowResult() {
+  SetActive(supportAnimShop, false);
+  SetActive(bottom, false);
+  if (gameManager) gameManager->isRotatePhone = false;
+  co_await eng::nextFrame();
+  if (gameManager) gameManager->Congratulation();
 }
 
 void UIInGamePlay::OnReload() {
@@ -392,6 +547,9 @@ eng::Routine UIInGamePlay::OnShowShop(int announceStep) {
     // A step without a panel is set up once the last panel has slid away.
     const double left = hiddenAt_ - world().time().unscaledSinceStart();
     if (left > 0) co_await eng::waitRealSeconds(left);
+    const eng::Ref<UIInGamePlay> self(this);
+    auto passDone = eng::waitUntil([self] { return !self || !self->passInFlight_; });
+    co_await std::move(passDone);
     if (gameManager) gameManager->FireMoment(moment);
     co_return;
   }
@@ -404,9 +562,12 @@ eng::Routine UIInGamePlay::OnShowShop(int announceStep) {
   currentShop->ShowShop();
   startRoutine(DelayScrollHint());
   if (announceStep < 0) co_return;
-  // Announced once the panel has slid into place.
+  // Announced once the panel has slid into place and the pass that led here is done.
   const UIAnimBase* anim = currentShop->object().getComponent<UIAnimBase>();
   co_await eng::waitRealSeconds(anim ? anim->delayIn + anim->timeIn : 0);
+  const eng::Ref<UIInGamePlay> self(this);
+  auto passDone = eng::waitUntil([self] { return !self || !self->passInFlight_; });
+  co_await std::move(passDone);
   if (gameManager) gameManager->FireMoment(moment);
 }
 

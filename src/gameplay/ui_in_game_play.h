@@ -86,7 +86,11 @@ class UIInGamePlay : public eng::Component {
   float ReturnValueSlider() const;
   void OnHideShop();
   void FakePass();
+  // The pass button: asks for the "PassAction" interstitial and, when it answered, passes the
+  // step. A press while a pass is in flight, or once the day's end has begun, is ignored.
   void PassAction();
+  // Whether a pass was accepted and has not finished yet.
+  bool PassInFlight() const { return passInFlight_; }
   void OnReload();
   void ChangeShopDecal(int value);
   // The pass button's pulse, looping while isSos holds.
@@ -119,9 +123,19 @@ class UIInGamePlay : public eng::Component {
  private:
   eng::Routine DelayLoadShopData();
   eng::Routine DelayScrollHint();
-  eng::Routine DelayPass(int step);
-  void MoveOn(GameManager& gm, int step);
-  bool settingUp_ = false;
+  // The pass routine, run once per accepted pass when the interstitial's answer came.
+  eng::Routine DelayShow();
+  // Clears the pass in flight when its answer never came.
+  eng::Routine PassTimeout(int serial, double seconds);
+  // The end of the listed steps (and of the special and strap steps after them).
+  void ClosingBranch();
+  eng::Routine DelayPopItReturnCamera();
+  eng::Routine DelayShowResult();
+  // The day's end has begun: no more passes, the pass button stays hidden.
+  bool DayEnding() const;
+  bool passInFlight_ = false;  // from an accepted press until its routine is done (or timed out)
+  int passSerial_ = 0;         // counts accepted presses; an answer belongs to one of them
+  int answeredSerial_ = 0;     // the last press whose answer started the routine
   double hiddenAt_ = 0;  // real time at which the last hidden panel is off screen
   eng::Routine DelayAcrylicButton(float x);
   bool pulsing_ = false;

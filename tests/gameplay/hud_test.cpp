@@ -82,12 +82,14 @@ TEST(Hud, ThePassButtonMovesOnStepByStepAndStopsAfterTheLast) {
   EXPECT_EQ(ShownIcon(g), FindIcon(g.w.resources(),
                                    Shipped().gliterColorData.listGlitterColors.at(g.gm().specalItemId).icon));
 
+  // The last pass ticks its icon after the reaction and hands over to the end of the day.
   eng::LogCapture log;
   g.tap(hud.btnPass->object());
-  g.advance(0.6);
+  g.advance(2.0);
   EXPECT_TRUE(log.contains("last step passed"));
-  EXPECT_EQ(g.gm().currentAction, 2);
+  EXPECT_EQ(g.gm().currentAction, 3);
   EXPECT_TRUE(Passed(g, 2));
+  EXPECT_TRUE(g.gm().isDayEnding);
 }
 
 TEST(Hud, ThePictureStepPagesThroughItsPicturesByTheInactivePassButtonThenPasses) {

@@ -1,0 +1,186 @@
+// The end of a day's play: the special step's pose and spin, the pop-it gate, the strap rack,
+// the end pose, the celebration with its final spin, the result screen and the kept phone.
+#include <algorithm>
+
+#include "foundation/data_manager.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/phone_controller.h"
+#include "gameplay/pop_it_manager.h"
+#include "gameplay/script_drag_phone.h"
+#include "gameplay/ui_in_game_play.h"
+#include "gameplay/ui_result.h"
+#include "home/phone_dont_destroy.h"
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/tween/tweens.h"
+
+namespace cc {
+
+namespace {
+
+// The phone's rotation in the special and end poses, and the camera's.
+constexpr eng::Vec3 kPhoneEndEuler{90, 0, 0};
+constexpr eng::Vec3 kCameraEndEuler{2.233f, 0, 0};
+
+}  // namespace
+
+void GameManager::MoveToEndPose(std::function<void()> done) {
+  eng::Tweens* tw = tweens();
+  eng::SceneObject* phone = Phone();
+  if (tw && mainCamera && camPosition_3) {
+    tw->moveLocal(mainCamera->object(), camPosition_3->localPosition(), timeStepSpecal).ease(ease);
+    tw->rotate(mainCamera->object(), kCameraEndEuler, timeStepSpecal).ease(ease);
+  }
+  if (!tw || !phone) {
+    // Nothing to turn: the pose is reached at once.
+    if (done) done();
+    return;
+  }
+  if (phonePos_3) tw->moveLocal(*phone, phonePos_3->localPosition(), timeStepSpecal).ease(ease);
+  const eng::Ref<GameManager> self(this);
+  tw->rotateLocal(*phone, kPhoneEndEuler, timeStepSpecal).ease(ease).onComplete([self, done] {
+    if (self && done) done();
+  });
+}
+
+void GameManager::StepSpecal() {
+  canRotatePhone = false;
+  OnPopIt(true);
+  SetUpLighting(false);
+  const eng::Ref<GameManager> self(this);
+  MoveToEndPose([self] {
+    if (!self) return;
+    GameManager& gm = *self;
+    gm.SpecalLight();
+    if (eng::SceneObject* phone = gm.Phone(); phone && gm._phoneRotate) phone->setParent(gm._phoneRotate.get(), true);
+    gm._isRotateSpecalStep = true;
+    gm.isRotatePhone = true;
+    if (!gm.isPopIt) {
+      gm.startRoutine(gm.DelayCanRotate());
+    } else {
+      gm.isRotatePhone = false;
+      gm.startRoutine(gm.DelayCameraMovePopIt());
+    }
+  });
+}
+
+eng::Routine GameManager::DelayCanRotate() {
+  co_await eng::waitSeconds(0.5);
+  canRotatePhone = true;
+}
+
+eng::Routine GameManager::DelayCameraMovePopIt() {
+  co_await eng::waitSeconds(timeStepSpecal * 0.73);
+  eng::Tweens* tw = tweens();
+  if (!tw || !mainCamera || !camPosition_4) co_return;
+  const eng::Ref<GameManager> self(this);
+  tw->moveLocal(mainCamera->object(), camPosition_4->localPosition(), timeStepSpecal * 0.8f)
+      .ease(ease)
+      .onComplete([self] {
+        if (!self) return;
+        if (self->mainCamera) self->mainCamera->setFieldOfView(42);
+        if (self->uiGamePlay) self->uiGamePlay->ShowHand(true);
+      });
+}
+
+void GameManager::PopItReturnCamera() {
+  eng::Tweens* tw = tweens();
+  if (!tw || !mainCamera || !camPosition_3) {
+    isRotatePhone = true;
+    return;
+  }
+  const eng::Ref<GameManager> self(this);
+  tw->moveLocal(mainCamera->object(), camPosition_3->localPosition(), timeStepSpecal * 0.5f)
+      .ease(ease)
+      .onComplete([self] {
+        if (self) self->isRotatePhone = true;
+      });
+}
+
+void GameManager::OnPopIt(bool v) {
+  eng::SceneObject* phone = Phone();
+  if (PopItManager* p = phone ? phone->getComponent<PopItManager>() : nullptr) p->isCanPopIt = v;
+}
+
+void GameManager::SpecalLight() {
+  if (!light || !specalLightPos) return;
+  light->setPosition(specalLightPos->position());
+  light->setRotation(specalLightPos->rotation());
+}
+
+void GameManager::OnSpawRack() {
+  if (_scriptDragPhone) _scriptDragPhone->ReturnRotate();
+  if (!_phoneRack || !*_phoneRack) return;
+  eng::SceneObject& rack = world().instantiate(*_phoneRack, nullptr);
+  if (phoneRackPos) {
+    rack.setPosition(phoneRackPos->position());
+    rack.setRotation(phoneRackPos->rotation());
+  }
+  if (_phoneController && _phoneController->_rackPos) rack.setParent(_phoneController->_rackPos.get(), true);
+}
+
+void GameManager::EndGameNormal() {
+  isDayEnding = true;
+  if (_scriptDragPhone) _scriptDragPhone->DisEnableComponent();
+  const eng::Ref<GameManager> self(this);
+  MoveToEndPose([self] {
+    if (self) self->Congratulation();
+  });
+}
+
+void GameManager::Congratulation() {
+  isDayEnding = true;
+  if (PhoneController* pc = _phoneController.get()) {
+    pc->ReturnParticleRotate();
+    pc->DestroyRack();
+    pc->Congratulations(true);
+    pc->SetParent(nullptr);
+  }
+  if (eng::SceneObject* phone = Phone(); phone && _phoneRotate) phone->setParent(_phoneRotate.get(), true);
+  isRotateFinal = true;
+}
+
+bool GameManager::Spin(float& elapsed, float duration, float dt) {
+  elapsed += dt * 1.05f;
+  const float t = duration > 0 ? std::clamp(elapsed / duration, 0.f, 1.f) : 1.f;
+  if (_phoneRotate && _phoneRotate->childCount() > 0)
+    _phoneRotate->child(0)->setLocalRotation(eng::fromEuler(0, -360 * t, 0));
+  if (t < 1) return false;
+  // Back under the phone container, where the rest of the game looks for it.
+  if (_phoneRotate && _phoneRotate->childCount() > 0 && _phonePos)
+    _phoneRotate->child(0)->setParent(_phonePos.get(), true);
+  return true;
+}
+
+void GameManager::StepSpins(float dt) {
+  if (isRotateFinal && Spin(_elapsedTime, _duration, dt)) {
+    isRotateFinal = false;
+    startRoutine(DelayShowUIResult());
+  }
+  if (_isRotateSpecalStep && Spin(_elapsedTimeEndStep, _durationEndStep, dt)) _isRotateSpecalStep = false;
+}
+
+eng::Routine GameManager::DelayShowUIResult() {
+  co_await eng::waitSeconds(0.5);
+  if (_phoneController) _phoneController->Congratulations(false);
+  co_await eng::nextFrame();
+  UIResult::ShowFor(world());
+}
+
+void GameManager::PhoneSave() {
+  if (!phonePos) return;
+  if (_phoneController) {
+    _phoneController->OnDisableDragItemObject();
+    _phoneController->OnDisableDragKeyChaim();
+  }
+  DataManager* dm = DataManager::instance();
+  if (dm && dm->_phoneSavePos) {
+    phonePos->setParent(dm->_phoneSavePos.get(), true);
+  } else {
+    eng::logWarning("no keeper for the finished phone");
+  }
+  phonePos->setActive(false);
+  if (PhoneDontDestroy* keeper = PhoneDontDestroy::instance()) keeper->_savePhoneToEnd = phonePos;
+}
+
+}  // namespace cc

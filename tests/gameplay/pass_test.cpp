@@ -1,0 +1,254 @@
+// Passing steps through the HUD's real pass button: the coins each pass pays, one pass per
+// press however often it is pressed before the ad answers, a pass button that takes no press
+// once the day is ending, and the end of the day on the result screen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ads_manager.h"
+#include "foundation/data_manager.h"
+#include "gameplay/ui_game_action.h"
+#include "gameplay/ui_result.h"
+#include "home/phone_dont_destroy.h"
+#include "hud_helpers.h"
+#include "ui/menu_manager.h"
+
+namespace cc {
+namespace {
+
+using test::GameSceneWorld;
+
+DataPlayer Day1(bool keychain = false, bool strap = false) {
+  DataPlayer d = GameSceneWorld::Day(1);
+  d.isChooseKeyChaim = keychain;
+  d.isChooseCrossTrap = strap;
+  return d;
+}
+
+bool PassShown(GameSceneWorld& g) { return g.hud().btnPass && g.hud().btnPass->object().activeInHierarchy(); }
+bool Passed(GameSceneWorld& g, size_t i) {
+  return g.hud()._listAction->child(i)->getComponent<UIGameAction>()->passObj->activeSelf();
+}
+size_t InterstitialsAsked(const AdsManager& ads) {
+  size_t n = 0;
+  for (const std::string& p : ads.network.interPlacements) n += p == "PassAction" ? 1 : 0;
+  return n;
+}
+size_t ResultScreensOpen() {
+  MenuManager* menus = MenuManager::Instance();
+  if (!menus) return 0;
+  size_t n = 0;
+  for (const auto& d : menus->dialogs())
+    if (d && d->object().getComponent<UIResult>()) ++n;
+  return n;
+}
+
+// Presses the pass button each time it shows until the result screen opened; the number of
+// presses made.
+int PassUntilResult(GameSceneWorld& g, double limit = 60) {
+  int presses = 0;
+  for (double t = 0; t < limit && !g.happened("result"); t += GameSceneWorld::kFrame) {
+    if (PassShown(g) && !g.hud().PassInFlight()) {
+      g.tap(g.hud().btnPass->object());
+      ++presses;
+    } else {
+      g.frame();
+    }
+  }
+  return presses;
+}
+
+struct DayCase {
+  const char* name;
+  bool keychain, strap;
+  int passes;  // the listed steps, then the special and strap steps when offered
+};
+
+void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
+
+class DayEnd : public ::testing::TestWithParam<DayCase> {};
+
+TEST_P(DayEnd, EachPassPaysTwentyAndTheResultScreenShowsTheDaysCoins) {
+  const DayCase& c = GetParam();
+  GameSceneWorld g(Day1(c.keychain, c.strap));
+  AdsManager& ads = test::AddAds(g);
+  ASSERT_TRUE(g.waitFor("step:0"));
+  const int steps = g.gm().ActionCount();
+  ASSERT_EQ(steps, 4);
+
+  EXPECT_EQ(PassUntilResult(g), c.passes);
+  ASSERT_TRUE(g.happened("result"));
+  const int coins = 20 * c.passes;
+  EXPECT_EQ(g.gm().earnCoin, coins);
+  EXPECT_EQ(InterstitialsAsked(ads), static_cast<size_t>(c.passes));
+  for (size_t i = 0; i < static_cast<size_t>(steps); ++i) EXPECT_TRUE(Passed(g, i)) << i;
+  EXPECT_EQ(g.gm().currentAction, steps);
+
+  // The screen shows what the day earned; the phone is back in its container after its spin.
+  g.advance(0.5);
+  ASSERT_NE(UIResult::Instance(), nullptr);
+  EXPECT_EQ(UIResult::Instance()->coinText->text(), std::to_string(coins));
+  EXPECT_EQ(ResultScreensOpen(), 1u);
+  EXPECT_NE(g.gm().Phone(), nullptr);
+  EXPECT_EQ(g.gm()._phoneRotate->childCount(), 0u);
+  EXPECT_FALSE(PassShown(g));
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DayEnd,
+                         ::testing::Values(DayCase{"four steps", false, false, 4},
+                                           DayCase{"four steps and the keychain", true, false, 5},
+                                           DayCase{"four steps, the keychain and the strap", true, true, 6}));
+
+TEST(Pass, TheSpecialStepShowsTheKeychainPanelAndTheStrapStepTheStrapPanel) {
+  GameSceneWorld g(Day1(true, true));
+  test::AddAds(g);
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(PassShown(g)) << i;
+    g.tap(hud.btnPass->object());
+    g.advance(2.5);
+  }
+  // The special pose and its spin take their time after the last listed pass.
+  g.advance(1.5);
+  EXPECT_EQ(g.gm().currentAction, 4);
+  EXPECT_EQ(hud.currentShop, hud._keyChainShop);
+  EXPECT_TRUE(hud._keyChainShop->object().activeInHierarchy());
+  EXPECT_EQ(g.gm()._phoneRotate->childCount(), 0u);  // the special spin is over
+  ASSERT_TRUE(PassShown(g));
+  g.tap(hud.btnPass->object());
+  g.advance(2.5);
+  EXPECT_EQ(hud.currentShop, hud._strapShop);
+  EXPECT_TRUE(hud._strapShop->object().activeInHierarchy());
+  EXPECT_FALSE(g.happened("result"));
+  EXPECT_EQ(g.gm().earnCoin, 100);
+}
+
+TEST(Pass, TheColourMixStepPassesTwiceAndPaysForty) {
+  GameSceneWorld g(GameSceneWorld::Day(2, 3));
+  AdsManager& ads = test::AddAds(g);
+  GameManager& gm = g.gm();
+  gm.LoadDefaultPhone();
+  gm.SetStageGame(3);
+  gm.ActivePhone();
+  ASSERT_TRUE(g.waitFor("step:0"));
+  ASSERT_EQ(gm.CurrentGameAction(), GameAction::ColorMix);
+  g.tap(*g.hud()._mixColorShop->shopContent->child(0));
+  g.tap(*g.hud()._mixColorShop->shopContent->child(1));
+  ASSERT_TRUE(PassShown(g));
+  g.tap(g.hud().btnPass->object());
+  ASSERT_TRUE(g.waitFor("step:1", 15));
+  g.advance(1);
+  EXPECT_EQ(gm.currentAction, 1);
+  EXPECT_EQ(gm.earnCoin, 40);
+  EXPECT_EQ(InterstitialsAsked(ads), 2u);
+  EXPECT_TRUE(Passed(g, 0));
+  EXPECT_TRUE(PassShown(g));
+}
+
+TEST(Pass, PressesBeforeTheAnswerPassOneStep) {
+  GameSceneWorld g(Day1());
+  AdsManager& ads = test::AddAds(g);
+  ads.network.answerFrames = 30;
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  g.tap(hud.btnPass->object());
+  g.tap(hud.btnPass->object());
+  g.tap(hud.btnPass->object());
+  ASSERT_TRUE(g.waitFor("step:1"));
+  g.advance(3);
+  EXPECT_EQ(g.gm().currentAction, 1);
+  EXPECT_EQ(g.gm().earnCoin, 20);
+  EXPECT_EQ(InterstitialsAsked(ads), 1u);
+  EXPECT_TRUE(Passed(g, 0));
+  EXPECT_FALSE(Passed(g, 1));
+  // The next press passes the next step as usual.
+  ads.network.answerFrames = 1;
+  g.tap(hud.btnPass->object());
+  ASSERT_TRUE(g.waitFor("step:2"));
+  EXPECT_EQ(g.gm().earnCoin, 40);
+}
+
+TEST(Pass, AnAnswerThatNeverComesFreesThePassButtonAfterTheWait) {
+  GameSceneWorld g(Day1());
+  AdsManager& ads = test::AddAds(g);
+  ads.network.answerFrames = 1000000;
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  g.tap(hud.btnPass->object());
+  g.advance(ads.settings.timeWaitInter + 1);
+  g.tap(hud.btnPass->object());
+  EXPECT_EQ(InterstitialsAsked(ads), 1u) << "still waiting";
+  g.advance(1.5);
+  ads.network.answerFrames = 1;
+  g.tap(hud.btnPass->object());
+  EXPECT_EQ(InterstitialsAsked(ads), 2u);
+  ASSERT_TRUE(g.waitFor("step:1"));
+  EXPECT_EQ(g.gm().currentAction, 1);
+  EXPECT_EQ(g.gm().earnCoin, 20);
+}
+
+TEST(Pass, TheKeptPhoneGoesToTheKeeperLockedAndHidden) {
+  GameSceneWorld g(Day1());
+  test::AddAds(g);
+  eng::SceneObject& keeperObject = g.w.createObject("PhoneDontDestroy");
+  PhoneDontDestroy& keeper = keeperObject.addComponent<PhoneDontDestroy>();
+  eng::SceneObject& savePos = g.w.createObject("_phoneSavePos", &keeperObject);
+  ASSERT_NE(DataManager::instance(), nullptr);
+  DataManager::instance()->_phoneSavePos = &savePos;
+  ASSERT_TRUE(g.waitFor("step:0"));
+  PassUntilResult(g);
+  ASSERT_TRUE(g.happened("result"));
+  eng::SceneObject* phone = g.gm().Phone();
+  ASSERT_NE(phone, nullptr);
+  g.gm().PhoneSave();
+  EXPECT_EQ(phone->parent(), &savePos);
+  EXPECT_FALSE(phone->activeSelf());
+  EXPECT_EQ(keeper._savePhoneToEnd.get(), phone);
+  EXPECT_EQ(g.gm().Phone(), nullptr);
+}
+
+class EndAnimation : public ::testing::TestWithParam<DayCase> {};
+
+TEST_P(EndAnimation, APressWhileTheDayEndsDoesNothing) {
+  const DayCase& c = GetParam();
+  GameSceneWorld g(Day1(c.keychain, c.strap));
+  AdsManager& ads = test::AddAds(g);
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  const eng::Vec2 button = g.pixelOf(hud.btnPass->object());
+  // Every pass but the last.
+  for (int i = 0; i < c.passes - 1; ++i) {
+    for (double t = 0; t < 5 && !(PassShown(g) && !hud.PassInFlight()); t += GameSceneWorld::kFrame) g.frame();
+    g.tap(hud.btnPass->object());
+  }
+  for (double t = 0; t < 5 && !(PassShown(g) && !hud.PassInFlight()); t += GameSceneWorld::kFrame) g.frame();
+  g.tap(hud.btnPass->object());
+  // Wait for the last pass to begin the day's end, then keep pressing where the button was,
+  // and call the pass as the game's own paths do.
+  for (double t = 0; t < 5 && !g.gm().isDayEnding; t += GameSceneWorld::kFrame) g.frame();
+  ASSERT_TRUE(g.gm().isDayEnding);
+  const int coins = g.gm().earnCoin;
+  EXPECT_EQ(coins, 20 * c.passes);
+  for (double t = 0; t < 10 && !g.happened("result"); t += 2 * GameSceneWorld::kFrame) {
+    EXPECT_FALSE(PassShown(g));
+    g.tap(button);
+    hud.PassAction();
+  }
+  ASSERT_TRUE(g.happened("result"));
+  g.advance(2);
+  EXPECT_EQ(g.gm().earnCoin, coins);
+  EXPECT_EQ(InterstitialsAsked(ads), static_cast<size_t>(c.passes));
+  EXPECT_EQ(ResultScreensOpen(), 1u);
+  EXPECT_EQ(UIResult::Instance()->coinText->text(), std::to_string(coins));
+  EXPECT_FALSE(PassShown(g));
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, EndAnimation,
+                         ::testing::Values(DayCase{"four steps", false, false, 4},
+                                           DayCase{"four steps and the keychain", true, false, 5}));
+
+}  // namespace
+}  // namespace cc
