@@ -175,27 +175,26 @@ void GameManager::DestroyPhoneReLoad() {
   for (eng::SceneObject* c : _phonePos->children()) c->destroy();
 }
 
-void GameManager::LoadPhoneDIY(const std::shared_ptr<eng::Template>& tmpl) {
+eng::SceneObject* GameManager::ReplacePhone(const std::shared_ptr<eng::Template>& tmpl) {
   if (!tmpl || !*tmpl || !_phonePos) {
     eng::logError("no phone template to load");
-    return;
+    return nullptr;
   }
   DestroyPhoneReLoad();
   eng::SceneObject& phone = world().instantiate(*tmpl, _phonePos.get());
   phonePos = &phone;
-  SetUpPhone(phone);
+  return &phone;
+}
+
+void GameManager::LoadPhoneDIY(const std::shared_ptr<eng::Template>& tmpl) {
+  if (eng::SceneObject* phone = ReplacePhone(tmpl)) SetUpPhone(*phone);
 }
 
 void GameManager::LoadPhone(const std::shared_ptr<eng::Template>& tmpl, int id) {
-  if (!tmpl || !*tmpl || !_phonePos) {
-    eng::logError("no phone template to load");
-    return;
-  }
-  DestroyPhoneReLoad();
-  eng::SceneObject& phone = world().instantiate(*tmpl, _phonePos.get());
-  phonePos = &phone;
-  phone.setLocalRotation(eng::identityQuat());
-  SetUpPhone(phone);
+  eng::SceneObject* phone = ReplacePhone(tmpl);
+  if (!phone) return;
+  phone->setLocalRotation(eng::identityQuat());
+  SetUpPhone(*phone);
   currentPhonePopItID = id;
 }
 

@@ -301,6 +301,8 @@ class GameManager : public Singleton<GameManager> {
   void onFixedStep() override;
 
  private:
+  // Empties the phone container and puts a new instance of `tmpl` in it; null without one.
+  eng::SceneObject* ReplacePhone(const std::shared_ptr<eng::Template>& tmpl);
   eng::Routine InitGame();
   eng::Routine DelayShowUIResult();
   eng::Routine DelayCameraMovePopIt();
