@@ -28,6 +28,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/picking.h"
+#include "ui/taps.h"
 
 namespace cc::test {
 
@@ -112,15 +113,9 @@ struct GameSceneWorld {
   }
 
   // Where a UI object's centre is on the screen.
-  eng::Vec2 pixelOf(const eng::SceneObject& o) {
-    eng::refreshCanvases(w);
-    return eng::localToScreen(o, o.getComponent<eng::RectTransform>()->rect().center());
-  }
+  eng::Vec2 pixelOf(const eng::SceneObject& o) { return PixelOf(w, o); }
   void tap(eng::Vec2 at) {
-    engine.input.injectPointerDown(at);
-    frame();
-    engine.input.injectPointerUp(at);
-    frame();
+    Tap(engine.input, at, [this] { frame(); });
   }
   void tap(const eng::SceneObject& o) { tap(pixelOf(o)); }
   // Presses at `from`, moves to `to` over `frames` frames and lets go.

@@ -13,6 +13,7 @@
 #include "platform/ui/elements.h"
 #include "platform/ui/picking.h"
 #include "ui/menu_manager.h"
+#include "ui/taps.h"
 
 namespace cc::test {
 
@@ -39,15 +40,9 @@ struct UiTestWorld {
   void advance(double seconds) { eng::advance(w, seconds, kFrame); }
 
   // Where a UI object's centre is on the screen.
-  eng::Vec2 pixelOf(const eng::SceneObject& o) {
-    eng::refreshCanvases(w);
-    return eng::localToScreen(o, o.getComponent<eng::RectTransform>()->rect().center());
-  }
+  eng::Vec2 pixelOf(const eng::SceneObject& o) { return PixelOf(w, o); }
   void tap(eng::Vec2 at) {
-    engine.input.injectPointerDown(at);
-    frame();
-    engine.input.injectPointerUp(at);
-    frame();
+    Tap(engine.input, at, [this] { frame(); });
   }
   void tap(const eng::SceneObject& o) { tap(pixelOf(o)); }
   void back() {
