@@ -24,9 +24,12 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/layout.h"
+#include "content/scenes/ui_builders.h"
 
 namespace cc {
 namespace {
+
+using namespace build;
 
 using eng::Color;
 using eng::SceneObject;
@@ -40,55 +43,6 @@ constexpr int kOverlayCanvasOrder = 1000000;
 Color Alpha(Color c, float a) {
   c.a = a;
   return c;
-}
-
-// A UI box under `parent`: `size` units, its centre `at` from the anchor.
-eng::RectTransform& Ui(eng::World& w, const std::string& name, SceneObject& parent, Vec2 size, Vec2 at = {0, 0},
-                       Vec2 anchor = {0.5f, 0.5f}) {
-  SceneObject& o = w.createObject(name, &parent);
-  eng::RectTransform& rt = eng::RectTransform::ensure(o);
-  rt.setAnchors(anchor, anchor);
-  rt.setSize(size);
-  rt.setAnchoredPosition(at);
-  return rt;
-}
-
-// A box stretched over its parent.
-eng::RectTransform& Stretch(eng::World& w, const std::string& name, SceneObject& parent) {
-  SceneObject& o = w.createObject(name, &parent);
-  eng::RectTransform& rt = eng::RectTransform::ensure(o);
-  rt.setAnchors({0, 0}, {1, 1});
-  rt.setSizeDelta({0, 0});
-  rt.setAnchoredPosition({0, 0});
-  return rt;
-}
-
-eng::Image& Picture(SceneObject& o, SpritePtr sprite, Color tint = Color::white(), bool presses = false) {
-  eng::Image& img = o.addComponent<eng::Image>();
-  img.setSprite(std::move(sprite));
-  img.setColor(tint);
-  img.setTakesPresses(presses);
-  return img;
-}
-
-eng::Text& Label(eng::World& w, SceneObject& parent, const std::string& name, const std::string& text, float size,
-                 Color color, Vec2 box, Vec2 at = {0, 0}, Vec2 anchor = {0.5f, 0.5f}) {
-  eng::RectTransform& rt = Ui(w, name, parent, box, at, anchor);
-  eng::Text& t = rt.object().addComponent<eng::Text>();
-  t.setText(text);
-  t.setFontSize(size);
-  t.setColor(color);
-  return t;
-}
-
-// A pressable button with a centred caption.
-eng::Button& LabelledButton(eng::World& w, SceneObject& parent, const std::string& name, SpritePtr sprite,
-                            const std::string& caption, Vec2 size, Vec2 at, float fontSize = 44) {
-  eng::RectTransform& rt = Ui(w, name, parent, size, at);
-  Picture(rt.object(), std::move(sprite), Color::white(), true);
-  eng::Button& b = rt.object().addComponent<eng::Button>();
-  Label(w, rt.object(), name + "Caption", caption, fontSize, palette::kWhite, size);
-  return b;
 }
 
 void Camera(eng::World& w, Color clear) {

@@ -1,0 +1,55 @@
+#include "content/scenes/ui_builders.h"
+
+namespace cc::build {
+
+eng::RectTransform& Ui(eng::World& w, const std::string& name, eng::SceneObject& parent, eng::Vec2 size, eng::Vec2 at,
+                       eng::Vec2 anchor, eng::Vec2 pivot) {
+  eng::SceneObject& o = w.createObject(name, &parent);
+  eng::RectTransform& rt = eng::RectTransform::ensure(o);
+  rt.setAnchors(anchor, anchor);
+  rt.setPivot(pivot);
+  rt.setSize(size);
+  rt.setAnchoredPosition(at);
+  return rt;
+}
+
+void Stretch(eng::RectTransform& rt, eng::Vec2 inset) {
+  rt.setAnchors({0, 0}, {1, 1});
+  rt.setSizeDelta(-2.0f * inset);
+  rt.setAnchoredPosition({0, 0});
+}
+
+eng::RectTransform& Stretch(eng::World& w, const std::string& name, eng::SceneObject& parent) {
+  eng::RectTransform& rt = eng::RectTransform::ensure(w.createObject(name, &parent));
+  Stretch(rt);
+  return rt;
+}
+
+eng::Image& Picture(eng::SceneObject& o, SpritePtr sprite, eng::Color tint, bool presses) {
+  eng::Image& img = o.addComponent<eng::Image>();
+  img.setSprite(std::move(sprite));
+  img.setColor(tint);
+  img.setTakesPresses(presses);
+  return img;
+}
+
+eng::Text& Label(eng::World& w, eng::SceneObject& parent, const std::string& name, const std::string& text, float size,
+                 eng::Color color, eng::Vec2 box, eng::Vec2 at, eng::Vec2 anchor) {
+  eng::RectTransform& rt = Ui(w, name, parent, box, at, anchor);
+  eng::Text& t = rt.object().addComponent<eng::Text>();
+  t.setText(text);
+  t.setFontSize(size);
+  t.setColor(color);
+  return t;
+}
+
+eng::Button& LabelledButton(eng::World& w, eng::SceneObject& parent, const std::string& name, SpritePtr sprite,
+                            const std::string& caption, eng::Vec2 size, eng::Vec2 at, float fontSize, eng::Vec2 anchor) {
+  eng::RectTransform& rt = Ui(w, name, parent, size, at, anchor);
+  Picture(rt.object(), std::move(sprite), eng::Color::white(), true);
+  eng::Button& b = rt.object().addComponent<eng::Button>();
+  Label(w, rt.object(), name + "Caption", caption, fontSize, eng::Color::white(), size);
+  return b;
+}
+
+}  // namespace cc::build
