@@ -134,19 +134,19 @@ void AdsManager::ExecuteRewardVideoCallback(bool result) {
 
 void AdsManager::_ExcuteInterLoadedCallBack() {
   CallEventInMainThread([this] {
-    if (_OnInterLoaded) _OnInterLoaded();
+    _OnInterLoaded.Invoke();
   });
 }
 
 void AdsManager::_ExcuteInterShowCompleteCallBack() {
   CallEventInMainThread([this] {
-    if (_OnInterShowComplete) _OnInterShowComplete();
+    _OnInterShowComplete.Invoke();
   });
 }
 
 void AdsManager::_ExcuteRewardShowCompleteCallBack() {
   CallEventInMainThread([this] {
-    if (_OnRewardShowComplete) _OnRewardShowComplete();
+    _OnRewardShowComplete.Invoke();
   });
 }
 

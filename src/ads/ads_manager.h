@@ -13,6 +13,7 @@
 
 #include "ads/ads_test_double.h"
 #include "ads/ads_types.h"
+#include "foundation/callback_list.h"
 #include "foundation/main_thread_event.h"
 #include "foundation/singleton.h"
 
@@ -42,9 +43,11 @@ class AdsManager : public PersistentSingleton<AdsManager> {
   // Boot-ad halves finished; the boot stops waiting once it reaches 2.
   int stepLoadSplash = 0;
 
-  SimpleCallback _OnInterLoaded;
-  SimpleCallback _OnInterShowComplete;
-  SimpleCallback _OnRewardShowComplete;
+  // Hooks several screens listen to (keep the subscription Add returns).
+  CallbackList _OnInterLoaded;
+  CallbackList _OnInterShowComplete;
+  // A rewarded ad that showed has closed, paid or not.
+  CallbackList _OnRewardShowComplete;
   SimpleCallback _OnRequestNativeSplashAds;
 
   // The stand-in network; script it before the requests it should answer.

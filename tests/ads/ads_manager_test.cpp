@@ -51,7 +51,7 @@ TEST_F(Facade, RewardedAdsPayRefuseOrSayNothingWhenClosedEarly) {
     ads.network.rewardScript = {c.answer};
     std::vector<bool> heard;
     int closed = 0;
-    ads._OnRewardShowComplete = [&] { ++closed; };
+    const auto heardClose = ads._OnRewardShowComplete.Add([&] { ++closed; });
     ads.ShowRewardBasedVideo([&](bool reward) { heard.push_back(reward); }, AdPlacements::OnChangeColor);
     EXPECT_TRUE(heard.empty());
     for (int i = 0; i < 10; ++i) frame();

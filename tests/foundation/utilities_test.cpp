@@ -4,9 +4,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 #include <thread>
 
+#include "foundation/callback_list.h"
 #include "foundation/helper_manager.h"
 #include "foundation/helpers.h"
 #include "foundation/main_thread_event.h"
@@ -67,6 +71,29 @@ TEST(MainThreadEventQueue, EventsQueuedFromOtherThreadsDuringDrainsAreNeverLost)
   ran += q.RunAll();
   EXPECT_EQ(ran, static_cast<size_t>(kThreads * kEach));
   for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], 1) << "event " << i;
+}
+
+TEST(CallbackList, EveryLiveListenerHearsAndAGoneOneNever) {
+  CallbackList hook;
+  std::vector<std::string> heard;
+  auto a = hook.Add([&] { heard.push_back("a"); });
+  std::optional<CallbackList::Subscription> b = hook.Add([&] { heard.push_back("b"); });
+  CallbackList::Subscription self;
+  self = hook.Add([&] {
+    heard.push_back("self");
+    self.reset();  // stops listening while it is being called
+  });
+  hook.Invoke();
+  EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "self"}));
+  heard.clear();
+  b.reset();  // the listener's owner went away
+  hook.Invoke();
+  EXPECT_EQ(heard, std::vector<std::string>{"a"});
+  EXPECT_FALSE(hook.empty());
+  a.reset();
+  EXPECT_TRUE(hook.empty());
+  hook.Invoke();
+  EXPECT_EQ(heard, std::vector<std::string>{"a"});
 }
 
 TEST(MainThreadEvent, HoldsItsCallback) {
