@@ -14,6 +14,10 @@
 #include "gameplay/phone_controller.h"
 #include "gameplay/shops.h"
 #include "gameplay/ui_in_game_play.h"
+#include "gameplay/ui_result.h"
+#include "foundation/helper_manager.h"
+#include "ui/player_coin_controller.h"
+#include "ui/ui_reciver_item.h"
 #include "gameplay/ui_select.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
@@ -447,9 +451,51 @@ class GameSceneScript : public ScreenScript {
   std::vector<eng::Ref<eng::SceneObject>> dropped_;
 };
 
+// The result screen: waits until the reward has counted up and its coins have landed, then
+// leaves with the close button (no ad).
+class ResultScript : public ScreenScript {
+ public:
+  std::string name() const override { return "UIResult"; }
+  bool isShowing(eng::World&) const override {
+    const cc::UIResult* screen = cc::UIResult::Instance();
+    return screen && screen->started() && screen->object().activeInHierarchy() && screen->canClick;
+  }
+  void play(eng::World& w, Hands& hands, PlayerState& state) override {
+    const cc::UIResult& screen = *cc::UIResult::Instance();
+    if (seen_.get() != &screen.object()) {
+      seen_ = &cc::UIResult::Instance()->object();
+      cc::GameManager* gm = w.instances().get<cc::GameManager>();
+      if (gm && gm->uiGamePlay) state.tally.passes += gm->uiGamePlay->PassesDone();
+      if (gm && gm->_phoneController && gm->_phoneController->_phonePaintMeshTexture)
+        state.tally.painted = gm->_phoneController->_phonePaintMeshTexture->coverage(8);
+      if (screen.caseCounted) ++state.tally.cases;
+      if (screen.dayAdvanced) ++state.tally.days;
+      hands.wait(0.5f);
+      return;
+    }
+    const bool coinsFlying = screen.uIReciverItem && screen.uIReciverItem->object().activeInHierarchy();
+    const cc::PlayerCoinController* counter = screen.playerCoinController.get();
+    const bool counted = !counter || !counter->_playerCoin ||
+                         counter->_playerCoin->text() == std::to_string(cc::HelperManager::DataPlayer().playerCoin);
+    if (coinsFlying || !counted) {
+      hands.wait(0.2f);
+      return;
+    }
+    if (hands.pressButton("btnClose")) {
+      ++state.actions;
+      ++state.tally.plays;
+    }
+    hands.wait(0.5f);
+  }
+
+ private:
+  eng::Ref<eng::SceneObject> seen_;  // the screen already counted
+};
+
 }  // namespace
 
 void addKnownScreens(ScriptedPlayer& player) {
+  player.addScreen(std::make_unique<ResultScript>());
   player.addScreen(std::make_unique<GameSceneScript>());
   player.addScreen(std::make_unique<TestSceneScript>());
   player.addScreen(std::make_unique<SplashModeScript>());

@@ -43,6 +43,14 @@ std::optional<std::filesystem::path> GameStorage::Folder() {
   return g_stores->folder;
 }
 
+std::optional<eng::DataFiles> GameStorage::Files() {
+  OpenStores* s = Stores();
+  if (!s) return std::nullopt;
+  return eng::DataFiles(s->folder);
+}
+
+std::string CapturedImageName(int slot) { return "capturedImage" + std::to_string(slot) + ".png"; }
+
 eng::SaveStore* GameStorage::Saves() {
   OpenStores* s = Stores();
   return s ? &s->saves : nullptr;

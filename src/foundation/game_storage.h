@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/storage/files.h"
 #include "platform/storage/stores.h"
 
 namespace cc {
@@ -20,6 +21,9 @@ class GameStorage {
   static void Close();
   static bool IsOpen();
   static std::optional<std::filesystem::path> Folder();
+  // Bare files in the data folder (pictures and the like), opening the stores first when they
+  // are not open yet. Nothing only when no data folder can be used at all.
+  static std::optional<eng::DataFiles> Files();
 
   // The stores; used before Open(), they open the per-user data folder (and say so). Null only
   // when no data folder can be used at all.
@@ -30,6 +34,10 @@ class GameStorage {
   static int GetPref(const std::string& key, int fallback = -1);
   static bool SetPref(const std::string& key, int value);
 };
+
+// The photo of a finished case kept for picture slot `slot`: "capturedImage<slot>.png" in the
+// data folder.
+std::string CapturedImageName(int slot);
 
 // The thin layer the game saves through. It has no state: make one where it is needed.
 class StorageHandler {

@@ -551,7 +551,11 @@ void GameManager::EnableTableObj(bool v) {
 }
 
 bool GameManager::CheckStrap() const {
-  return _phoneController && _phoneController->_strapPos && _phoneController->_strapPos->childCount() > 0;
+  if (!_phoneController || !_phoneController->_strapPos) return false;
+  // The mount's own "posStrap" marker is not a strap.
+  for (const eng::SceneObject* c : _phoneController->_strapPos->children())
+    if (c->name() != "posStrap") return true;
+  return false;
 }
 
 void GameManager::AnimHand(bool v) {

@@ -164,7 +164,7 @@ eng::Routine GameManager::DelayShowUIResult() {
   co_await eng::waitSeconds(0.5);
   if (_phoneController) _phoneController->Congratulations(false);
   co_await eng::nextFrame();
-  UIResult::ShowFor(world());
+  UIResult::Show();
 }
 
 void GameManager::PhoneSave() {

@@ -350,6 +350,7 @@ eng::Routine UIInGamePlay::DelayShow() {
 
   co_await eng::waitSeconds(0.5);
   passInFlight_ = false;
+  ++passesDone_;
   if (DayEnding()) co_return;
   SetActive(btnPass, true);
 }

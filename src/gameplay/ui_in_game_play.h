@@ -91,6 +91,8 @@ class UIInGamePlay : public eng::Component {
   void PassAction();
   // Whether a pass was accepted and has not finished yet.
   bool PassInFlight() const { return passInFlight_; }
+  // Pass routines run to their end in this scene.
+  int PassesDone() const { return passesDone_; }
   void OnReload();
   void ChangeShopDecal(int value);
   // The pass button's pulse, looping while isSos holds.
@@ -133,6 +135,7 @@ class UIInGamePlay : public eng::Component {
   eng::Routine DelayShowResult();
   // The day's end has begun: no more passes, the pass button stays hidden.
   bool DayEnding() const;
+  int passesDone_ = 0;
   bool passInFlight_ = false;  // from an accepted press until its routine is done (or timed out)
   int passSerial_ = 0;         // counts accepted presses; an answer belongs to one of them
   int answeredSerial_ = 0;     // the last press whose answer started the routine

@@ -10,9 +10,13 @@ void Dialog<void>::ChangCameraForCanvas() {
   if (!canvas) return;
   eng::Camera* camera = nullptr;
   if (eng::SceneObject* tagged = world().findWithTag("UICamera")) camera = tagged->getComponent<eng::Camera>();
+  if (!camera) camera = eng::Camera::findMain(world());
   if (!camera) camera = world().findFirst<eng::Camera>();
   canvas->setMode(eng::CanvasMode::Camera);
   canvas->setCamera(camera);
+  // A canvas past the camera's far plane would never be seen.
+  if (camera && canvas->distanceFromCamera() >= camera->farClip())
+    canvas->setDistanceFromCamera((camera->nearClip() + camera->farClip()) * 0.5f);
   canvas->setSortingOrder(999999);
 }
 

@@ -213,4 +213,30 @@ TEST_F(CasecraftCommand, AFreshStartLogsTheBootInOrderAndReachesTheDaysPlay) {
   EXPECT_EQ(prefs["SelectAge"], 8) << "one step up from 7, then submit";
 }
 
+TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAndAPhotoOfTheCase) {
+  Outcome r = run("--headless --autoplay-days 1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto s = summary(r);
+  EXPECT_EQ(s["scene"], "HomeScene");
+  EXPECT_EQ(s["days"], 1);
+  EXPECT_EQ(s["plays"], 1);
+  EXPECT_EQ(s["cases"], 1);
+  EXPECT_EQ(s["passes"], 4) << "day 1's four steps";
+  EXPECT_EQ(s["photos"], 1);
+
+  const auto saved = nlohmann::json::parse(slurp(dir / "data" / "save.json"), nullptr, false)["Phone_DIY_Data"];
+  EXPECT_EQ(saved["dayNumber"], 2);
+  EXPECT_EQ(saved["dayComplete"], 0);
+  EXPECT_EQ(saved["playerCoin"], 80) << "20 a step";
+  EXPECT_EQ(saved["listMode"], nlohmann::json::array({2, 3, 4}));
+
+  // The photo: the case drawn in the middle on a clear background.
+  const auto photo = eng::Texture::decodePng(slurp(dir / "data" / "capturedImage0.png"));
+  ASSERT_TRUE(photo) << "a readable PNG";
+  EXPECT_EQ(photo->width(), 540);
+  EXPECT_EQ(photo->height(), 720);
+  EXPECT_EQ(photo->texel(3, 3).a, 0) << "nothing but the case is drawn";
+  EXPECT_EQ(photo->texel(photo->width() / 2, photo->height() / 2).a, 255) << "the case fills the middle";
+}
+
 }  // namespace

@@ -89,7 +89,7 @@ TEST_P(DayEnd, EachPassPaysTwentyAndTheResultScreenShowsTheDaysCoins) {
   // The screen shows what the day earned; the phone is back in its container after its spin.
   g.advance(0.5);
   ASSERT_NE(UIResult::Instance(), nullptr);
-  EXPECT_EQ(UIResult::Instance()->coinText->text(), std::to_string(coins));
+  EXPECT_EQ(UIResult::Instance()->_coinEarn->text(), std::to_string(coins));
   EXPECT_EQ(ResultScreensOpen(), 1u);
   EXPECT_NE(g.gm().Phone(), nullptr);
   EXPECT_EQ(g.gm()._phoneRotate->childCount(), 0u);
@@ -242,7 +242,7 @@ TEST_P(EndAnimation, APressWhileTheDayEndsDoesNothing) {
   EXPECT_EQ(g.gm().earnCoin, coins);
   EXPECT_EQ(InterstitialsAsked(ads), static_cast<size_t>(c.passes));
   EXPECT_EQ(ResultScreensOpen(), 1u);
-  EXPECT_EQ(UIResult::Instance()->coinText->text(), std::to_string(coins));
+  EXPECT_EQ(UIResult::Instance()->_coinEarn->text(), std::to_string(coins));
   EXPECT_FALSE(PassShown(g));
 }
 

@@ -11,6 +11,8 @@
 
 #include "content/content.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/result_screen.h"
+#include "content/scenes/ui_builders.h"
 #include "content/templates.h"
 #include "foundation/data_manager.h"
 #include "foundation/scene_names.h"
@@ -28,6 +30,7 @@
 #include "gameplay/ui_game_action.h"
 #include "gameplay/ui_specal_item.h"
 #include "gameplay/ui_in_game_play.h"
+#include "gameplay/ui_result.h"
 #include "gameplay/ui_select.h"
 #include "platform/core/log.h"
 #include "platform/paint/decal.h"
@@ -43,11 +46,14 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/picking.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/menu_manager.h"
 #include "ui/ui_anim_base.h"
 
 namespace cc {
 
 namespace {
+
+using namespace build;
 
 using eng::Color;
 using eng::SceneObject;
@@ -86,47 +92,10 @@ SceneObject& Node(eng::World& w, const std::string& name, SceneObject* parent = 
   return o;
 }
 
-eng::RectTransform& Ui(eng::World& w, const std::string& name, SceneObject& parent, Vec2 size, Vec2 at = {0, 0},
-                       Vec2 anchor = {0.5f, 0.5f}, Vec2 pivot = {0.5f, 0.5f}) {
-  SceneObject& o = w.createObject(name, &parent);
-  eng::RectTransform& rt = eng::RectTransform::ensure(o);
-  rt.setAnchors(anchor, anchor);
-  rt.setPivot(pivot);
-  rt.setSize(size);
-  rt.setAnchoredPosition(at);
-  return rt;
-}
-
-void Stretch(eng::RectTransform& rt, Vec2 inset = {0, 0}) {
-  rt.setAnchors({0, 0}, {1, 1});
-  rt.setSizeDelta(-2.0f * inset);
-  rt.setAnchoredPosition({0, 0});
-}
-
-eng::Image& Picture(SceneObject& o, SpritePtr sprite, Color tint = Color::white(), bool presses = false) {
-  auto& img = o.addComponent<eng::Image>();
-  img.setSprite(std::move(sprite));
-  img.setColor(tint);
-  img.setTakesPresses(presses);
-  return img;
-}
-
-eng::Text& Label(eng::World& w, SceneObject& parent, const std::string& text, float size, Color color,
-                 Vec2 box, Vec2 at = {0, 0}) {
-  eng::RectTransform& rt = Ui(w, "label", parent, box, at);
-  auto& t = rt.object().addComponent<eng::Text>();
-  t.setText(text);
-  t.setFontSize(size);
-  t.setColor(color);
-  return t;
-}
-
+// A button with its caption sized to it.
 eng::Button& TextButton(eng::World& w, SceneObject& parent, const std::string& name, SpritePtr sprite,
                         const std::string& text, Vec2 size, Vec2 at, Vec2 anchor = {0.5f, 0.5f}) {
-  eng::RectTransform& rt = Ui(w, name, parent, size, at, anchor);
-  Picture(rt.object(), std::move(sprite), Color::white(), true);
-  Label(w, rt.object(), text, size.y * 0.36f, Color::white(), size);
-  return rt.object().addComponent<eng::Button>();
+  return LabelledButton(w, parent, name, std::move(sprite), text, size, at, size.y * 0.36f, anchor);
 }
 
 // ---- Templates the scene makes ----
@@ -240,6 +209,14 @@ void BuildCameras(eng::World& w, GameManager& gm) {
   eng::Ref<SceneObject>* anchors[4] = {&gm.camPosition_1, &gm.camPosition_2, &gm.camPosition_3, &gm.camPosition_4};
   for (int i = 0; i < 4; ++i)
     *anchors[i] = &Node(w, "camPosition_" + std::to_string(i + 1), &rig, poses[i].position, poses[i].euler);
+
+  // The dialogs' camera: draws only their canvases, over the scene.
+  SceneObject& uiCam = Node(w, "UICamera", nullptr, {0, 0, -1000});
+  uiCam.setTag("UICamera");
+  auto& uc = uiCam.addComponent<eng::Camera>();
+  uc.setClearMode(eng::CameraClear::DepthOnly);
+  uc.setCullingMask(0);
+  uc.setDepth(10);
 
   // The result screen's photo camera: straight at the case, hidden until it takes the photo.
   SceneObject& capture = Node(w, "_captureCam", nullptr, {0, 0, -4.6f});
@@ -547,7 +524,7 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   // Hand hint.
   eng::RectTransform& hand = Ui(w, "handObj", safe, {460, 70}, {0, 480}, {0.5f, 0});
   Picture(hand.object(), FindUi(r, "panel"), {1, 1, 1, 0.9f});
-  Label(w, hand.object(), "Drag over the case!", 30, ink, {440, 60});
+  Label(w, hand.object(), "label", "Drag over the case!", 30, ink, {440, 60});
   hand.object().setActive(false);
   hud.handObj = &hand.object();
 
@@ -577,10 +554,10 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hint.setSizeDelta({-24, 60});
   auto& hintAnim = hint.object().addComponent<SupportAnimShop>();
   hintAnim._obj = &hint.object();
-  eng::Text& left = Label(w, hint.object(), "<", 48, ink, {60, 60});
+  eng::Text& left = Label(w, hint.object(), "label", "<", 48, ink, {60, 60});
   left.object().getComponent<eng::RectTransform>()->setAnchors({0, 0.5f}, {0, 0.5f});
   left.object().getComponent<eng::RectTransform>()->setAnchoredPosition({30, 0});
-  eng::Text& right = Label(w, hint.object(), ">", 48, ink, {60, 60});
+  eng::Text& right = Label(w, hint.object(), "label", ">", 48, ink, {60, 60});
   right.object().getComponent<eng::RectTransform>()->setAnchors({1, 0.5f}, {1, 0.5f});
   right.object().getComponent<eng::RectTransform>()->setAnchoredPosition({-30, 0});
   hintAnim.leftArrow = &left.object();
@@ -655,6 +632,10 @@ void BuildGameScene(eng::World& w) {
   BuildStage(w, gm, r);
   BuildPaintSetups(w, gm);
   BuildHud(w, gm, hud, hudRoot, r);
+
+  // The scene's dialogs: the result screen.
+  auto& menus = Node(w, "MenuManager").addComponent<MenuManager>();
+  menus.AddDialogPrefab<UIResult>(ResultScreenTemplate(r));
 
   // The special item's celebration: confetti bursting up in front of the case.
   SceneObject& confetti = Node(w, "correctParticle", nullptr, {0, 0.9f, -0.6f}, {-90, 0, 0});

@@ -5,6 +5,7 @@ namespace cc {
 void RegisterScenes(eng::World& world) {
   RegisterBootScenes(world);
   RegisterGameScene(world);
+  RegisterHomeScene(world);
 }
 
 }  // namespace cc

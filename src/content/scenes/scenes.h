@@ -9,6 +9,9 @@ void RegisterBootScenes(eng::World& world);
 // "DemoCore" (game_scene.cpp).
 void RegisterGameScene(eng::World& world);
 
+// "HomeScene" (home_scene.cpp).
+void RegisterHomeScene(eng::World& world);
+
 // All of them.
 void RegisterScenes(eng::World& world);
 

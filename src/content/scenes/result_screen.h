@@ -1,0 +1,10 @@
+#pragma once
+// The result screen's template, registered with the game scene's menu manager.
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
+
+namespace cc {
+
+eng::Template ResultScreenTemplate(const eng::Resources& r);
+
+}  // namespace cc
