@@ -26,10 +26,17 @@ Rect ScrollView::viewBounds() const {
   return v ? v->rect() : Rect{};
 }
 
+bool ScrollView::collapsed() const {
+  const RectTransform* v = view();
+  if (!v) return true;
+  const float det = glm::determinant(glm::mat3(v->object().localToWorld()));
+  return !std::isfinite(det) || std::abs(det) < 1e-12f;
+}
+
 Rect ScrollView::contentBounds() const {
   const RectTransform* c = content.get();
   const RectTransform* v = view();
-  if (!c || !v) return {};
+  if (!c || !v || collapsed()) return {};
   const Mat4 toView = v->object().worldToLocal();
   Vec2 lo(1e30f), hi(-1e30f);
   for (const Vec3& w : c->worldCorners()) {
@@ -100,7 +107,7 @@ void ScrollView::setVerticalPosition(float p) {
 
 void ScrollView::onUiDragBegin(const UiPointerEvent& e) {
   const RectTransform* v = view();
-  if (!content || !v) return;
+  if (!content || !v || collapsed()) return;
   auto p = screenToLocal(v->object(), e.position);
   if (!p) return;
   dragging_ = true;
@@ -111,7 +118,7 @@ void ScrollView::onUiDragBegin(const UiPointerEvent& e) {
 
 void ScrollView::onUiDrag(const UiPointerEvent& e) {
   const RectTransform* v = view();
-  if (!dragging_ || !content || !v) return;
+  if (!dragging_ || !content || !v || collapsed()) return;
   auto p = screenToLocal(v->object(), e.position);
   if (!p) return;
   Vec2 delta = *p - pointerStart_;
@@ -132,7 +139,7 @@ void ScrollView::onUiDrag(const UiPointerEvent& e) {
 void ScrollView::onUiDragEnd(const UiPointerEvent&) { dragging_ = false; }
 
 void ScrollView::onLateFrame() {
-  if (!content || !view()) return;
+  if (!content || !view() || collapsed()) return;
   const float dt = world().time().unscaledDelta();
   if (dt <= 0) return;
   const Vec2 pos = contentBounds().min();

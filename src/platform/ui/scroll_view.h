@@ -51,6 +51,9 @@ class ScrollView : public Component, public UiDragReceiver {
 
  private:
   const RectTransform* view() const;
+  // The view is scaled flat (a panel popping in from 0): no point maps back into it, so nothing
+  // is measured or moved until it has a size again.
+  bool collapsed() const;
   // Content and view rectangles in the viewport's space.
   Rect contentBounds() const;
   Rect viewBounds() const;

@@ -51,6 +51,21 @@ TEST(ScrollView, StartsAtTheTopWithTheContentLaidOut) {
   EXPECT_NEAR(s.content->anchoredPosition().y, 900, 1e-3f) << "the bottom row now ends at the bottom edge";
 }
 
+// A panel that pops in from scale 0 takes its scroll view along: while it is flat nothing maps
+// back into the view, and the content must come out where it was once the panel has a size.
+TEST(ScrollView, AViewScaledFlatLeavesItsContentWhereItWas) {
+  ShopList s;
+  s.view.setVerticalPosition(0.5f);
+  const Vec2 before = s.content->anchoredPosition();
+  s.frame.object().setLocalScale(Vec3(0));
+  s.view.setVerticalPosition(0.2f);
+  s.settle(0.2);
+  s.frame.object().setLocalScale(Vec3(1));
+  s.settle(0.5);
+  EXPECT_EQ(s.content->anchoredPosition(), before);
+  EXPECT_NEAR(s.view.verticalPosition(), 0.5f, 1e-4f);
+}
+
 struct DragCase {
   const char* name;
   float pixels;  // upwards is positive: the content follows the finger
