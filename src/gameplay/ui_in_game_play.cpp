@@ -16,6 +16,7 @@
 #include "gameplay/support_anim_shop.h"
 #include "gameplay/ui_game_action.h"
 #include "gameplay/ui_select.h"
+#include "gameplay/ui_selec_mode_home.h"
 #include "gameplay/ui_specal_item.h"
 #include "platform/core/log.h"
 #include "platform/tween/tweens.h"
@@ -55,9 +56,8 @@ void UIInGamePlay::onStart() {
     btnReload->addListener(*this, [self] {
       if (self) self->OnReload();
     });
-  // Days after the first open the mode dialog here; until the dialog is in the game those days
-  // wait for a mode to be set on the controller.
-  if (_dayIndex != 1) eng::logInfo("day " + std::to_string(_dayIndex) + ": waiting for the mode dialog");
+  // Days after the first begin with the choice of today's mode.
+  if (_dayIndex != 1) UISelecModeHome::Show();
   if (btnPass)
     btnPass->setListener(*this, [self] {
       if (self) self->PassAction();

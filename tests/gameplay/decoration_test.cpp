@@ -15,6 +15,7 @@
 #include "content/content.h"
 #include "content/templates.h"
 #include "game_scene_world.h"
+#include "hud_helpers.h"
 #include "tool_hand.h"
 #include "gameplay/circle_shader_controller.h"
 #include "gameplay/color_change.h"
@@ -86,6 +87,7 @@ std::shared_ptr<eng::Template> Template(GameSceneWorld& g, const std::string& na
 
 TEST(ColourMix, ThreeColoursGiveTheLastInTheCentreTheMiddleInTheRingAndTheFirstOutside) {
   GameSceneWorld g(GameSceneWorld::Day(2, 3));
+  CloseModeDialog(g);
   GameManager& gm = g.gm();
   gm.LoadDefaultPhone();
   gm.SetStageGame(3);
@@ -178,6 +180,7 @@ TEST(ColourMix, NoColoursOrATextureWithoutACentreLeaveTheCaseAsItWas) {
 
 TEST(ColourMix, EachTankCountsItsCirclesFromOne) {
   GameSceneWorld g(GameSceneWorld::Day(2, 3));
+  CloseModeDialog(g);
   GameManager& gm = g.gm();
   gm.LoadDefaultPhone();
   gm.SetStageGame(3);

@@ -9,6 +9,7 @@
 
 #include "content/templates.h"
 #include "game_scene_world.h"
+#include "hud_helpers.h"
 #include "tool_hand.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/fill_shader_fake.h"
@@ -481,6 +482,7 @@ TEST(GameScene, DrawAccordingUsesPictureRecordOneOrTheLastOrPasses) {
 
 TEST(GameScene, TheEmbedAnimationDipsTheCaseReturnsItAndPasses) {
   GameSceneWorld g(GameSceneWorld::Day(2, 3));
+  CloseModeDialog(g);
   GameManager& gm = g.gm();
   gm.LoadDefaultPhone();
   gm.SetStageGame(3);

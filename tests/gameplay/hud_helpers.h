@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
+#include "gameplay/ui_selec_mode_home.h"
 #include "content/content.h"
 #include "game_scene_world.h"
 #include "gameplay/game_manager_paint3d.h"
@@ -118,6 +119,13 @@ inline UISelectBase& ButtonAt(const eng::Ref<ShopBase>& panel, size_t i) {
 }
 
 // The ads facade the boot would have left behind, with its stand-in network.
+// For tests that start a mode on the controller themselves: the mode dialog of days 2 and later
+// is closed first, so it does not cover the HUD.
+inline void CloseModeDialog(GameSceneWorld& g) {
+  UISelecModeHome::Hide();
+  g.advance(0.5);
+}
+
 inline AdsManager& AddAds(GameSceneWorld& g) {
   eng::SceneObject& o = g.w.createObject("AdsManager");
   return o.addComponent<AdsManager>();

@@ -128,6 +128,7 @@ TEST(Pass, TheSpecialStepShowsTheKeychainPanelAndTheStrapStepTheStrapPanel) {
 
 TEST(Pass, TheColourMixStepPassesTwiceAndPaysForty) {
   GameSceneWorld g(GameSceneWorld::Day(2, 3));
+  CloseModeDialog(g);
   AdsManager& ads = test::AddAds(g);
   GameManager& gm = g.gm();
   gm.LoadDefaultPhone();

@@ -11,6 +11,7 @@
 
 #include "content/content.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/mode_dialog.h"
 #include "content/scenes/result_screen.h"
 #include "content/scenes/ui_builders.h"
 #include "content/templates.h"
@@ -31,6 +32,7 @@
 #include "gameplay/ui_specal_item.h"
 #include "gameplay/ui_in_game_play.h"
 #include "gameplay/ui_result.h"
+#include "gameplay/ui_selec_mode_home.h"
 #include "gameplay/ui_select.h"
 #include "platform/core/log.h"
 #include "platform/paint/decal.h"
@@ -633,9 +635,10 @@ void BuildGameScene(eng::World& w) {
   BuildPaintSetups(w, gm);
   BuildHud(w, gm, hud, hudRoot, r);
 
-  // The scene's dialogs: the result screen.
+  // The scene's dialogs: the result screen and the mode dialog.
   auto& menus = Node(w, "MenuManager").addComponent<MenuManager>();
   menus.AddDialogPrefab<UIResult>(ResultScreenTemplate(r));
+  menus.AddDialogPrefab<UISelecModeHome>(ModeDialogTemplate(r));
 
   // The special item's celebration: confetti bursting up in front of the case.
   SceneObject& confetti = Node(w, "correctParticle", nullptr, {0, 0.9f, -0.6f}, {-90, 0, 0});
