@@ -22,6 +22,8 @@ class GameNativeHandle : public PersistentSingleton<GameNativeHandle> {
   // The first-run scene opens and closes.
   void ShowMrectBanner();
   void HideMrectBanner();
+  // The home screen has started: the collab native would be shown there.
+  void _DelayShowCollab();
 };
 
 // The home native panel that screens may dock into their layout; for now it only moves its

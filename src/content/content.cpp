@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/home_content.h"
 #include "content/templates.h"
 #include "content/textures.h"
 
@@ -87,6 +88,7 @@ ContentReport RegisterContent(eng::World& world, const Catalogue& catalogue) {
   ContentReport report;
   RegisterPictures(world.resources(), catalogue, report);
   RegisterTemplates(world.resources(), catalogue, report);
+  RegisterHomeContent(world.resources());
   return report;
 }
 

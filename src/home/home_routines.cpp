@@ -1,0 +1,31 @@
+#include "home/home_routines.h"
+
+#include <memory>
+
+#include "boot/game_flow_handle.h"
+#include "foundation/helper_manager.h"
+
+namespace cc {
+
+eng::Routine WaitAtMost(std::function<bool()> done, double seconds) {
+  eng::World* w = eng::World::current();
+  if (!w) co_return;
+  const double deadline = w->time().sinceStart() + seconds;
+  auto wait = eng::waitUntil([w, done, deadline] { return done() || w->time().sinceStart() >= deadline; });
+  co_await std::move(wait);
+}
+
+void FireHomeMoment(eng::World& world, const std::string& name) {
+  using MomentHook = std::function<void(const std::string&)>;
+  if (auto hook = world.resources().get<MomentHook>("casecraft/moment")) (*hook)(name);
+}
+
+void LoadHomeTarget(const std::string& scene) {
+  if (GameFlowHandle* flow = GameFlowHandle::Instance()) {
+    flow->LoadSingleScene(scene);
+  } else {
+    HelperManager::OnLoadScene(scene);
+  }
+}
+
+}  // namespace cc
