@@ -16,17 +16,14 @@ struct Known {
 const Known kKnown[] = {
     {"start", false, "the first frame"},
     {"end", false, "the last frame of the run"},
-    {"home", false, "\"HomeScene\" became active"},
+    {"home", false, "the home screen started (fired by the game)"},
     {"scene:", true, "scene NAME became active"},
     {"boot-done", false, "the boot ended: the first scene after it is active"},
     {"opening", false, "the opening animation of a day's play ended (fired by the game)"},
     {"step:", true, "step N of a day's play was set up (fired by the game)"},
-    {"result", false, "the result screen opened (fired by the game)"},
+    {"mode-dialog", false, "the mode dialog's grid is built (fired by the game)"},
+    {"result", false, "the result screen popped in and counted the reward up (fired by the game)"},
 };
-
-bool activeSceneIs(eng::World& w, const std::string& name) {
-  return w.activeScene() && w.activeScene()->name() == name;
-}
 
 }  // namespace
 
@@ -51,7 +48,6 @@ Moments::Moments(eng::World& world) : world_(world) {
   hook_ = std::make_shared<MomentHook>([this](const std::string& name) { fire(name); });
   world_.resources().add<MomentHook>(kMomentHookPath, hook_);
   watch("start", [](eng::World& w) { return w.time().frame() >= 1; });
-  watch("home", [](eng::World& w) { return activeSceneIs(w, "HomeScene"); });
   watch("boot-done", [](eng::World&) { return cc::GameFlowHandle::gameLoaded; });
 }
 

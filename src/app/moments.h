@@ -3,7 +3,7 @@
 //
 // Moments come two ways:
 // - watched: the app checks a condition after every frame and the moment comes the first frame
-//   it holds ("start", "home", "scene:NAME");
+//   it holds ("start", "boot-done", "scene:NAME");
 // - pushed: game code says so while a frame runs, without knowing the app, through the hook the
 //   app puts in the world's resources:
 //

@@ -15,6 +15,8 @@
 #include "gameplay/shops.h"
 #include "gameplay/ui_in_game_play.h"
 #include "gameplay/ui_result.h"
+#include "gameplay/ui_selec_mode_home.h"
+#include "ui/menu_manager.h"
 #include "foundation/helper_manager.h"
 #include "ui/player_coin_controller.h"
 #include "ui/ui_reciver_item.h"
@@ -167,7 +169,9 @@ void ScriptedPlayer::addScreen(std::unique_ptr<ScreenScript> screen) { screens_.
 void ScriptedPlayer::beforeFrame() {
   if (status_ != PlayerStatus::Playing) return;
   if (!startedAt_) startedAt_ = world_.time().unscaledSinceStart();
-  if (!hands_.busy()) {
+  // The days asked for are played: at home the player only waits for the screen to be up.
+  const bool goalHome = state_.daysWanted > 0 && state_.tally.days >= state_.daysWanted && activeSceneIs(world_, "HomeScene");
+  if (!hands_.busy() && !goalHome) {
     for (auto& s : screens_) {
       if (!s->isShowing(world_)) continue;
       screen_ = s->name();
@@ -181,7 +185,8 @@ void ScriptedPlayer::beforeFrame() {
 PlayerStatus ScriptedPlayer::afterFrame() {
   if (status_ != PlayerStatus::Playing) return status_;
   if (moments_ && moments_->happened("step:0")) state_.playStarted = true;
-  const bool home = activeSceneIs(world_, "HomeScene");
+  // Home counts once its screen has started (the game says so with the moment "home").
+  const bool home = activeSceneIs(world_, "HomeScene") && (!moments_ || moments_->happened("home"));
   const bool done = state_.daysWanted == 0 ? (state_.playStarted || home) : (state_.tally.days >= state_.daysWanted && home);
   if (done) {
     status_ = PlayerStatus::Done;
@@ -492,10 +497,71 @@ class ResultScript : public ScreenScript {
   eng::Ref<eng::SceneObject> seen_;  // the screen already counted
 };
 
+// The mode dialog of days 2 and later: the suggested mode when it is open, else the first open
+// mode that is not the special one.
+class ModeDialogScript : public ScreenScript {
+ public:
+  std::string name() const override { return "UISelecModeHome"; }
+  bool isShowing(eng::World&) const override {
+    const cc::UISelecModeHome* dialog = cc::UISelecModeHome::Instance();
+    return dialog && dialog->started() && dialog->object().activeInHierarchy() && !Cards(*dialog).empty();
+  }
+  void play(eng::World&, Hands& hands, PlayerState& state) override {
+    const cc::UISelecModeHome& dialog = *cc::UISelecModeHome::Instance();
+    const int target = cc::HelperManager::DataPlayer().targetModeID;
+    const cc::UISelectMode* pick = nullptr;
+    for (const cc::UISelectMode* card : Cards(dialog)) {
+      if (card->isLock || card->isSpecal) continue;
+      if (!pick) pick = card;
+      if (card->targetDay == target) {
+        pick = card;
+        break;
+      }
+    }
+    if (pick && hands.pressButton("ModeSelect" + std::to_string(pick->modeID))) ++state.actions;
+    hands.wait(1.0f);
+  }
+
+ private:
+  static std::vector<const cc::UISelectMode*> Cards(const cc::UISelecModeHome& dialog) {
+    std::vector<const cc::UISelectMode*> out;
+    for (const cc::UISelectMode* card : dialog.object().getComponentsInChildren<cc::UISelectMode>())
+      if (card->started()) out.push_back(card);
+    return out;
+  }
+};
+
+// Home: takes the finished cases when they are on show, else the first choose button of the
+// walk-in, else Play.
+class HomeScript : public ScreenScript {
+ public:
+  std::string name() const override { return cc::kHomeScene; }
+  bool isShowing(eng::World& w) const override {
+    if (!activeSceneIs(w, cc::kHomeScene)) return false;
+    const cc::MenuManager* menus = cc::MenuManager::Instance();
+    return !menus || std::none_of(menus->dialogs().begin(), menus->dialogs().end(), [](const auto& d) {
+      return d && d->object().activeInHierarchy();
+    });
+  }
+  void play(eng::World& w, Hands& hands, PlayerState& state) override {
+    for (const char* button : {"takePhoneBtn", "btnChoose_1", "btnChoose_2", "playBtn"}) {
+      const eng::SceneObject* o = w.findByName(button);
+      if (!o || !o->activeInHierarchy()) continue;
+      if (hands.pressButton(button)) {
+        ++state.actions;
+        break;
+      }
+    }
+    hands.wait(0.5f);
+  }
+};
+
 }  // namespace
 
 void addKnownScreens(ScriptedPlayer& player) {
   player.addScreen(std::make_unique<ResultScript>());
+  player.addScreen(std::make_unique<ModeDialogScript>());
+  player.addScreen(std::make_unique<HomeScript>());
   player.addScreen(std::make_unique<GameSceneScript>());
   player.addScreen(std::make_unique<TestSceneScript>());
   player.addScreen(std::make_unique<SplashModeScript>());

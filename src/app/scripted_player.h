@@ -6,9 +6,12 @@
 // It knows the game screen by screen. Each screen is a ScreenScript: it says when it is the
 // one showing and, whenever the hands are free, what to do next there. Screens that arrive
 // with later parts of the game add their script to addKnownScreens() (scripted_player.cpp).
-// In a day's play it takes each step's tool from the table and carries it so the nozzle sweeps
-// the whole case in rows (again until a progress bar is full), moves each item placed on the
-// case a little and lets it go there, then presses the pass button.
+// At home it takes the finished cases when they are on show, else the walk-in's first choose
+// button, else Play; in the mode dialog it picks the suggested mode when it is open, else the
+// first open mode that is not the special one. In a day's play it takes each step's tool from
+// the table and carries it so the nozzle sweeps the whole case in rows (again until a progress
+// bar is full), moves each item placed on the case a little and lets it go there, then presses
+// the pass button. On the result screen it waits for the reward to count up and closes it.
 //
 // Goal: with 0 days, stop as soon as a day's play is on screen (a script sets playStarted, or the
 // game fires the moment "step:0" when the first step is set up) or "HomeScene" is active; with N

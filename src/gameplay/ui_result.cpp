@@ -89,8 +89,7 @@ void UIResult::CheckDayComplete() {
     dp.dayComplete = 0;
     dayAdvanced = true;
   }
-  const int target = ((dp.dayNumber - 1) % 4) + 1;
-  if (dm) dm->targetModeID = target;
+  dp.targetModeID = ((dp.dayNumber - 1) % 4) + 1;
   auto removeFirstIfHas = [this](int mode) {
     std::vector<int>& list = ListModeRef();
     if (std::find(list.begin(), list.end(), mode) != list.end()) list.erase(list.begin());

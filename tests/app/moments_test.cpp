@@ -23,6 +23,7 @@ TEST(ScreenshotMoments, WatchedAndPushedMomentsComeOnceAtTheFrameTheyHappen) {
 
   score = 2;
   fireMoment(world, "step:0");  // as game code does, through the world's hook
+  fireMoment(world, "home");
   world.loadScene("HomeScene");
   world.step(1 / 60.f);
   std::vector<std::string> now = moments.afterFrame();

@@ -185,7 +185,7 @@ TEST_P(DayProgress, OneFinishedCase) {
   EXPECT_EQ(after.isShowTwoPhone, p.twoPhoneShown);
   EXPECT_EQ(after.canShowDailyReward, p.dailyReward);
   EXPECT_EQ(after.isSpinning, p.spinFree);
-  EXPECT_EQ(DataManager::instance()->targetModeID, p.targetMode);
+  EXPECT_EQ(after.targetModeID, p.targetMode);
   EXPECT_EQ(r.screen().dayAdvanced, p.dayAfter != p.day);
   r.tapClose();
   r.g.frame();
@@ -193,6 +193,7 @@ TEST_P(DayProgress, OneFinishedCase) {
   EXPECT_EQ(r.saved()["dayNumber"], p.dayAfter);
   EXPECT_EQ(r.saved()["dayComplete"], p.doneAfter);
   EXPECT_EQ(r.saved()["listMode"].get<std::vector<int>>(), p.modesLocked);
+  EXPECT_EQ(r.saved()["targetModeID"], p.targetMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
