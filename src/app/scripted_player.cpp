@@ -15,6 +15,7 @@
 #include "gameplay/shops.h"
 #include "gameplay/ui_in_game_play.h"
 #include "gameplay/ui_result.h"
+#include "home/home_scene.h"
 #include "gameplay/ui_selec_mode_home.h"
 #include "ui/menu_manager.h"
 #include "foundation/helper_manager.h"
@@ -185,8 +186,9 @@ void ScriptedPlayer::beforeFrame() {
 PlayerStatus ScriptedPlayer::afterFrame() {
   if (status_ != PlayerStatus::Playing) return status_;
   if (moments_ && moments_->happened("step:0")) state_.playStarted = true;
-  // Home counts once its screen has started (the game says so with the moment "home").
-  const bool home = activeSceneIs(world_, "HomeScene") && (!moments_ || moments_->happened("home"));
+  // Home counts once its screen is up: started, and the character has walked in.
+  const cc::HomeScene* homeScreen = world_.findFirst<cc::HomeScene>();
+  const bool home = activeSceneIs(world_, "HomeScene") && homeScreen && homeScreen->Announced();
   const bool done = state_.daysWanted == 0 ? (state_.playStarted || home) : (state_.tally.days >= state_.daysWanted && home);
   if (done) {
     status_ = PlayerStatus::Done;

@@ -17,6 +17,7 @@ void HomeScene::onStart() {
 // Once the character has walked in, the home screen is worth a picture.
 eng::Routine HomeScene::AnnounceHome() {
   co_await eng::waitSeconds(kArrivalSeconds);
+  announced_ = true;
   FireHomeMoment(world(), "home");
 }
 

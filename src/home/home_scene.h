@@ -19,12 +19,16 @@ class HomeScene : public eng::Component {
   eng::Ref<PlayerManager> playerManager;
   eng::Ref<UIHomePlay> uiHome;
 
+  // The character has walked in and the moment "home" went out (each visit).
+  bool Announced() const { return announced_; }
+
  protected:
   void onStart() override;
 
  private:
   static constexpr double kArrivalSeconds = 1.5;
   eng::Routine AnnounceHome();
+  bool announced_ = false;
 };
 
 }  // namespace cc
