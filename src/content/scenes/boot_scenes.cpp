@@ -40,10 +40,6 @@ using SpritePtr = std::shared_ptr<eng::Sprite>;
 constexpr int kSplashCanvasOrder = 10;
 constexpr int kOverlayCanvasOrder = 1000000;
 
-Color Alpha(Color c, float a) {
-  c.a = a;
-  return c;
-}
 
 void Camera(eng::World& w, Color clear) {
   SceneObject& o = w.createObject("Main Camera");

@@ -27,10 +27,6 @@ using eng::Vec2;
 
 namespace {
 
-Color Alpha(Color c, float a) {
-  c.a = a;
-  return c;
-}
 
 constexpr float kViewWidth = 650;
 constexpr float kRowWidth = 630;

@@ -21,10 +21,6 @@ using eng::Vec2;
 
 namespace {
 
-Color Alpha(Color c, float a) {
-  c.a = a;
-  return c;
-}
 
 // A coin picture followed by a number.
 eng::Text& CoinAmount(eng::World& w, SceneObject& parent, const std::string& name, const eng::Resources& r, Vec2 at,

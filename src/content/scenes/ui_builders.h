@@ -20,6 +20,11 @@ eng::RectTransform& Ui(eng::World& w, const std::string& name, eng::SceneObject&
 void Stretch(eng::RectTransform& rt, eng::Vec2 inset = {0, 0});
 // A new box stretched over its parent.
 eng::RectTransform& Stretch(eng::World& w, const std::string& name, eng::SceneObject& parent);
+// `c` with alpha `a`.
+constexpr eng::Color Alpha(eng::Color c, float a) {
+  c.a = a;
+  return c;
+}
 eng::Image& Picture(eng::SceneObject& o, SpritePtr sprite, eng::Color tint = eng::Color::white(), bool presses = false);
 eng::Text& Label(eng::World& w, eng::SceneObject& parent, const std::string& name, const std::string& text, float size,
                  eng::Color color, eng::Vec2 box, eng::Vec2 at = {0, 0}, eng::Vec2 anchor = {0.5f, 0.5f});
