@@ -189,7 +189,12 @@ void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneOb
   SceneObject* spinIcon = nullptr;
   ui.btnLuckySpin = &IconButton(w, left, "btnLuckySpin", r, kHomeIconSpin, {84, -370}, {0, 1}, &spinIcon);
   ui.animBtnLuckySpin = spinIcon;
-  ui.btnDaily = &IconButton(w, left, "btnDaily", r, kHomeIconDaily, {84, -520}, {0, 1});
+  SceneObject& right = Node(w, "rightButtons", &safe);
+  eng::RectTransform::ensure(right);
+  Stretch(*right.getComponent<eng::RectTransform>());
+  ui.btnPhoto = &IconButton(w, right, "btnPhoto", r, kHomeIconPhoto, {-84, -220}, {1, 1});
+  // Under the album rather than third on the left, where it would cover a girl's face.
+  ui.btnDaily = &IconButton(w, right, "btnDaily", r, kHomeIconDaily, {-84, -370}, {1, 1});
   eng::RectTransform& badge = Ui(w, "_warningObj", ui.btnDaily->object(), {44, 44}, {46, 46});
   Picture(badge.object(), FindUi(r, "button_pink"));
   Label(w, badge.object(), "warningMark", "!", 34, palette::kWhite, {44, 44});
@@ -197,10 +202,6 @@ void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneOb
   // Built as the start will show them, so the first frame already looks right.
   ui.btnDaily->object().setActive(record.canShowDailyReward);
   badge.object().setActive(record.canShowDailyReward && record.isCanClaimDailyReward);
-  SceneObject& right = Node(w, "rightButtons", &safe);
-  eng::RectTransform::ensure(right);
-  Stretch(*right.getComponent<eng::RectTransform>());
-  ui.btnPhoto = &IconButton(w, right, "btnPhoto", r, kHomeIconPhoto, {-84, -220}, {1, 1});
   ui.objHide = {&left, &right};
 
   // A two-phone day says so.
