@@ -212,13 +212,7 @@ void BuildCameras(eng::World& w, GameManager& gm) {
   for (int i = 0; i < 4; ++i)
     *anchors[i] = &Node(w, "camPosition_" + std::to_string(i + 1), &rig, poses[i].position, poses[i].euler);
 
-  // The dialogs' camera: draws only their canvases, over the scene.
-  SceneObject& uiCam = Node(w, "UICamera", nullptr, {0, 0, -1000});
-  uiCam.setTag("UICamera");
-  auto& uc = uiCam.addComponent<eng::Camera>();
-  uc.setClearMode(eng::CameraClear::DepthOnly);
-  uc.setCullingMask(0);
-  uc.setDepth(10);
+  DialogCamera(w);
 
   // The result screen's photo camera: straight at the case, hidden until it takes the photo.
   SceneObject& capture = Node(w, "_captureCam", nullptr, {0, 0, -4.6f});

@@ -104,13 +104,7 @@ void BuildStage(eng::World& w, const eng::Resources& r, HomeManager& hm, PlayerM
   cam.setClipPlanes(0.1f, 60);
   cam.setClearColor(palette::kCream);
 
-  // The dialogs' camera: draws only their canvases, over the stage.
-  SceneObject& uiCam = Node(w, "UICamera", nullptr, {0, 0, -1000});
-  uiCam.setTag("UICamera");
-  auto& uc = uiCam.addComponent<eng::Camera>();
-  uc.setClearMode(eng::CameraClear::DepthOnly);
-  uc.setCullingMask(0);
-  uc.setDepth(10);
+  DialogCamera(w);
 
   // Soft light for the cases in the girls' hands.
   SceneObject& key = Node(w, "keyLight", nullptr, {0, 3, -4});

@@ -25,6 +25,17 @@ eng::RectTransform& Stretch(eng::World& w, const std::string& name, eng::SceneOb
   return rt;
 }
 
+eng::Camera& DialogCamera(eng::World& w) {
+  eng::SceneObject& o = w.createObject("UICamera");
+  o.setPosition({0, 0, -1000});
+  o.setTag("UICamera");
+  eng::Camera& cam = o.addComponent<eng::Camera>();
+  cam.setClearMode(eng::CameraClear::DepthOnly);
+  cam.setCullingMask(0);
+  cam.setDepth(10);
+  return cam;
+}
+
 eng::Image& Picture(eng::SceneObject& o, SpritePtr sprite, eng::Color tint, bool presses) {
   eng::Image& img = o.addComponent<eng::Image>();
   img.setSprite(std::move(sprite));

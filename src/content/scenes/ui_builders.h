@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
@@ -20,6 +21,9 @@ eng::RectTransform& Ui(eng::World& w, const std::string& name, eng::SceneObject&
 void Stretch(eng::RectTransform& rt, eng::Vec2 inset = {0, 0});
 // A new box stretched over its parent.
 eng::RectTransform& Stretch(eng::World& w, const std::string& name, eng::SceneObject& parent);
+// The dialogs' camera ("UICamera"): draws only their canvases, over the scene's own camera.
+eng::Camera& DialogCamera(eng::World& w);
+
 // `c` with alpha `a`.
 constexpr eng::Color Alpha(eng::Color c, float a) {
   c.a = a;
