@@ -1,6 +1,6 @@
 #pragma once
 // The keeper of the last finished case across scenes. Made in the boot scene and kept for the
-// whole run; the home scene shows what it holds (that behaviour comes with the home scene).
+// whole run; the home scene shows what it holds in the girls' hands (HomeManager, LoadObject).
 #include "foundation/singleton.h"
 #include "platform/core/handle.h"
 
