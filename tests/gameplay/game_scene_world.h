@@ -20,6 +20,7 @@
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
 #include "foundation/temp_folder.h"
+#include "support/scene_world.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/ui_in_game_play.h"
@@ -31,15 +32,6 @@
 #include "ui/taps.h"
 
 namespace cc::test {
-
-inline std::shared_ptr<const Catalogue> ShippedCatalogue() {
-  static const std::shared_ptr<const Catalogue> shipped = [] {
-    auto load = LoadCatalogue(std::filesystem::path(CASECRAFT_SOURCE_ASSETS) / "catalogue");
-    EXPECT_TRUE(load.ok());
-    return std::shared_ptr<const Catalogue>(load.catalogue);
-  }();
-  return shipped;
-}
 
 // The shipped content, drawn once per test program (drawing it takes a second) and shared by
 // every world: its pictures, meshes and templates hold no state of a world.
@@ -56,7 +48,6 @@ inline const eng::Resources& SharedContent() {
 
 struct GameSceneWorld {
   static constexpr float kFrame = 1 / 60.f;
-  using MomentHook = std::function<void(const std::string&)>;
 
   TempFolder dir;
   const eng::Resources& content = SharedContent();
@@ -66,13 +57,7 @@ struct GameSceneWorld {
 
   // `catalogue`: the one the scene's catalogue holder gets (the shipped one when null).
   explicit GameSceneWorld(DataPlayer record, std::shared_ptr<const Catalogue> catalogue = nullptr) {
-    w.device().screenWidth = 720;
-    w.device().screenHeight = 1280;
-    w.device().safeArea = {0, 0, 720, 1280};
-    GameStorage::Open(dir.path);
-    HelperManager::DataPlayer(std::move(record));
-    Catalogue::Install(ShippedCatalogue());
-    w.resources() = content;
+    PrepareSceneWorld(w, dir.path, std::move(record), content, moments);
     if (catalogue) {
       eng::SceneObject& holder = w.createObject("DataManager");
       // Set before creation, so the holder binds this one.
@@ -80,9 +65,6 @@ struct GameSceneWorld {
       holder.addComponent<DataManager>().catalogue = std::move(catalogue);
       holder.setActive(true);
     }
-    w.resources().add("casecraft/moment", std::make_shared<MomentHook>([this](const std::string& m) {
-      moments.push_back(m);
-    }));
     RegisterGameScene(w);
     w.loadScene(kGameScene);
     // The scene is built at the first frame's load point and starts in the next.

@@ -35,24 +35,16 @@
 #include "platform/render/animator.h"
 #include "platform/ui/elements.h"
 #include "ui/menu_manager.h"
+#include "support/scene_world.h"
 #include "ui/taps.h"
 
 namespace cc {
 namespace {
 
-std::shared_ptr<const Catalogue> ShippedCatalogue() {
-  static const std::shared_ptr<const Catalogue> shipped = [] {
-    auto load = LoadCatalogue(std::filesystem::path(CASECRAFT_SOURCE_ASSETS) / "catalogue");
-    EXPECT_TRUE(load.ok());
-    return std::shared_ptr<const Catalogue>(load.catalogue);
-  }();
-  return shipped;
-}
-
 // Drawn once per program: the pictures and templates hold no state of a world.
 const eng::Resources& SharedContent() {
   static const eng::Resources content = [] {
-    Catalogue::Install(ShippedCatalogue());
+    Catalogue::Install(test::ShippedCatalogue());
     eng::World drawing;
     // The sounds and their index, so the scene's sounds really play.
     eng::loadAssets(drawing.resources(), CASECRAFT_SOURCE_ASSETS);
@@ -73,7 +65,6 @@ DataPlayer Record(int dayNumber, int dayComplete, int coins = 0) {
 
 struct HomeWorld {
   static constexpr float kFrame = 1 / 60.f;
-  using MomentHook = std::function<void(const std::string&)>;
 
   test::TempFolder dir;
   const eng::Resources& content = SharedContent();
@@ -86,15 +77,7 @@ struct HomeWorld {
 
   // `before` runs once the persistent holders exist and before the home scene is loaded.
   explicit HomeWorld(DataPlayer record, const std::function<void(HomeWorld&)>& before = {}) {
-    w.device().screenWidth = 720;
-    w.device().screenHeight = 1280;
-    w.device().safeArea = {0, 0, 720, 1280};
-    GameStorage::Open(dir.path);
-    HelperManager::DataPlayer(std::move(record));
-    Catalogue::Install(ShippedCatalogue());
-    w.resources() = content;
-    w.resources().add("casecraft/moment",
-                      std::make_shared<MomentHook>([this](const std::string& m) { moments.push_back(m); }));
+    test::PrepareSceneWorld(w, dir.path, std::move(record), content, moments);
     // What the boot scene keeps for the whole run.
     dm = &w.createObject("DataManager").addComponent<DataManager>();
     eng::SceneObject& holder = w.createObject("PhoneDontDestroy");

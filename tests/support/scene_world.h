@@ -1,0 +1,44 @@
+#pragma once
+// What a headless world running one of the game's real scenes needs first: a portrait phone
+// screen, the shipped catalogue, a player record on a fresh data folder, the content, and the
+// moments the game announces. The test programs that use it define CASECRAFT_SOURCE_ASSETS.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/catalogue_files.h"
+#include "foundation/game_storage.h"
+#include "foundation/helper_manager.h"
+#include "platform/core/world.h"
+
+namespace cc::test {
+
+inline std::shared_ptr<const Catalogue> ShippedCatalogue() {
+  static const std::shared_ptr<const Catalogue> shipped = [] {
+    auto load = LoadCatalogue(std::filesystem::path(CASECRAFT_SOURCE_ASSETS) / "catalogue");
+    EXPECT_TRUE(load.ok());
+    return std::shared_ptr<const Catalogue>(load.catalogue);
+  }();
+  return shipped;
+}
+
+// Sets `w` up before its scene loads; the caller closes the storage (GameStorage::Close) when done.
+inline void PrepareSceneWorld(eng::World& w, const std::filesystem::path& dataFolder, DataPlayer record,
+                              const eng::Resources& content, std::vector<std::string>& moments) {
+  using MomentHook = std::function<void(const std::string&)>;
+  w.device().screenWidth = 720;
+  w.device().screenHeight = 1280;
+  w.device().safeArea = {0, 0, 720, 1280};
+  GameStorage::Open(dataFolder);
+  HelperManager::DataPlayer(std::move(record));
+  Catalogue::Install(ShippedCatalogue());
+  w.resources() = content;
+  w.resources().add("casecraft/moment",
+                    std::make_shared<MomentHook>([&moments](const std::string& m) { moments.push_back(m); }));
+}
+
+}  // namespace cc::test
