@@ -46,6 +46,8 @@ void AdsLoading::SetUpdate(const std::string& text, float process, float duratio
   if (!a) return;
   setActive(a->content, true);
   setActive(a->loadingObject, showLoadingImage);
+  // A progress step is never a tea break, even right after one.
+  setActive(a->teaBrakeObject, false);
   a->ShowMessage(text);
   a->AnimateBar(process, durationTime);
 }

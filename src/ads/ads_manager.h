@@ -1,17 +1,22 @@
 #pragma once
-// The ads facade: the one entry point through which the game asks for advertising.
+// The ads facade: the one entry point through which the game asks for advertising. It decides
+// whether a request may go through (the master switch, the remote switches, initialisation, the
+// pacing of interstitials), hands every result back on the main thread, fades the sound out and
+// stops game time while a full-screen ad is up, and forwards the app's foreground/background
+// notices and ad revenue to the network handler (admob_handler.h).
 //
-// For now the network behind it is the scriptable AdsTestDouble (`network`): Inititalize brings
-// the network up and counts both boot-ad halves done (stepLoadSplash = 2) one frame later (or
-// after network.splashLoadSeconds); the boot and app-open readiness queries answer what the
-// double says, and only once the network is up; interstitial and rewarded requests are answered
-// by the double, always in a later frame and on the main thread, never inside the call. Banners,
-// pacing, the sound fade and the remote switches arrive with the real handler.
+// Results always reach callers on the main thread, in a later frame than the call that asked,
+// never inside it. A rewarded ad the player closes before the reward never answers: callers
+// listen to _OnRewardShowComplete to recover.
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "ads/ads_test_double.h"
+#include "ads/advertising_handler.h"
+#include "ads/ads_setting.h"
 #include "ads/ads_types.h"
 #include "foundation/callback_list.h"
 #include "foundation/main_thread_event.h"
@@ -19,97 +24,137 @@
 
 namespace cc {
 
-// The ads settings asset's switches (the unit-id waterfalls come with the network handler).
-struct AdsSetting {
-  bool useTeaBrake = true;
-  float timeWaitInter = 5;
-  float timeWaitReward = 5;
-  bool useInterSplash = true;
-  bool useOpenAdSplash = false;
-  bool useMrectSplash = true;
-  bool useNativeSplash = false;
-  bool useNativeInter = true;
-  bool useOpenAdsInter = false;
-  bool SystemLogs = true;
-  bool isDebug = false;
-};
-
 class AdsManager : public PersistentSingleton<AdsManager> {
  public:
+  using IsAdsReadyCallback = std::function<bool()>;
+
   AdvertisingModules adsProvider = AdvertisingModules::AdMob;
   AdsSetting settings;
+  // Master switch: when off, requests are refused (rewarded ads excepted).
   bool isForcedAdEnabled = true;
+  // Seconds after a full-screen ad (or after initialisation) before an interstitial may show.
   float InterstitialShowingDelay = 15;
   // Boot-ad halves finished; the boot stops waiting once it reaches 2.
   int stepLoadSplash = 0;
+  // The time from which an interstitial is allowed again (the facade's clock, Now()).
+  double lastInterstitialTime = 0;
+  // Every condition must hold for an interstitial; initialisation adds the time check.
+  std::vector<IsAdsReadyCallback> ExtraInterstitialReadyConditions;
+  std::vector<IsAdsReadyCallback> ExtraBannerReadyConditions;
 
   // Hooks several screens listen to (keep the subscription Add returns).
   CallbackList _OnInterLoaded;
   CallbackList _OnInterShowComplete;
-  // A rewarded ad that showed has closed, paid or not.
+  // A rewarded ad that showed has closed (paid or not) or failed to show.
   CallbackList _OnRewardShowComplete;
   SimpleCallback _OnRequestNativeSplashAds;
 
-  // The stand-in network; script it before the requests it should answer.
-  AdsTestDouble network;
+  const AdsSetting& AdsSettings() const { return settings; }
 
   // Starts the network and the boot-time ads (called once by the boot, after consent).
   void Inititalize();
-  // Consent came late: starts the network when it is not up and was never started (without the
-  // boot-time ads). Nothing when the master switch is off or it is already up or starting.
+  // Consent came late: starts a network that was never started, without the boot-time ads.
   void ForceInitAgain();
-  // The network reported itself up.
-  bool IsInitialized() const { return initialized_; }
-  bool IsModuleActive() const { return active_; }
+
+  static bool IsModuleEnabled(AdvertisingModules module) { return module != AdvertisingModules::Disable; }
+  bool IsModuleActive(AdvertisingModules module) const { return active_.count(module) != 0; }
+  bool IsModuleInititalized(AdvertisingModules module) const;
+  bool IsModuleActive() const { return IsModuleActive(adsProvider); }
+  bool IsInitialized() const { return IsModuleInititalized(adsProvider); }
+  // The handler of `module` while it is active.
+  AdvertisingHandler* Handler(AdvertisingModules module) const;
+
+  // The remote switches (all false without the remote-configuration component).
+  bool UseInter() const;
+  bool UseReward() const;
+  bool UseOpenAds() const;
+  bool UseSmallBanner() const;
+  bool UseMrecBanner() const;
+  bool UseNative() const;
 
   bool IsInterSplashReady() const;
   void ShowInterSplash();
+  void RequestMrectSplash();
+  void ShowMrectSplash();
+  void HideMrectSplash();
+  void DestroyMrectSplash();
   bool IsOpenAdSplashReady() const;
   void ShowOpenAdSplash();
-  bool IsOpenAdsReady() const;
-  void ShowOpenAds();
-
+  bool IsInterstitialLoaded() const;
+  void RequestInterstitial(const std::string& placement);
   // The callback runs exactly once, in a later frame: true after a shown interstitial closed,
   // false when none could be shown.
   void ShowInterstitial(AdvertisingHandler::InterstitialCallback callback, const std::string& placement);
+  bool IsRewardBasedVideoLoaded() const;
+  void RequestRewardBasedVideo(const std::string& placement);
   // The callback runs at most once, in a later frame: true when the reward was earned, false
   // when no ad could be shown, and not at all when the player closed the ad early.
   void ShowRewardBasedVideo(AdvertisingHandler::RewardedVideoCallback callback, const std::string& placement);
-  bool IsInterstitialLoaded() const { return initialized_; }
-  bool IsRewardBasedVideoLoaded() const { return initialized_; }
-
+  void ShowSmallBanner();
+  void HideSmallBanner();
+  void DestroyBanner();
+  void RequestMrectDefaultAds();
+  void ShowMrectDefault(RectanglePosition showPos, IntVec2 adPositionOffset, const std::string& placement);
+  void HideMrectDefault();
+  std::optional<std::vector<std::string>> GetAdmobMrectKeyID(MrectType type) const;
+  void RequestNativeAds(AdmobNativePanel& panel);
   // Invokes _OnRequestNativeSplashAds when set.
   void RequestNativeSplashCallBack();
+  bool IsOpenAdsReady() const;
+  void ShowOpenAds();
+  void OnAdPaid(const std::string& typeAd, const eng::AdValue& adValue);
 
-  // Any thread: queues a callback for this facade's next per-frame update.
+  // Pacing.
+  void ResetInterstitialDelayTime();
+  bool CheckInterstitialTime() const;
+  bool CheckExtraInterstitialCondition() const;
+  bool CheckExtraBannerCondition() const;
+  // The facade's clock in seconds: the wall clock at start plus the run's unscaled time, so a
+  // headless run paces ads on its simulated time.
+  double Now() const;
+
+  // Sound and game time around full-screen ads.
+  void MuteGameSound();
+  void OpenGameSound();
+  void SetVolumeFade(float endValue, float duration);
+
+  // Any thread: queues a callback for the facade's per-frame update. One queued on the main
+  // thread outside that update waits for the next frame's.
   void CallEventInMainThread(SimpleCallback callback);
   void ExecuteInterstitialCallback(bool result);
   void ExecuteRewardVideoCallback(bool result);
   void _ExcuteInterLoadedCallBack();
   void _ExcuteInterShowCompleteCallBack();
   void _ExcuteRewardShowCompleteCallBack();
-  size_t mainThreadEventsCount() const { return mainThreadEvents_.Count(); }
+  size_t mainThreadEventsCount() const;
+  // For the handler: queue entries that stay safe to call from any thread after the facade is gone.
+  std::function<void(SimpleCallback)> MainThreadPoster() const;
 
  protected:
+  void onInstanceCreate() override;
+  void onStart() override;
   void onFrame() override;
+  void onInstanceDestroy() override;
+  void onInstanceQuit() override;
 
  private:
-  // Something the network does later: at or after `frame` and `unscaledTime`.
-  struct Later {
-    uint64_t frame;
-    double unscaledTime;
-    std::function<void()> run;
-  };
-  void after(int frames, double seconds, std::function<void()> run);
   void Log(const std::string& line) const;
+  void InitModule(AdvertisingModules module);
+  void RebuildActiveModules();
 
-  bool active_ = false;
-  bool initialized_ = false;
+  // Every handler, built once; the active ones are keyed by module.
+  std::vector<std::unique_ptr<AdvertisingHandler>> advertisingModules_;
+  std::map<AdvertisingModules, AdvertisingHandler*> active_;
   AdvertisingHandler::InterstitialCallback interstitalCallback_;
   AdvertisingHandler::RewardedVideoCallback rewardedVideoCallback_;
   bool waitingForRewardVideoCallback_ = false;
-  MainThreadEventQueue mainThreadEvents_;
-  std::vector<Later> later_;
+  bool draining_ = false;
+  std::thread::id mainThread_;
+  double clockOrigin_ = 0;
+  std::shared_ptr<MainThreadEventQueue> mainThreadEvents_ = std::make_shared<MainThreadEventQueue>();
+  // Queued on the main thread outside the drain, with the frame they were queued in.
+  std::vector<std::pair<uint64_t, SimpleCallback>> nextFrame_;
+  std::shared_ptr<void> appStateListener_;
 };
 
 }  // namespace cc

@@ -27,18 +27,20 @@ struct EnumNames<AdvertisingModules> {
   static constexpr std::array<std::string_view, 2> names{"Disable", "AdMob"};
 };
 template <>
+struct EnumNames<RectanglePosition> {
+  static constexpr std::array<std::string_view, 10> names{"None", "Center", "Left",    "Right",      "Top",
+                                                          "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight"};
+};
+template <>
+struct EnumNames<AdmobNativeType> {
+  static constexpr std::array<std::string_view, 5> names{"Default", "Collab", "Inter", "Home", "Splash"};
+};
+template <>
 struct EnumNames<MrectType> {
   static constexpr std::array<std::string_view, 2> names{"collab_home", "collab_game"};
 };
 
-// The ad-network handler's callback types. The handler itself (one per network) arrives with the
-// network; until then the facade answers through its test double (ads_test_double.h).
-struct AdvertisingHandler {
-  // True when an interstitial was shown and has closed.
-  using InterstitialCallback = std::function<void(bool isDisplayed)>;
-  // True when the player earned the reward.
-  using RewardedVideoCallback = std::function<void(bool hasReward)>;
-};
+// The handler's callback types live in advertising_handler.h.
 
 // The placements callers pass with their requests.
 struct AdPlacements {

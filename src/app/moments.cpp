@@ -2,6 +2,7 @@
 
 #include "boot/game_flow_handle.h"
 #include "platform/core/log.h"
+#include "platform/services/ad_network.h"
 
 namespace app {
 namespace {
@@ -23,13 +24,28 @@ const Known kKnown[] = {
     {"step:", true, "step N of a day's play was set up (fired by the game)"},
     {"mode-dialog", false, "the mode dialog's grid is built (fired by the game)"},
     {"result", false, "the result screen popped in and counted the reward up (fired by the game)"},
+    {"ad:", true, "a full-screen test ad of the ad sandbox came up: ad:FORMAT, or ad:FORMAT:SCENE over scene SCENE"},
 };
+
+// "FORMAT" or "FORMAT:SCENE" after "ad:", FORMAT one of the full-screen formats.
+bool isAdMoment(const std::string& rest) {
+  const std::string format = rest.substr(0, rest.find(':'));
+  const bool known = format == eng::adFormatName(eng::AdFormat::Interstitial) ||
+                     format == eng::adFormatName(eng::AdFormat::Rewarded) ||
+                     format == eng::adFormatName(eng::AdFormat::AppOpen);
+  return known && (format.size() == rest.size() || format.size() + 1 < rest.size());
+}
 
 }  // namespace
 
 bool isKnownMoment(const std::string& name) {
   for (const Known& k : kKnown) {
-    if (k.prefix ? name.rfind(k.name, 0) == 0 && name.size() > std::string(k.name).size() : name == k.name) return true;
+    const std::string prefix = k.name;
+    if (!k.prefix) {
+      if (name == prefix) return true;
+    } else if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size()) {
+      return prefix != "ad:" || isAdMoment(name.substr(prefix.size()));
+    }
   }
   return false;
 }
@@ -39,7 +55,10 @@ std::string momentsHelp() {
   for (const Known& k : kKnown) {
     if (!s.empty()) s += ", ";
     s += k.name;
-    if (k.prefix) s += k.name == std::string("scene:") ? "NAME" : "N";
+    if (k.prefix) {
+      const std::string prefix = k.name;
+      s += prefix == "scene:" ? "NAME" : prefix == "ad:" ? "FORMAT[:SCENE]" : "N";
+    }
   }
   return s;
 }

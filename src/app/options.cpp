@@ -40,6 +40,10 @@ std::string usage() {
          "  --max-sim-seconds S      the scripted player is stuck after S simulated seconds\n"
          "                           (default 900 per day); exit code 3\n"
          "  --data-dir DIR           keep the player's data in DIR instead of the per-user folder\n"
+         "  --ads-config FILE        settings of the ad sandbox (JSON) over its defaults and the data\n"
+         "                           folder's sandbox-ads.json; a missing or bad file is a usage error\n"
+         "  --no-ads                 every ad load fails as with no fill: the game runs as when no ad\n"
+         "                           is ready\n"
          "  --seed N                 seed of the game's random source\n"
          "  --version                print the version\n"
          "  --help                   print this help\n"
@@ -67,14 +71,19 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
-    } else if (a == "--data-dir" || a == "--screenshot" || a == "--screenshot-at") {
+    } else if (a == "--no-ads") {
+      o.noAds = true;
+    } else if (a == "--data-dir" || a == "--screenshot" || a == "--screenshot-at" || a == "--ads-config") {
       const std::string* v = value();
       if (!v) return r;
       if (v->empty()) {
         r.error = a + " needs a value";
         return r;
       }
-      (a == "--data-dir" ? o.dataDir : a == "--screenshot" ? o.screenshot : o.screenshotAt) = *v;
+      (a == "--data-dir"     ? o.dataDir
+       : a == "--screenshot" ? o.screenshot
+       : a == "--ads-config" ? o.adsConfig
+                             : o.screenshotAt) = *v;
     } else if (a == "--frames" || a == "--seed" || a == "--autoplay-days") {
       const std::string* v = value();
       if (!v) return r;

@@ -26,6 +26,10 @@ struct Options {
   std::optional<std::string> screenshotAt;  // the moment to take it at (else frame `frames`)
   std::optional<int> autoplayDays;
   std::optional<double> maxSimSeconds;
+  // The ad sandbox: a JSON layer of its settings over the built-in ones and the data folder's
+  // sandbox-ads.json, and the switch that makes every load fail as with no fill.
+  std::optional<std::string> adsConfig;
+  bool noAds = false;
 
   // The simulated seconds the scripted player (or a screenshot moment) may take: the given
   // limit, else 900 per day asked for (at least one day's worth).

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "app/ad_sandbox.h"
 #include "app/moments.h"
 #include "app/scripted_player.h"
 #include "app/summary.h"
@@ -62,6 +63,15 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     }
   }
 
+  // The ad sandbox's settings before anything opens: a bad file named on the command line is
+  // the caller's mistake.
+  const AdSandboxSettings ads = loadAdSandboxSettings(opt, dataFolder);
+  if (!ads.config) {
+    std::cerr << "casecraft: " << ads.error << "\n";
+    if (ads.exitCode == kExitUsage) std::cerr << usage();
+    return ads.exitCode;
+  }
+
   eng::World world;
   world.random().setSeed(opt.seed);
   eng::DesktopSettings settings;
@@ -78,8 +88,12 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
   for (const std::string& f : assets.failed) eng::logWarning("asset not loaded: " + f);
   cc::RegisterContent(world);
   cc::RegisterScenes(world);
+  // The ads facade finds its network when it starts in "InitScene".
+  eng::SandboxAdNetwork::Install(world, *ads.config, opt.seed);
+  eng::logInfo("ad sandbox: " + ads.layers + ", seed " + std::to_string(opt.seed));
   world.loadScene(cc::kInitScene);
   Moments moments(world);
+  AdMoments adMoments(world);
   std::optional<ScriptedPlayer> player;
   if (opt.autoplayDays) {
     player.emplace(world, desktop->engine().input, *opt.autoplayDays, opt.simulatedLimit());
@@ -109,6 +123,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     if (player) player->beforeFrame();
   };
   hooks.afterFrame = [&] {
+    adMoments.afterFrame(moments);
     moments.afterFrame();
     if (opt.screenshot && !atEnd) {
       const bool now = opt.screenshotAt ? moments.happened(*opt.screenshotAt) : desktop->frames() == opt.frames;
@@ -139,6 +154,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
 
   desktop->run(hooks);
   if (atEnd) takeShot();
+  const AdsShown shownAds = adsShown(world);
   world.quit();  // the quit call-backs run at every end, as they do when the window closes
 
   int code = kExitDone;
@@ -167,6 +183,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
   s.simSeconds = world.time().unscaledSinceStart();
   s.frames = desktop->frames();
   s.photos = picturesWritten(picturesBefore, dataFolder);
+  s.ads = shownAds;
   std::cout << toJson(s) << std::endl;
   return code;
 }

@@ -5,6 +5,7 @@
 
 #include "app/test_scene.h"
 #include "boot/splash_popups.h"
+#include "boot/ui_wait_screen.h"
 #include "content/templates.h"
 #include "foundation/scene_names.h"
 #include "gameplay/drag_3d_object.h"
@@ -27,7 +28,9 @@
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
+#include "platform/sandbox/sandbox_ad_network.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/picking.h"
 #include "platform/ui/rect_transform.h"
 
@@ -55,6 +58,15 @@ std::optional<eng::Rect> projected(eng::World& w, const eng::SceneObject& o, eng
 }
 
 }  // namespace
+
+const char* claimName(Claim claim) {
+  switch (claim) {
+    case Claim::Paid: return "paid";
+    case Claim::Unpaid: return "unpaid";
+    case Claim::NotAsked: break;
+  }
+  return "none";
+}
 
 // ---- Hands ----
 
@@ -136,6 +148,15 @@ void Hands::dragAlong(const std::vector<eng::Vec2>& path) {
 
 void Hands::wait(float seconds) { steps_.push_back({Step::Kind::Wait, eng::Vec2(0), seconds}); }
 
+void Hands::cancel() {
+  steps_.clear();
+  waitUntil_.reset();
+  if (down_) {
+    input_.injectPointerUp(*down_);
+    down_.reset();
+  }
+}
+
 void Hands::feed() {
   while (!steps_.empty()) {
     Step& s = steps_.front();
@@ -148,9 +169,18 @@ void Hands::feed() {
       continue;
     }
     switch (s.kind) {
-      case Step::Kind::Down: input_.injectPointerDown(s.at); break;
-      case Step::Kind::Move: input_.injectPointerMove(s.at); break;
-      case Step::Kind::Up: input_.injectPointerUp(s.at); break;
+      case Step::Kind::Down:
+        input_.injectPointerDown(s.at);
+        down_ = s.at;
+        break;
+      case Step::Kind::Move:
+        input_.injectPointerMove(s.at);
+        if (down_) down_ = s.at;
+        break;
+      case Step::Kind::Up:
+        input_.injectPointerUp(s.at);
+        down_.reset();
+        break;
       case Step::Kind::Wait: break;
     }
     steps_.pop_front();
@@ -172,13 +202,20 @@ void ScriptedPlayer::beforeFrame() {
   if (!startedAt_) startedAt_ = world_.time().unscaledSinceStart();
   // The days asked for are played: at home the player only waits for the screen to be up.
   const bool goalHome = state_.daysWanted > 0 && state_.tally.days >= state_.daysWanted && activeSceneIs(world_, "HomeScene");
-  if (!hands_.busy() && !goalHome) {
-    for (auto& s : screens_) {
-      if (!s->isShowing(world_)) continue;
-      screen_ = s->name();
-      s->play(world_, hands_, state_);
+  ScreenScript* showing = nullptr;
+  for (auto& s : screens_) {
+    if (s->isShowing(world_)) {
+      showing = s.get();
       break;
     }
+  }
+  if (showing && showing->interrupts() && hands_.busy() && screen_ != showing->name()) {
+    if (hands_.fingerDown()) eng::logInfo("scripted player: " + showing->name() + " came up under the finger; it lets go");
+    hands_.cancel();
+  }
+  if (showing && !hands_.busy() && !goalHome) {
+    screen_ = showing->name();
+    showing->play(world_, hands_, state_);
   }
   hands_.feed();
 }
@@ -458,25 +495,46 @@ class GameSceneScript : public ScreenScript {
   std::vector<eng::Ref<eng::SceneObject>> dropped_;
 };
 
-// The result screen: waits until the reward has counted up and its coins have landed, then
-// leaves with the close button (no ad).
+// The result screen: waits until the reward has counted up and its coins have landed, then asks
+// once for the claim. When the claim pays, the screen goes home by itself; when it does not (no
+// ad, or the ad closed without its reward), the buttons come back and the player closes it.
 class ResultScript : public ScreenScript {
  public:
   std::string name() const override { return "UIResult"; }
   bool isShowing(eng::World&) const override {
     const cc::UIResult* screen = cc::UIResult::Instance();
-    return screen && screen->started() && screen->object().activeInHierarchy() && screen->canClick;
+    if (!screen || !screen->started() || !screen->object().activeInHierarchy()) return false;
+    // While the claim is out the player watches for its answer.
+    return screen->canClick || (claimOut_ && seen_.sameAs(&screen->object()));
   }
   void play(eng::World& w, Hands& hands, PlayerState& state) override {
     const cc::UIResult& screen = *cc::UIResult::Instance();
-    if (seen_.get() != &screen.object()) {
+    if (!seen_.sameAs(&screen.object())) {
       seen_ = &cc::UIResult::Instance()->object();
+      claimAsked_ = claimOut_ = false;
+      PlayResult result;
       cc::GameManager* gm = w.instances().get<cc::GameManager>();
-      if (gm && gm->uiGamePlay) state.tally.passes += gm->uiGamePlay->PassesDone();
+      if (gm && gm->uiGamePlay) result.passes = gm->uiGamePlay->PassesDone();
+      state.tally.passes += result.passes;
       if (gm && gm->_phoneController && gm->_phoneController->_phonePaintMeshTexture)
         state.tally.painted = gm->_phoneController->_phonePaintMeshTexture->coverage(8);
       if (screen.caseCounted) ++state.tally.cases;
       if (screen.dayAdvanced) ++state.tally.days;
+      result.day = cc::HelperManager::DataPlayer().dayNumber;
+      state.tally.results.push_back(result);
+      hands.wait(0.5f);
+      return;
+    }
+    if (claimOut_) {
+      if (screen.ClaimPending()) {
+        hands.wait(0.2f);
+        return;
+      }
+      claimOut_ = false;
+      const bool paid = !screen.canClick;
+      state.tally.results.back().claim = paid ? Claim::Paid : Claim::Unpaid;
+      eng::logInfo(std::string("scripted player: the claim ") + (paid ? "paid" : "did not pay"));
+      if (paid) ++state.tally.plays;  // the screen leaves by itself
       hands.wait(0.5f);
       return;
     }
@@ -488,6 +546,15 @@ class ResultScript : public ScreenScript {
       hands.wait(0.2f);
       return;
     }
+    if (!claimAsked_) {
+      claimAsked_ = true;
+      if (hands.pressButton("btnClaim")) {
+        ++state.actions;
+        claimOut_ = true;
+        hands.wait(0.5f);
+        return;
+      }
+    }
     if (hands.pressButton("btnClose")) {
       ++state.actions;
       ++state.tally.plays;
@@ -497,6 +564,8 @@ class ResultScript : public ScreenScript {
 
  private:
   eng::Ref<eng::SceneObject> seen_;  // the screen already counted
+  bool claimAsked_ = false;          // on that screen
+  bool claimOut_ = false;            // pressed, and its answer not seen yet
 };
 
 // The mode dialog of days 2 and later: the suggested mode when it is open, else the first open
@@ -558,9 +627,63 @@ class HomeScript : public ScreenScript {
   }
 };
 
+// A full-screen test ad of the ad sandbox: the player waits for its countdown and presses its
+// close button. A rewarded ad's button works at once, but closing early forfeits the reward, so
+// the player waits for the reward as well.
+class TestAdScript : public ScreenScript {
+ public:
+  std::string name() const override { return kTestAdRoot; }
+  bool isShowing(eng::World& w) const override {
+    const eng::SceneObject* root = w.findByName(kTestAdRoot);
+    return root && root->activeInHierarchy();
+  }
+  bool interrupts() const override { return true; }
+  void play(eng::World& w, Hands& hands, PlayerState& state) override {
+    const eng::SceneObject* root = w.findByName(kTestAdRoot);
+    if (!seen_.sameAs(root)) {
+      seen_ = const_cast<eng::SceneObject*>(root);
+      const eng::Scene* scene = w.activeScene();
+      eng::logInfo("scripted player: a test ad is up over " + (scene ? scene->name() : std::string("no scene")));
+    }
+    const eng::SceneObject* close = w.findByName(kTestAdClose);
+    const eng::Button* button = close ? close->getComponent<eng::Button>() : nullptr;
+    const auto sandbox = eng::SandboxAdNetwork::Of(w);
+    const auto ad = sandbox ? sandbox->presented() : std::nullopt;
+    const bool rewardDue = ad && ad->format == eng::AdFormat::Rewarded && !ad->rewardEarned;
+    if (!button || !button->interactable() || rewardDue || !hands.pressButton(kTestAdClose)) {
+      hands.wait(0.1f);
+      return;
+    }
+    ++state.actions;
+    ++state.tally.adsClosed;
+    eng::logInfo(std::string("scripted player: closed the test ") + (ad ? eng::adFormatName(ad->format) : "ad"));
+    hands.wait(0.3f);
+  }
+
+ private:
+  static constexpr const char* kTestAdRoot = "TestAd";
+  static constexpr const char* kTestAdClose = "TestAdClose";
+  eng::Ref<eng::SceneObject> seen_;
+};
+
+// The tea break before a full-screen ad ("Time to break!", "Wait a minute!"): the loading
+// overlay covers the screen for a few seconds and hides by itself; the player waits.
+class TeaBreakScript : public ScreenScript {
+ public:
+  std::string name() const override { return "TeaBreak"; }
+  bool isShowing(eng::World& w) const override {
+    const cc::UIWaitScreen* wait = cc::UIWaitScreen::Instance();
+    const eng::SceneObject* decoration = w.findByName("TeaBreak");
+    return (wait && wait->isActive) || (decoration && decoration->activeInHierarchy());
+  }
+  void play(eng::World&, Hands& hands, PlayerState&) override { hands.wait(0.2f); }
+};
+
 }  // namespace
 
 void addKnownScreens(ScriptedPlayer& player) {
+  player.addScreen(std::make_unique<TestAdScript>());
+  player.addScreen(std::make_unique<TeaBreakScript>());
   player.addScreen(std::make_unique<ResultScript>());
   player.addScreen(std::make_unique<ModeDialogScript>());
   player.addScreen(std::make_unique<HomeScript>());

@@ -11,7 +11,13 @@
 // first open mode that is not the special one. In a day's play it takes each step's tool from
 // the table and carries it so the nozzle sweeps the whole case in rows (again until a progress
 // bar is full), moves each item placed on the case a little and lets it go there, then presses
-// the pass button. On the result screen it waits for the reward to count up and closes it.
+// the pass button. On the result screen it waits for the reward to count up, asks for the claim
+// once, and closes the screen unless the claim paid (the screen then goes home by itself).
+//
+// Ads: a full-screen test ad of the ad sandbox (the root "TestAd") comes before every screen:
+// the player waits for its countdown (a rewarded ad's too, so the reward is paid) and presses
+// "TestAdClose"; nothing else is done meanwhile. During the tea break before an ad (the loading
+// overlay with its tea-break decoration) the player waits; it hides by itself.
 //
 // Goal: with 0 days, stop as soon as a day's play is on screen (a script sets playStarted, or the
 // game fires the moment "step:0" when the first step is set up) or "HomeScene" is active; with N
@@ -30,13 +36,30 @@
 
 namespace app {
 
+// What the result screen's claim (a rewarded ad for twice the reward again) came to.
+enum class Claim {
+  NotAsked,
+  Paid,    // the ad paid and the screen paid the claim
+  Unpaid,  // refused ("Ads not ready") or the ad closed without its reward: the buttons came back
+};
+const char* claimName(Claim claim);  // "none", "paid", "unpaid"
+
+// One result screen as the player saw it.
+struct PlayResult {
+  int day = 0;     // the record's day once the screen has moved it on
+  int passes = 0;  // the play's completed passes
+  Claim claim = Claim::NotAsked;
+};
+
 // What the summary reports; the screens count it as they get through the game.
 struct PlayTally {
   int days = 0;    // day advances
-  int plays = 0;   // result screens closed
+  int plays = 0;   // result screens left (closed, or gone home after a paid claim)
   int cases = 0;   // cases finished by the day rules
   int passes = 0;  // completed pass routines
   double painted = 0;  // share of the last play's case texels unlike the base, when its result opened
+  int adsClosed = 0;   // full-screen test ads the player closed with their close button
+  std::vector<PlayResult> results;
 };
 
 struct PlayerState {
@@ -52,6 +75,7 @@ class Hands {
   Hands(eng::World& world, eng::Input& input) : world_(world), input_(input) {}
 
   bool busy() const { return !steps_.empty(); }
+  bool fingerDown() const { return down_.has_value(); }
   // Presses and releases the centre of the active UI object `name`, when a press there would
   // land on it (or on something inside it). False when it is not on screen or covered.
   bool pressButton(const std::string& name);
@@ -64,6 +88,8 @@ class Hands {
   void dragAlong(const std::vector<eng::Vec2>& path);
   // Does nothing for `seconds` of real (unscaled) time.
   void wait(float seconds);
+  // Drops what is queued; a finger that is down lets go where it is.
+  void cancel();
 
   // Where `name` is on screen: its rectangle in pixels, clipped to the screen.
   std::optional<eng::Rect> screenRectOf(const std::string& name) const;
@@ -81,6 +107,7 @@ class Hands {
   eng::Input& input_;
   std::deque<Step> steps_;
   std::optional<double> waitUntil_;
+  std::optional<eng::Vec2> down_;  // where the finger is while it is down
 };
 
 class ScreenScript {
@@ -91,6 +118,9 @@ class ScreenScript {
   virtual bool isShowing(eng::World& world) const = 0;
   // The hands are free: queue what to do next.
   virtual void play(eng::World& world, Hands& hands, PlayerState& state) = 0;
+  // When this screen comes up over another, what the hands were doing there is dropped (a
+  // full-screen ad takes the screen from under the finger).
+  virtual bool interrupts() const { return false; }
 };
 
 enum class PlayerStatus { Playing, Done, Stuck };

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/ad_network.h"
+
 namespace app {
 
 std::string toJson(const Summary& s) {
@@ -22,6 +24,23 @@ std::string toJson(const Summary& s) {
   j["sim_seconds"] = std::round(s.simSeconds * 1000) / 1000;
   j["frames"] = s.frames;
   j["photos"] = s.photos;
+  nlohmann::ordered_json shown;
+  shown[eng::adFormatName(eng::AdFormat::Interstitial)] = s.ads.interstitial;
+  shown[eng::adFormatName(eng::AdFormat::Rewarded)] = s.ads.rewarded;
+  shown[eng::adFormatName(eng::AdFormat::AppOpen)] = s.ads.appOpen;
+  j["ads_shown"] = shown;
+  j["ads_rewarded"] = s.ads.rewards;
+  j["ads_closed"] = s.tally.adsClosed;
+  // Each result screen: the record's day after it, the play's passes and what the claim did.
+  nlohmann::ordered_json results = nlohmann::ordered_json::array();
+  for (const PlayResult& r : s.tally.results) {
+    nlohmann::ordered_json e;
+    e["day"] = r.day;
+    e["passes"] = r.passes;
+    e["claim"] = claimName(r.claim);
+    results.push_back(e);
+  }
+  j["results"] = results;
   return j.dump();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ad_sandbox.h"
 #include "app/scripted_player.h"
 
 namespace app {
@@ -18,6 +19,7 @@ struct Summary {
   double simSeconds = 0;
   uint64_t frames = 0;
   int photos = 0;  // picture files the game wrote during the run
+  AdsShown ads;    // from the ad sandbox: what really came on screen and paid
 };
 
 std::string toJson(const Summary& s);

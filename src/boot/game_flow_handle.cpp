@@ -1,5 +1,6 @@
 #include "boot/game_flow_handle.h"
 
+#include "ads/ads_boot_link.h"
 #include "ads/ads_loading.h"
 #include "ads/ads_manager.h"
 #include "ads/game_native_handle.h"
@@ -24,6 +25,30 @@ eng::Routine WaitForDone(std::shared_ptr<eng::AsyncLoad> load) {
 }
 
 }  // namespace
+
+void GameFlowHandle::onInstanceCreate() {
+  // The ad handler reads these flags and hands the resume app-open wait back here.
+  AdsBootLink& link = AdsBootLink::Of(world());
+  eng::Ref<GameFlowHandle> self(this);
+  link.gameLoaded = [] { return gameLoaded; };
+  link.canUseSplashPopup = [self] { return self && self->_canUseSplashPopup; };
+  link.waitSplashLoad = [self] { return self && self->waitSplashLoad; };
+  link.waitAdsOpen = [self] {
+    if (self) self->WaitAdsOpen();
+  };
+  link.showAdsOpenDone = [self] {
+    if (self) self->ShowAdsOpenDone();
+  };
+}
+
+void GameFlowHandle::onInstanceDestroy() {
+  AdsBootLink& link = AdsBootLink::Of(world());
+  link.gameLoaded = nullptr;
+  link.canUseSplashPopup = nullptr;
+  link.waitSplashLoad = nullptr;
+  link.waitAdsOpen = nullptr;
+  link.showAdsOpenDone = nullptr;
+}
 
 void GameFlowHandle::onStart() { startRoutine(DOInitSDK()); }
 

@@ -45,6 +45,8 @@ class GameFlowHandle : public PersistentSingleton<GameFlowHandle> {
   bool IsLoadingScene() const { return loadingScene_; }
 
  protected:
+  void onInstanceCreate() override;
+  void onInstanceDestroy() override;
   void onStart() override;
   void onFrame() override;
 

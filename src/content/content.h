@@ -66,10 +66,11 @@ std::vector<std::shared_ptr<eng::Sprite>> EmojiSprites(const eng::Resources& r);
 std::vector<std::shared_ptr<eng::Sprite>> EmojiTextSprites(const eng::Resources& r);
 
 // The loading overlay's pictures, as the resource paths it loads them by ("UI/loading_0", ...),
-// and the tea-break cup (UI/tea_break).
+// and the tea break's cup (UI/tea_break) and the 4:1 ribbon behind its line (UI/tea_break_tag).
 inline constexpr int kLoadingPictureCount = 4;
 std::vector<std::string> LoadingPicturePaths();
 inline constexpr std::string_view kTeaBreakPicture = "tea_break";
+inline constexpr std::string_view kTeaBreakTag = "tea_break_tag";
 
 // The HUD step row's icon of each step kind (UI/<name>): spray can, dryer, glitter shaker,
 // sticker, cotton, stencil, water tank, phone, slime jar, acrylic brush.

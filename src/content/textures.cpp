@@ -961,18 +961,24 @@ std::shared_ptr<eng::Texture> LoadingPicture(int i, int n) {
   return cv.texture("loading_" + std::to_string(i));
 }
 
-// The tea break before an ad: a steaming cup.
+// The tea break before an ad: a steaming cup of tea on its saucer, the tea bag's tag hanging
+// over the rim so it reads as tea, not coffee.
 std::shared_ptr<eng::Texture> TeaBreakPicture(int n) {
   using namespace palette;
   Canvas cv(n);
-  cv.fill(Ellipse({0, -0.62f}, {0.75f, 0.14f}), Color(0.85f, 0.86f, 0.92f), 0.04f);
+  cv.fill(Ellipse({0, -0.66f}, {0.78f, 0.15f}), Color(0.2f, 0.12f, 0.3f, 0.15f));
+  cv.fill(Ellipse({0, -0.62f}, {0.75f, 0.14f}), kWhite, 0.04f);
+  cv.fill(Ellipse({0, -0.6f}, {0.55f, 0.08f}), Lighter(kLilac, 0.6f));
   const Sdf cup = Intersect(Box({-0.1f, -0.2f}, {0.5f, 0.4f}, 0.0f), Ellipse({-0.1f, 0.05f}, {0.5f, 0.7f}));
   const Sdf handle = Ring({0.45f, -0.12f}, 0.17f, 0.06f);
   cv.fill(Union(cup, handle), kWhite, 0.06f);
   cv.fill(handle, kPink);
   cv.fill(cup, kPink);
-  cv.fill(Ellipse({-0.1f, 0.2f}, {0.5f, 0.08f}), Hex(0xC8925C));
+  cv.fill(Ellipse({-0.1f, 0.2f}, {0.5f, 0.08f}), Hex(0xD98A3D));
   cv.fill(Poly(HeartOutline(), 0.16f, {-0.1f, -0.2f}), kWhite);
+  cv.fill(Union(Segment({-0.3f, 0.2f}, {-0.56f, 0.28f}, 0.012f), Segment({-0.56f, 0.28f}, {-0.75f, -0.02f}, 0.012f)),
+          Color(0.55f, 0.5f, 0.6f));
+  cv.fill(Box({-0.75f, -0.13f}, {0.09f, 0.11f}, 0.02f), kLemon, 0.025f);
   for (int k = 0; k < 3; ++k) {
     const float x = -0.35f + 0.25f * static_cast<float>(k);
     cv.fill([x](Vec2 p) {
@@ -981,6 +987,19 @@ std::shared_ptr<eng::Texture> TeaBreakPicture(int n) {
     }, Color(1, 1, 1, 0.85f));
   }
   return cv.texture("tea_break");
+}
+
+// The ribbon behind the tea break's "Tea break!" line: pink with a white rim and a heart at each
+// end, drawn 4:1 so it stands unstretched in a 4:1 box.
+std::shared_ptr<eng::Texture> TeaBreakTag(int height) {
+  using namespace palette;
+  Canvas cv(height * 4, height, Color::clear());
+  const Sdf pill = Box({0, 0.06f}, {3.82f, 0.8f}, 0.8f);
+  cv.fill([pill](Vec2 p) { return pill(p + Vec2(0, 0.1f)); }, Color(0.2f, 0.12f, 0.3f, 0.22f));
+  cv.fill(pill, kWhite);
+  cv.fill(Box({0, 0.06f}, {3.68f, 0.66f}, 0.66f), [](Vec2 p) { return Mix(Lighter(kPink, 0.25f), kPink, 0.5f - p.y); });
+  for (float x : {-3.2f, 3.2f}) cv.fill(Poly(HeartOutline(), 0.3f, {x, 0.04f}), kWhite);
+  return cv.texture("tea_break_tag");
 }
 
 // The cutting mat under the case: square grid lines (every unit split in ten, every half unit
@@ -1269,6 +1288,7 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
     r.add(UiPath(n), sprite(LoadingPicture(i, 256), n));
   }
   r.add(UiPath(kTeaBreakPicture), sprite(TeaBreakPicture(256), std::string(kTeaBreakPicture)));
+  r.add(UiPath(kTeaBreakTag), sprite(TeaBreakTag(96), std::string(kTeaBreakTag)));
   for (int a = 1; a <= static_cast<int>(GameAction::Acrylic); ++a) {
     const std::string n = StepIconName(static_cast<GameAction>(a));
     if (!r.has(UiPath(n))) r.add(UiPath(n), sprite(StepPicture(a, kIcon), n));

@@ -236,7 +236,8 @@ void UIInGamePlay::PassAction() {
 }
 
 eng::Routine UIInGamePlay::PassTimeout(int serial, double seconds) {
-  co_await eng::waitRealSeconds(seconds);
+  // Game time: it stands still while an interstitial is up, however long the player watches.
+  co_await eng::waitSeconds(seconds);
   if (passInFlight_ && passSerial_ == serial && answeredSerial_ != serial) {
     eng::logWarning("no answer to the pass on step " + std::to_string(gameManager ? gameManager->currentAction : -1) +
                     "; the pass button takes presses again");

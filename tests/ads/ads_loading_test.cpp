@@ -151,3 +151,45 @@ TEST(OverlayMissing, ShowsAndHidesOnlyWarn) {
 
 }  // namespace
 }  // namespace cc
+
+// ---- The tea-break decoration: on exactly for the showings that ask for it ----
+namespace cc {
+namespace {
+
+TEST_F(Overlay, TheTeaBreakShowsExactlyWhenAShowingAsksForIt) {
+  struct Showing {
+    const char* name;
+    std::function<void()> show;
+    bool teaBreak;
+    bool picture;
+  };
+  const Showing showings[] = {
+      {"tea break", [] { AdsLoading::ShowLoading("Tea time", 2, true, true); }, true, true},
+      {"tea break, no picture", [] { AdsLoading::ShowLoading("Tea time", 2, false, true); }, true, false},
+      {"loading", [] { AdsLoading::ShowLoading("Tea time", 2, true, false); }, false, true},
+      {"loading, no picture", [] { AdsLoading::ShowLoading("Tea time", 2, false, false); }, false, false},
+      {"notice", [] { AdsLoading::ShowNotice("Tea time", 2); }, false, false},
+  };
+  // Each after a showing with and one without the decoration, so none keeps what came before.
+  for (bool before : {true, false}) {
+    for (const Showing& s : showings) {
+      SCOPED_TRACE(std::string(s.name) + (before ? " after a tea break" : " after a plain showing"));
+      AdsLoading::ShowLoading("before", 1, true, before);
+      ASSERT_EQ(overlay->teaBrakeObject->activeInHierarchy(), before);
+      advance(0.5);
+      s.show();
+      EXPECT_TRUE(overlay->content->activeInHierarchy());
+      EXPECT_EQ(message(), "Tea time");
+      EXPECT_EQ(overlay->teaBrakeObject->activeInHierarchy(), s.teaBreak);
+      EXPECT_EQ(overlay->loadingObject->activeInHierarchy(), s.picture);
+      advance(1.5);
+      EXPECT_EQ(overlay->teaBrakeObject->activeInHierarchy(), s.teaBreak) << "all through the showing";
+      advance(0.6);
+      EXPECT_FALSE(overlay->content->activeInHierarchy());
+      EXPECT_FALSE(overlay->teaBrakeObject->activeInHierarchy()) << "gone with the overlay";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cc

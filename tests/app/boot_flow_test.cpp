@@ -26,6 +26,9 @@ class FirstStep : public eng::Component {
 struct BootFlow : ::testing::Test {
   cc::test::BootWorld b;
   void SetUp() override {
+    // Full-screen ads stay up until someone presses their close button, as in a run.
+    for (eng::AdFormat f : {eng::AdFormat::Interstitial, eng::AdFormat::Rewarded, eng::AdFormat::AppOpen})
+      b.adNetwork.format(f).autoClose = false;
     b.w.registerScene(cc::kGameScene, [](eng::World& w, eng::Scene&) { w.createObject("Play").addComponent<FirstStep>(); });
   }
   // Plays until the player stops; the screens it acted on, in order, once each.
@@ -48,8 +51,11 @@ TEST_F(BootFlow, WithNoDaysThePlayerAnswersTheDueQuestionAndStopsAtTheFirstStep)
   p.watchMoments(moments);
   addKnownScreens(p);
   b.boot();
-  EXPECT_EQ(play(p, moments, 120), std::vector<std::string>{"SplashMode"});
+  // The boot's interstitial comes up first; the player waits it out and closes it.
+  EXPECT_EQ(play(p, moments, 120), (std::vector<std::string>{"TestAd", "SplashMode"}));
   EXPECT_EQ(p.status(), PlayerStatus::Done);
+  EXPECT_EQ(p.state().tally.adsClosed, 1);
+  EXPECT_EQ(b.adCounts(eng::AdFormat::Interstitial).closes, 1);
   EXPECT_EQ(b.scene(), cc::kGameScene);
   EXPECT_TRUE(moments.happened("step:0"));
   EXPECT_TRUE(moments.happened("opening"));
@@ -65,10 +71,10 @@ TEST_F(BootFlow, AtTheNextLaunchItAnswersTheAgeWithOneStepUpAndSubmit) {
   p.watchMoments(moments);
   addKnownScreens(p);
   b.boot();
-  EXPECT_EQ(play(p, moments, 120), std::vector<std::string>{"SplashAge"});
+  EXPECT_EQ(play(p, moments, 120), (std::vector<std::string>{"TestAd", "SplashAge"}));
   EXPECT_EQ(p.status(), PlayerStatus::Done);
   EXPECT_EQ(cc::GameStorage::GetPref("SelectAge"), 8);
-  EXPECT_EQ(p.state().actions, 2);
+  EXPECT_EQ(p.state().actions, 3) << "the ad's close, one step up, submit";
 }
 
 TEST_F(BootFlow, WithoutTheFirstStepThePlayerIsStuckInTheGame) {

@@ -32,6 +32,7 @@ TEST_F(CasecraftCommand, UsageErrorsExitTwoWithOneLineAndTheUsage) {
       {"--headless --offscreen", "cannot be used together"},
       {"--headless --screenshot a.png", "--screenshot needs --frames N or --screenshot-at EVENT"},
       {"--headless --screenshot a.png --screenshot-at lunch", "unknown moment \"lunch\""},
+      {"--headless --ads-config", "--ads-config needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -58,6 +59,8 @@ TEST_F(CasecraftCommand, HelpAndVersion) {
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("--autoplay-days N"), std::string::npos);
   EXPECT_NE(r.out.find("--screenshot-at EVENT"), std::string::npos);
+  EXPECT_NE(r.out.find("--ads-config FILE"), std::string::npos);
+  EXPECT_NE(r.out.find("--no-ads"), std::string::npos);
   r = run("--version", "", false);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "casecraft 0.1.0\n");
@@ -70,14 +73,50 @@ TEST_F(CasecraftCommand, AnUnusableDataFolderIsARuntimeError) {
   EXPECT_NE(r.err.find("data folder"), std::string::npos) << r.err;
 }
 
+// The file named on the command line is the caller's: a usage error. The data folder's is the
+// player's data: a runtime error. Either way nothing runs and the line names the file and the key.
+TEST_F(CasecraftCommand, AnAdSandboxSettingsFileThatCannotBeUsedStopsTheRunNamingTheFileAndTheKey) {
+  struct Case {
+    std::string what, args, dataFile;
+    int code;
+    std::vector<std::string> said;
+  };
+  std::ofstream(dir / "bad-key.json") << R"({"rewarded": {"fill": 3}})";
+  std::ofstream(dir / "not-json.json") << "{ fill: 1";
+  std::ofstream(dir / "good.json") << R"({"rewarded": {"fill": 1}})";
+  const std::string d = dir.string();
+  const Case cases[] = {
+      {"missing", "--ads-config '" + d + "/none.json'", "", 2, {"--ads-config ", "none.json: no such file"}},
+      {"not JSON", "--ads-config '" + d + "/not-json.json'", "", 2, {"not-json.json: not valid JSON"}},
+      {"a bad value", "--ads-config '" + d + "/bad-key.json'", "", 2, {"bad-key.json: ", "rewarded.fill"}},
+      {"the data folder's", "--ads-config '" + d + "/good.json'", R"({"threads": 0})", 1,
+       {"sandbox-ads.json: ", "threads"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(dir / "data");
+    fs::remove(dir / "data" / "sandbox-ads.json");
+    if (!c.dataFile.empty()) std::ofstream(dir / "data" / "sandbox-ads.json") << c.dataFile;
+    const Outcome r = run("--headless --frames 1 " + c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, "") << "nothing ran";
+    const std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(first.rfind("casecraft: ", 0), 0u) << r.err;
+    for (const std::string& part : c.said) EXPECT_NE(first.find(part), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("usage: casecraft") != std::string::npos, c.code == 2) << "the usage follows a usage error";
+  }
+}
+
 TEST_F(CasecraftCommand, AHeadlessRunPrintsItsSummaryWithEveryField) {
   const Outcome r = run("--headless --frames 30 --seed 42");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto j = summary(r);
   ASSERT_TRUE(j.is_object()) << r.out;
   for (const char* f : {"ok", "exit_reason", "scene", "days", "plays", "cases", "passes", "painted", "day", "coins",
-                        "seed", "sim_seconds", "frames", "photos"})
+                        "seed", "sim_seconds", "frames", "photos", "ads_shown", "ads_rewarded", "ads_closed", "results"})
     EXPECT_TRUE(j.contains(f)) << f;
+  EXPECT_EQ(j["ads_shown"], nlohmann::json::parse(R"({"interstitial": 0, "rewarded": 0, "app-open": 0})"));
+  EXPECT_EQ(j["results"], nlohmann::json::array());
   EXPECT_EQ(j["ok"], true);
   EXPECT_EQ(j["exit_reason"], "frames");
   EXPECT_EQ(j["frames"], 30);
@@ -178,8 +217,16 @@ TEST_F(CasecraftCommand, AFreshStartLogsTheBootInOrderAndReachesTheDaysPlay) {
 }
 
 TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAndAPhotoOfTheCase) {
-  Outcome r = run("--headless --autoplay-days 1");
+  // The claim's ad always fills here: the command line's layer over the data folder's.
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "sandbox-ads.json") << R"({"rewarded": {"fill": 0}, "threads": 3})";
+  std::ofstream(dir / "fills.json") << R"({"rewarded": {"fill": 1}})";
+  Outcome r = run("--headless --autoplay-days 1 --ads-config '" + (dir / "fills.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("ad sandbox: built-in defaults + " + (dir / "data" / "sandbox-ads.json").string() + " + " +
+                       (dir / "fills.json").string() + ", seed "),
+            std::string::npos)
+      << "the layers used are logged";
   const auto s = summary(r);
   EXPECT_EQ(s["scene"], "HomeScene");
   EXPECT_EQ(s["days"], 1);
@@ -191,7 +238,10 @@ TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAndAPhotoOfThe
   const auto saved = nlohmann::json::parse(slurp(dir / "data" / "save.json"), nullptr, false)["Phone_DIY_Data"];
   EXPECT_EQ(saved["dayNumber"], 2);
   EXPECT_EQ(saved["dayComplete"], 0);
-  EXPECT_EQ(saved["playerCoin"], 80) << "20 a step";
+  EXPECT_EQ(s["results"], nlohmann::json::parse(R"([{"day": 2, "passes": 4, "claim": "paid"}])"));
+  EXPECT_EQ(s["ads_rewarded"], 1);
+  EXPECT_EQ(saved["playerCoin"], 240) << "20 a step, and the claim's ad paid twice that again";
+  EXPECT_EQ(s["coins"], 240);
   EXPECT_EQ(saved["listMode"], nlohmann::json::array({2, 3, 4}));
 
   // The photo: the case drawn in the middle on a clear background.

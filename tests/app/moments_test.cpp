@@ -50,9 +50,12 @@ TEST(ScreenshotMoments, TheHookLeavesWithItsMomentsAndUnknownNamesAreNoted) {
 }
 
 TEST(ScreenshotMoments, KnownNames) {
-  for (const char* name : {"start", "end", "home", "result", "boot-done", "opening", "scene:HomeScene", "step:3"})
+  for (const char* name : {"start", "end", "home", "result", "boot-done", "opening", "scene:HomeScene", "step:3",
+                           "ad:interstitial", "ad:rewarded:DemoCore", "ad:app-open"})
     EXPECT_TRUE(isKnownMoment(name)) << name;
-  for (const char* name : {"", "scene:", "step:", "Home", "results"}) EXPECT_FALSE(isKnownMoment(name)) << name;
+  for (const char* name : {"", "scene:", "step:", "Home", "results", "ad:", "ad:banner", "ad:Interstitial",
+                           "ad:rewarded:", "ad::DemoCore"})
+    EXPECT_FALSE(isKnownMoment(name)) << name;
 }
 
 }  // namespace

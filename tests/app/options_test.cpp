@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/options.h"
 
 namespace app {
@@ -18,10 +20,38 @@ TEST(CommandOptions, ACommandLineThatMakesSenseIsRead) {
   EXPECT_EQ(o.autoplayDays, 2);
   EXPECT_EQ(o.simulatedLimit(), 12.5);
 
+  EXPECT_FALSE(o.adsConfig);
+  EXPECT_FALSE(o.noAds);
+
   EXPECT_EQ(parseOptions({}).options.display, DisplayChoice::Window);
   EXPECT_EQ(parseOptions({"--headless"}).options.display, DisplayChoice::Headless);
   EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "scene:HomeScene"}).error, "");
   EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "step:0"}).error, "");
+}
+
+TEST(CommandOptions, TheAdSandboxOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> adsConfig;
+    bool noAds;
+  };
+  const Case cases[] = {
+      {{"--headless"}, std::nullopt, false},
+      {{"--ads-config", "ads.json"}, "ads.json", false},
+      {{"--no-ads"}, std::nullopt, true},
+      {{"--no-ads", "--ads-config", "a b.json", "--headless"}, "a b.json", true},
+      {{"--ads-config", "first.json", "--ads-config", "second.json"}, "second.json", false},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = parseOptions(c.args);
+    ASSERT_EQ(r.error, "") << c.args[0];
+    EXPECT_EQ(r.options.adsConfig, c.adsConfig) << c.args[0];
+    EXPECT_EQ(r.options.noAds, c.noAds) << c.args[0];
+  }
+  const std::string help = usage();
+  EXPECT_NE(help.find("--ads-config FILE"), std::string::npos);
+  EXPECT_NE(help.find("--no-ads"), std::string::npos);
+  EXPECT_NE(help.find("ad:FORMAT[:SCENE]"), std::string::npos) << "the ad moments are listed";
 }
 
 TEST(CommandOptions, TheSimulatedLimitDefaultsToNineHundredSecondsPerDay) {
@@ -50,6 +80,12 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--screenshot-at", "home"}, "--screenshot-at needs --screenshot FILE"},
       {{"--screenshot", "a.png", "--screenshot-at", "lunch"}, "unknown moment \"lunch\""},
       {{"--screenshot", "a.png", "--screenshot-at", "scene:"}, "unknown moment \"scene:\""},
+      {{"--screenshot", "a.png", "--screenshot-at", "ad:banner"}, "unknown moment \"ad:banner\""},
+      {{"--screenshot", "a.png", "--screenshot-at", "ad:interstitial:"}, "unknown moment \"ad:interstitial:\""},
+      {{"--ads-config"}, "--ads-config needs a value"},
+      {{"--ads-config", "--no-ads"}, "--ads-config needs a value"},
+      {{"--ads-config", ""}, "--ads-config needs a value"},
+      {{"--no-ads=1"}, "unknown option \"--no-ads=1\""},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseOptions(c.args);

@@ -1,6 +1,6 @@
-// The boot in "InitScene", on the headless clock: its stages as the loading overlay shows them,
-// the wait for the boot ads, where it goes next, the consent retry, scene changes and the
-// app-open wait.
+// The boot in "InitScene", on the headless clock and the sandbox ad network: its stages as the
+// loading overlay shows them, the wait for the boot ads, where it goes next, the consent retry,
+// scene changes and the app-open wait on return to the foreground.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,9 +101,11 @@ TEST(BootProgress, TheBootLogsItsServicesInOrder) {
 
 TEST(BootWait, BootAdsCountedAfterFourSecondsEndTheWaitInThatFrame) {
   BootWorld b;
+  // The boot interstitial takes 4 s to load; the banner half is counted at once (no splash
+  // banner is waited for).
+  b.adNetwork.interstitial.loadSeconds = 4;
   b.boot();
   AdsManager& ads = *AdsManager::Instance();
-  ads.network.splashLoadSeconds = 4;
   uint64_t countedAt = 0;
   std::vector<Stage> stages;
   for (double t = 0; t < 40 && b.scene() != kSplashScene; t += BootWorld::kFrame) {
@@ -160,23 +162,36 @@ TEST(BootDestination, SplashSceneOrHomeSceneByTheAnswersAndTheEditorFlag) {
   }
 }
 
-TEST(BootAds, AReadyBootInterstitialWinsOverAReadyAppOpenAdAndOnlyOneShows) {
+TEST(BootAds, TheBootInterstitialWinsOverTheAppOpenAdAndOnlyOneShows) {
+  // Which boot ad the settings ask for, and whether the network fills it.
   struct Case {
-    bool interReady, openReady;
-    int interShown, openShown;
+    const char* name;
+    bool useInter, useOpen;
+    double interFill, openFill;
+    int interShown, openShown, openAsked;
   };
-  const Case cases[] = {{true, true, 1, 0}, {false, true, 0, 1}, {true, false, 1, 0}, {false, false, 0, 0}};
+  const Case cases[] = {
+      {"both wanted, both fill", true, true, 1, 1, 1, 0, 0},
+      {"both wanted, no interstitial: the app-open ad is no stand-in", true, true, 0, 1, 0, 0, 0},
+      {"app-open only", false, true, 1, 1, 0, 1, 1},
+      {"app-open only, no fill", false, true, 1, 0, 0, 0, 1},
+      {"interstitial only", true, false, 1, 1, 1, 0, 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "inter " << c.interReady << ", app-open " << c.openReady);
+    SCOPED_TRACE(c.name);
     BootWorld b;
+    b.adNetwork.interstitial.fill = c.interFill;
+    b.adNetwork.appOpen.fill = c.openFill;
     b.boot();
     AdsManager& ads = *AdsManager::Instance();
-    ads.settings.useOpenAdSplash = true;
-    ads.network.interSplashReady = c.interReady;
-    ads.network.openAdSplashReady = c.openReady;
+    ads.settings.useInterSplash = c.useInter;
+    ads.settings.useOpenAdSplash = c.useOpen;
     ASSERT_TRUE(b.runUntilScene(kSplashScene));
-    EXPECT_EQ(ads.network.interSplashShown, c.interShown);
-    EXPECT_EQ(ads.network.openAdSplashShown, c.openShown);
+    EXPECT_EQ(b.adCounts(eng::AdFormat::Interstitial).shows, c.interShown);
+    EXPECT_EQ(b.adCounts(eng::AdFormat::AppOpen).shows, c.openShown);
+    EXPECT_EQ(b.adCounts(eng::AdFormat::AppOpen).loadsAsked, c.openAsked);
+    EXPECT_FALSE(Sandbox(b.w)->presented()) << "the boot ad closed before the scene came";
+    EXPECT_EQ(b.w.time().scale(), 1.0f);
   }
 }
 
@@ -208,16 +223,27 @@ TEST(ConsentRetry, ConsentGivenAtBootIsNeverAskedAgain) {
   EXPECT_TRUE(GameFlowHandle::Instance()->isAcceptUMP);
 }
 
-// A run whose questions were answered, booted home, where nothing moves on by itself.
+// Boots a run whose questions were answered home, where nothing moves on by itself.
+void BootHome(BootWorld& b) {
+  b.boot();
+  GameFlowHandle::Instance()->forceUseSplashPopup = false;
+  for (double t = 0; t < 60 && !GameFlowHandle::gameLoaded; t += BootWorld::kFrame) b.frame();
+  ASSERT_EQ(b.scene(), kHomeScene);
+  b.advance(1);
+}
+
+// The player leaves the app and comes back to it.
+void LeaveAndReturn(BootWorld& b) {
+  b.w.appPause(true);
+  b.frame();
+  b.w.appPause(false);
+  b.frame();
+  b.frame();
+}
+
 struct AtHome : ::testing::Test {
   BootWorld b{WithConsent(), {{"SelectMode", 1}, {"SelectAge", 9}}};
-  void SetUp() override {
-    b.boot();
-    GameFlowHandle::Instance()->forceUseSplashPopup = false;
-    for (double t = 0; t < 60 && !GameFlowHandle::gameLoaded; t += BootWorld::kFrame) b.frame();
-    ASSERT_EQ(b.scene(), kHomeScene);
-    b.advance(1);
-  }
+  void SetUp() override { BootHome(b); }
 };
 
 TEST_F(AtHome, ASecondSingleSceneLoadWhileOneRunsIsIgnored) {
@@ -245,33 +271,46 @@ TEST_F(AtHome, AnUnknownSceneIsLoggedAndTheNextChangeStillWorks) {
   EXPECT_TRUE(b.runUntilScene(kGameScene, 5));
 }
 
-TEST_F(AtHome, WaitAdsOpenShowsTheFirstReadyAppOpenAdOnceAndStopsGameTimeUntilItIsDone) {
-  AdsManager& ads = *AdsManager::Instance();
-  GameFlowHandle& flow = *GameFlowHandle::Instance();
-  flow.WaitAdsOpen();
-  b.frame();
+TEST(AppOpenOnReturn, WaitAdsOpenShowsTheFirstReadyAppOpenAdOnceAndStopsGameTimeUntilItIsDone) {
+  BootWorld b{WithConsent(), {{"SelectMode", 1}, {"SelectAge", 9}}};
+  // The app-open ad takes 2 s to load, and the player closes it.
+  b.adNetwork.appOpen.loadSeconds = 2;
+  b.adNetwork.appOpen.autoClose = false;
+  BootHome(b);
+  ASSERT_EQ(b.adCounts(eng::AdFormat::AppOpen).loadsAsked, 0) << "not preloaded";
+  LeaveAndReturn(b);
   EXPECT_EQ(b.overlayText(), "Loading... please wait!");
-  b.advance(2);
-  EXPECT_EQ(ads.network.openAdsShown, 0);
-  ads.network.openAdsReady = true;
+  EXPECT_TRUE(b.overlay().IsShowing());
+  EXPECT_EQ(b.adCounts(eng::AdFormat::AppOpen).loadsAsked, 1);
+  b.advance(1.8);
+  EXPECT_EQ(b.adCounts(eng::AdFormat::AppOpen).shows, 0);
   b.advance(0.5);
-  EXPECT_EQ(ads.network.openAdsShown, 1);
+  EXPECT_EQ(b.adCounts(eng::AdFormat::AppOpen).shows, 1);
   EXPECT_EQ(b.w.time().scale(), 0.0f);
   b.advance(1);
   EXPECT_FALSE(b.overlay().IsShowing()) << "the overlay makes way for the ad";
-  flow.ShowAdsOpenDone();
+  EXPECT_EQ(b.w.time().scale(), 0.0f) << "still up";
+  b.tap("TestAdClose");
+  b.frame();
+  EXPECT_FALSE(Sandbox(b.w)->presented());
   EXPECT_EQ(b.w.time().scale(), 1.0f);
   b.advance(10);
-  EXPECT_EQ(ads.network.openAdsShown, 1) << "the wait ends with its one show";
+  EXPECT_EQ(b.adCounts(eng::AdFormat::AppOpen).shows, 1) << "the wait ends with its one show";
+  EXPECT_FALSE(b.overlay().IsShowing());
 }
 
-TEST_F(AtHome, WaitAdsOpenWithoutAnAdHidesTheOverlayOnceItsBarIsFull) {
-  GameFlowHandle::Instance()->WaitAdsOpen();
+TEST(AppOpenOnReturn, WaitAdsOpenWithoutAnAdHidesTheOverlayOnceItsBarIsFull) {
+  BootWorld b{WithConsent(), {{"SelectMode", 1}, {"SelectAge", 9}}};
+  b.adNetwork.appOpen.fill = 0;
+  BootHome(b);
+  LeaveAndReturn(b);
+  EXPECT_EQ(b.overlayText(), "Loading... please wait!");
   b.advance(10.5);
   EXPECT_TRUE(b.overlay().IsShowing());
   b.advance(0.4);
   EXPECT_FALSE(b.overlay().IsShowing());
-  EXPECT_EQ(AdsManager::Instance()->network.openAdsShown, 0);
+  EXPECT_EQ(b.adCounts(eng::AdFormat::AppOpen).loadsAsked, 1);
+  EXPECT_EQ(b.adCounts(eng::AdFormat::AppOpen).shows, 0);
   EXPECT_EQ(b.w.time().scale(), 1.0f);
 }
 

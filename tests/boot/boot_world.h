@@ -1,6 +1,7 @@
 #pragma once
 // The boot scenes ("InitScene", "SplashScene") in a headless world on a portrait phone screen,
-// with the shipped catalogue, a fresh data folder and a consent service of the test's choosing.
+// with the shipped catalogue, a fresh data folder, a consent service of the test's choosing, the
+// shipped ads settings and the sandbox ad network (quick answers unless the test says otherwise).
 // "DemoCore" and "HomeScene" are stand-ins that count how often they were built, so a test sees
 // where the boot and the first-run scene went, and how many times.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "ads/ads_loading.h"
 #include "ads/ads_manager.h"
+#include "ads/ads_setting.h"
 #include "ads/consent_service.h"
 #include "analytics/firebase_log_handle.h"
 #include "boot/game_flow_handle.h"
@@ -23,10 +25,13 @@
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
 #include "foundation/temp_folder.h"
+#include "platform/assets/assets.h"
 #include "platform/core/runner.h"
 #include "platform/engine/engine.h"
+#include "platform/sandbox/sandbox_ad_network.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/picking.h"
+#include "support/ads_rig.h"
 
 namespace cc::test {
 
@@ -58,6 +63,8 @@ struct BootWorld {
   eng::Engine engine = eng::installEngine(w);
   std::shared_ptr<ConsentService> consent;
   std::map<std::string, int> builds;  // stand-in scenes built, by name
+  // What the ad network does; installed by boot(), so a test changes it before.
+  eng::SandboxAdConfig adNetwork = QuickAds();
 
   // Stored answers to start with: {"SelectMode", 0}, ...
   explicit BootWorld(ConsentService::Settings consentSettings = WithConsent(),
@@ -73,6 +80,9 @@ struct BootWorld {
     FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialing;
     GameFlowHandle::gameLoaded = false;
     consent = ConsentService::Install(w, consentSettings);
+    // The facade reads the shipped settings from the resources, as in a run.
+    w.resources().add(kAdsSettingResource,
+                      std::make_shared<eng::TextResource>(eng::TextResource{"AdsSetting", ShippedAdsSettingText()}));
     RegisterBootScenes(w);
     for (const char* name : {kGameScene, kHomeScene})
       w.registerScene(name, [this, name](eng::World&, eng::Scene&) { ++builds[name]; });
@@ -89,8 +99,10 @@ struct BootWorld {
   double now() const { return w.time().unscaledSinceStart(); }
   std::string scene() const { return w.activeScene() ? w.activeScene()->name() : ""; }
 
-  // Loads "InitScene" and steps its first frame (the boot starts there).
+  // Puts the ad network in place, loads "InitScene" and steps its first frame (the boot starts
+  // there; the facade it builds listens to the network from its start).
   void boot() {
+    eng::SandboxAdNetwork::Install(w, adNetwork, 7);
     w.loadScene(kInitScene);
     frame();
   }
@@ -125,6 +137,7 @@ struct BootWorld {
     return *o;
   }
   std::string text(const std::string& name) { return object(name).getComponent<eng::Text>()->text(); }
+  eng::SandboxAdCounts adCounts(eng::AdFormat format) { return Sandbox(w)->counts(format); }
 
   // A finger on the centre of a UI object: pressed this frame, lifted the next.
   eng::Vec2 pixelOf(const eng::SceneObject& o) {

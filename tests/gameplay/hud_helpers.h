@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the HUD, panel and special-item tests: the eleven panels with their catalogue
-// lists, what applying an item of each visibly does, and the rewarded-ad stand-in.
+// lists, what applying an item of each visibly does, and the ads on the sandbox network.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +18,7 @@
 #include "platform/paint/decal.h"
 #include "platform/render/material.h"
 #include "platform/ui/elements.h"
+#include "support/ads_rig.h"
 
 namespace cc::test {
 
@@ -118,7 +119,6 @@ inline UISelectBase& ButtonAt(const eng::Ref<ShopBase>& panel, size_t i) {
   return *ItemButtonAt(panel, i).getComponent<UISelectBase>();
 }
 
-// The ads facade the boot would have left behind, with its stand-in network.
 // For tests that start a mode on the controller themselves: the mode dialog of days 2 and later
 // is closed first, so it does not cover the HUD.
 inline void CloseModeDialog(GameSceneWorld& g) {
@@ -126,9 +126,10 @@ inline void CloseModeDialog(GameSceneWorld& g) {
   g.advance(0.5);
 }
 
-inline AdsManager& AddAds(GameSceneWorld& g) {
-  eng::SceneObject& o = g.w.createObject("AdsManager");
-  return o.addComponent<AdsManager>();
-}
+// The ads as the boot would have left them, on the sandbox network (support/ads_rig.h): quick
+// fills, test ads that run 1 s and close themselves, interstitials paced 15 s.
+inline AdsManager& AddAds(GameSceneWorld& g, const AdsRigOptions& o = {}) { return AddAds(g.w, o); }
+// Plays on until the ad a tap asked for is over and its answer is in (nothing when none was asked).
+inline void SettleAds(GameSceneWorld& g) { EXPECT_TRUE(SettleAds(g.w)) << "the ads never settled"; }
 
 }  // namespace cc::test

@@ -1,6 +1,7 @@
 // The mode dialog of days 2 and later in the real game scene, played through its buttons: the
 // grid, the day locks and the tries by ad, the special mode's purchase, the suggestion hint, and
-// the choice gate that lets exactly one accepted choice start the day's game.
+// the choice gate that lets exactly one accepted choice start the day's game. Rewarded ads come
+// from the sandbox network.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "foundation/sc_static.h"
 #include "gameplay/ui_selec_mode_home.h"
 #include "hud_helpers.h"
+#include "platform/core/log.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/ui_events.h"
 #include "ui/show_toas.h"
@@ -43,8 +45,9 @@ struct ModeWorld {
   AdsManager& ads;
   bool opened = false;
 
-  explicit ModeWorld(DataPlayer record, std::shared_ptr<const Catalogue> catalogue = nullptr)
-      : g(std::move(record), std::move(catalogue)), ads(AddAds(g)) {
+  explicit ModeWorld(DataPlayer record, std::shared_ptr<const Catalogue> catalogue = nullptr,
+                     const AdsRigOptions& adsOptions = {})
+      : g(std::move(record), std::move(catalogue)), ads(AddAds(g, adsOptions)) {
     HelperManager::Save();  // the record as the day began
     opened = g.waitFor("mode-dialog");
     g.advance(0.3);  // the pop-in is over
@@ -69,6 +72,7 @@ struct ModeWorld {
     return t.rectToas->object().activeInHierarchy() ? t.txt->text() : "";
   }
   size_t openings() const { return static_cast<size_t>(std::count(g.moments.begin(), g.moments.end(), "opening")); }
+  eng::SandboxAdCounts rewarded() { return Sandbox(g.w)->counts(eng::AdFormat::Rewarded); }
 
   // Swipes the grid, as a finger would, until `o` is well inside the view (or the grid can go
   // no further).
@@ -237,50 +241,64 @@ TEST(ModeDialog, RejectedTapsStartNothingAndLeaveTheChoiceOpen) {
   m.press("ModeSelect1");
   m.press("ModeAds3");
   m.g.advance(0.1);
-  EXPECT_TRUE(m.ads.network.rewardPlacements.empty()) << "a try after a choice asks no ad";
+  EXPECT_EQ(m.rewarded().loadsAsked, 0) << "a try after a choice asks no ad";
   m.expectPlays(1, kPhoneDIY);
   EXPECT_EQ(m.record().listMode, (std::vector<int>{2, 3, 4}));
 }
 
 TEST(ModeDialog, ATryByAdPlaysTheLockedModeOnceAndSavesNothing) {
-  ModeWorld m(OnDay(2));
+  AnalyticsOn analytics;
+  eng::LogCapture log;
+  AdsRigOptions o;
+  o.network.rewarded.loadSeconds = 3;  // the ad takes its time; taps meanwhile must not stack
+  ModeWorld m(OnDay(2), nullptr, o);
   ASSERT_TRUE(m.opened);
   const nlohmann::json before = m.saved();
-  m.ads.network.answerFrames = 10;  // the ad takes its time; taps meanwhile must not stack
   m.press("ModeAds2");
   m.press("ModeAds2");
   m.press("ModeSelect0");
+  ASSERT_FALSE(Sandbox(m.g.w)->presented()) << "the presses came while the ad loaded";
   m.expectPlays(2, kPhonePopItDIY);
-  EXPECT_EQ(m.ads.network.rewardPlacements, (std::vector<std::string>{"OnTryModeLock"}));
+  EXPECT_EQ(AdCallPlacements(log, "reward_video"), (std::vector<std::string>{"OnTryModeLock"}));
+  EXPECT_EQ(m.rewarded().shows, 1);
   EXPECT_EQ(m.record().listMode, (std::vector<int>{2, 3, 4})) << "still locked for later days";
   EXPECT_EQ(m.saved(), before) << "a try saves nothing";
 }
 
+// A rewarded ad that brings no reward.
 struct FailedAdCase {
-  RewardAnswer answer;
+  bool fills;  // false: refused once the tea break is over
+  bool closeEarly;
   std::string toast;
 };
 
-void PrintTo(const FailedAdCase& c, std::ostream* os) {
-  *os << (c.answer == RewardAnswer::Refuse ? "refused" : "closed early");
+void PrintTo(const FailedAdCase& c, std::ostream* os) { *os << (c.fills ? "closed early" : "refused"); }
+
+AdsRigOptions Failing(const FailedAdCase& c) {
+  AdsRigOptions o;
+  if (!c.fills) o.network.rewarded.fill = 0;
+  o.network.rewarded.closeEarly = c.closeEarly;
+  return o;
 }
 
 TEST(ModeDialog, ARefusedOrAbandonedTryGivesTheChoiceBack) {
-  for (const FailedAdCase& c :
-       {FailedAdCase{RewardAnswer::Refuse, "Ads not ready"}, FailedAdCase{RewardAnswer::CloseEarly, ""}}) {
+  AnalyticsOn analytics;
+  for (const FailedAdCase& c : {FailedAdCase{false, false, "Ads not ready"}, FailedAdCase{true, true, ""}}) {
     SCOPED_TRACE(::testing::PrintToString(c));
-    ModeWorld m(OnDay(3));
+    eng::LogCapture log;
+    ModeWorld m(OnDay(3), nullptr, Failing(c));
     ASSERT_TRUE(m.opened);
-    m.ads.network.rewardScript = {c.answer};
     m.press("ModeAds3");
-    m.g.advance(0.2);
-    EXPECT_EQ(m.toast(), c.toast);
+    EXPECT_FALSE(m.gateOpen()) << "taken while the ad is on";
+    SettleAds(m.g);
+    EXPECT_EQ(m.rewarded().shows, c.fills ? 1 : 0);
+    EXPECT_EQ(m.toast(), c.toast) << "an ad closed early never answers, so nothing is said";
     EXPECT_TRUE(m.gateOpen());
     m.g.advance(1.5);
     EXPECT_TRUE(m.nothingStarted());
     m.press("ModeSelect2");  // open from day 3 on
     m.expectPlays(2, kPhonePopItDIY);
-    EXPECT_EQ(m.ads.network.rewardPlacements, (std::vector<std::string>{"OnTryModeLock"}));
+    EXPECT_EQ(AdCallPlacements(log, "reward_video"), (std::vector<std::string>{"OnTryModeLock"}));
   }
 }
 
@@ -342,7 +360,7 @@ TEST(SpecialMode, TooFewCoinsBuyNothing) {
 
 struct UnlockAdCase {
   std::string name;
-  RewardAnswer answer;
+  bool fills, closeEarly;
   bool lateReward;  // the network reports the reward after the ad was closed
   std::string toast;
   bool unlocked;
@@ -351,22 +369,27 @@ struct UnlockAdCase {
 void PrintTo(const UnlockAdCase& c, std::ostream* os) { *os << c.name; }
 
 TEST(SpecialMode, AnAdUnlocksItOnlyWhenItPays) {
-  for (const UnlockAdCase& c : {UnlockAdCase{"paid", RewardAnswer::Pay, false, "", true},
-                                UnlockAdCase{"refused", RewardAnswer::Refuse, false, "No internet not connection", false},
-                                UnlockAdCase{"closed early", RewardAnswer::CloseEarly, false, "", false},
-                                UnlockAdCase{"paid late", RewardAnswer::CloseEarly, true, "", true}}) {
+  AnalyticsOn analytics;
+  for (const UnlockAdCase& c : {UnlockAdCase{"paid", true, false, false, "", true},
+                                UnlockAdCase{"refused", false, false, false, "No internet not connection", false},
+                                UnlockAdCase{"closed early", true, true, false, "", false},
+                                UnlockAdCase{"paid late", true, true, true, "", true}}) {
     SCOPED_TRACE(::testing::PrintToString(c));
-    ModeWorld m(OnDay(4, 120));
+    eng::LogCapture log;
+    AdsRigOptions o;
+    if (!c.fills) o.network.rewarded.fill = 0;
+    o.network.rewarded.closeEarly = c.closeEarly;
+    ModeWorld m(OnDay(4, 120), nullptr, o);
     ASSERT_TRUE(m.opened);
-    m.ads.network.rewardScript = {c.answer};
     m.press("ModeAds5");
-    m.g.advance(0.2);
+    SettleAds(m.g);
     if (c.lateReward) {
       EXPECT_TRUE(m.gateOpen()) << "given back when the ad closed";
       m.ads.ExecuteRewardVideoCallback(true);
       m.g.advance(0.1);
     }
-    EXPECT_EQ(m.ads.network.rewardPlacements, (std::vector<std::string>{"OnUnlcokModeSlime"}));
+    EXPECT_EQ(AdCallPlacements(log, "reward_video"), (std::vector<std::string>{"OnUnlcokModeSlime"}));
+    EXPECT_EQ(m.rewarded().shows, c.fills ? 1 : 0);
     EXPECT_EQ(m.toast(), c.toast);
     EXPECT_EQ(m.record().isUnlockSlimeMode, c.unlocked);
     EXPECT_EQ(m.saved().value("isUnlockSlimeMode", false), c.unlocked);

@@ -1,6 +1,6 @@
 // The item panels of a day's play, through their own buttons in the real game scene: what each
 // panel lists, the highlight of the chosen item, what choosing it does to the case or the
-// brush, and the rewarded ad an ad-locked item asks for first.
+// brush, and the rewarded ad an ad-locked item asks for first (on the sandbox network).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "foundation/game_storage.h"
 #include "foundation/sc_static.h"
 #include "hud_helpers.h"
+#include "platform/core/log.h"
 
 namespace cc {
 namespace {
@@ -102,21 +103,33 @@ TEST(Panels, TheBounceOvershootsBeforeItSettles) {
   EXPECT_NEAR(button.localScale().x, rest * 1.15f, 1e-4);
 }
 
+// What the rewarded ad does, as the sandbox is set up for it.
 struct AdCase {
-  RewardAnswer answer;
   const char* name;
+  bool fills;       // false: no ad to show, refused once the 5 s tea break is over
+  bool closeEarly;  // the viewer closes it before the reward: no answer at all
 };
 
+int RewardedShown(GameSceneWorld& g) { return test::Sandbox(g.w)->counts(eng::AdFormat::Rewarded).shows; }
+int RewardedAsked(GameSceneWorld& g) { return test::Sandbox(g.w)->counts(eng::AdFormat::Rewarded).loadsAsked; }
+
+test::AdsRigOptions Rewarded(const AdCase& a) {
+  test::AdsRigOptions o;
+  if (!a.fills) o.network.rewarded.fill = 0;
+  o.network.rewarded.closeEarly = a.closeEarly;
+  return o;
+}
+
 TEST(Panels, AnAdLockedItemIsAppliedOnlyWhenTheRewardedAdPays) {
-  const AdCase answers[] = {{RewardAnswer::Pay, "pays"}, {RewardAnswer::Refuse, "refused"},
-                            {RewardAnswer::CloseEarly, "closed early"}};
+  const AdCase answers[] = {{"pays", true, false}, {"refused", false, false}, {"closed early", true, true}};
+  test::AnalyticsOn analytics;
   for (const PanelCase& p : test::ItemPanels()) {
     for (const AdCase& a : answers) {
       SCOPED_TRACE(p.name + std::string(", ad ") + a.name);
+      eng::LogCapture log;
       auto cat = WithUnlock(p, 1, TypeUnlock::Ads);
       GameSceneWorld g(GameSceneWorld::Day(1), cat);
-      AdsManager& ads = test::AddAds(g);
-      ads.network.reward = a.answer;
+      test::AddAds(g, Rewarded(a));
       ASSERT_TRUE(g.waitFor("step:0"));
       const eng::Ref<ShopBase> panel = g.hud().*p.field;
       test::ShowPanel(g, panel);
@@ -127,28 +140,35 @@ TEST(Panels, AnAdLockedItemIsAppliedOnlyWhenTheRewardedAdPays) {
       g.tap(test::ItemButtonAt(panel, 1));
       // Nothing happens at the tap itself: the answer comes in a later frame.
       EXPECT_EQ(p.shown(g), before);
-      g.advance(0.6);
-      ASSERT_EQ(ads.network.rewardPlacements, std::vector<std::string>{p.placement});
-      const bool paid = a.answer == RewardAnswer::Pay;
+      test::SettleAds(g);
+      g.advance(0.3);
+      ASSERT_EQ(test::AdCallPlacements(log, "reward_video"), std::vector<std::string>{p.placement});
+      EXPECT_EQ(RewardedShown(g), a.fills ? 1 : 0);
+      const bool paid = a.fills && !a.closeEarly;
       EXPECT_EQ(p.shown(g), paid ? want : before);
       // A sticker is highlighted at the tap, whatever the ad does.
       EXPECT_EQ(Highlighted(panel, 1), paid || p.name == "sticker");
 
-      // Never remembered as unlocked: the next choice asks again.
+      // Never remembered as unlocked, and never stuck: the next choice asks again.
       g.tap(test::ItemButtonAt(panel, 1));
-      g.advance(0.3);
-      EXPECT_EQ(ads.network.rewardPlacements.size(), 2u);
+      test::SettleAds(g);
+      EXPECT_EQ(test::AdCallPlacements(log, "reward_video").size(), 2u);
+      EXPECT_EQ(RewardedShown(g), a.fills ? 2 : 0);
+      if (!paid) {
+        EXPECT_EQ(p.shown(g), before);
+      }
     }
   }
 }
 
 TEST(Panels, AFreeItemNeverAsksForAnAd) {
   GameSceneWorld g(GameSceneWorld::Day(1), WithUnlock(test::ItemPanels()[0], 1, TypeUnlock::Normal));
-  AdsManager& ads = test::AddAds(g);
+  test::AddAds(g);
   ASSERT_TRUE(g.waitFor("step:0"));
   g.tap(test::ItemButtonAt(g.hud()._colorShop, 1));
   g.advance(0.3);
-  EXPECT_TRUE(ads.network.rewardPlacements.empty());
+  EXPECT_EQ(RewardedAsked(g), 0);
+  EXPECT_FALSE(test::Sandbox(g.w)->presented());
   EXPECT_TRUE(Highlighted(g.hud()._colorShop, 1));
 }
 
@@ -182,12 +202,16 @@ std::string PhoneTemplateName(GameSceneWorld& g, const Catalogue& c, size_t i) {
 
 TEST(Panels, AnAdPhoneAsksOnceThenStaysUnlockedInTheSavedRecord) {
   ASSERT_GE(Shipped().phoneData.listPhones.size(), 3u);
+  test::AnalyticsOn analytics;
+  eng::LogCapture log;
   auto cat = PhonesWithAds({2});
   DataPlayer record = GameSceneWorld::Day(1);
   record.phoneAds = {2, 5};
   GameSceneWorld g(record, cat);
-  AdsManager& ads = test::AddAds(g);
-  ads.network.rewardScript = {RewardAnswer::Refuse, RewardAnswer::CloseEarly, RewardAnswer::Pay};
+  // No rewarded ad to be had at first.
+  test::AdsRigOptions o;
+  o.network.rewarded.fill = 0;
+  test::AddAds(g, o);
   ASSERT_TRUE(g.waitFor("step:0"));
   const eng::Ref<ShopBase> panel = g.hud()._phoneShop;
   test::ShowPanel(g, panel);
@@ -195,18 +219,38 @@ TEST(Panels, AnAdPhoneAsksOnceThenStaysUnlockedInTheSavedRecord) {
   const std::string plain = PhoneName(g);
   const std::string wanted = PhoneTemplateName(g, *cat, 2);
   ASSERT_NE(plain, wanted);
-
-  // Refused, then closed early: the phone stays, still owed.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    g.tap(test::ItemButtonAt(panel, 2));
-    g.advance(0.4);
+  auto expectStillOwed = [&] {
     EXPECT_EQ(PhoneName(g), plain);
     EXPECT_EQ(HelperManager::DataPlayer().phoneAds, (std::vector<int>{2, 5}));
     EXPECT_FALSE(Highlighted(panel, 2));
-  }
-  // Paid: loaded, unlocked for good and saved.
+  };
+
+  // Refused: the phone stays, still owed.
   g.tap(test::ItemButtonAt(panel, 2));
-  g.advance(0.4);
+  test::SettleAds(g);
+  expectStillOwed();
+
+  // Ads fill from now on and the player closes them by hand. Closed before the reward: the
+  // phone stays, still owed.
+  test::AdsRigOptions closedByHand;
+  closedByHand.network.rewarded.autoClose = false;
+  std::shared_ptr<eng::SandboxAdNetwork> net = test::SwapNetwork(g.w, closedByHand.network);
+  g.tap(test::ItemButtonAt(panel, 2));
+  for (int i = 0; i < 30 && !net->presented(); ++i) g.frame();
+  ASSERT_TRUE(net->presented());
+  ASSERT_FALSE(net->presented()->rewardEarned);
+  g.tap(*g.w.findByName("TestAdClose"));
+  test::SettleAds(g);
+  expectStillOwed();
+
+  // Watched to the reward, then closed: loaded, unlocked for good and saved.
+  g.tap(test::ItemButtonAt(panel, 2));
+  for (int i = 0; i < 30 && !net->presented(); ++i) g.frame();
+  ASSERT_TRUE(net->presented());
+  for (int i = 0; i < 120 && !net->presented()->rewardEarned; ++i) g.frame();
+  ASSERT_TRUE(net->presented()->rewardEarned);
+  g.tap(*g.w.findByName("TestAdClose"));
+  test::SettleAds(g);
   EXPECT_EQ(PhoneName(g), wanted);
   EXPECT_EQ(g.gm().currentPhonePopItID, 2);
   EXPECT_TRUE(Highlighted(panel, 2));
@@ -222,7 +266,9 @@ TEST(Panels, AnAdPhoneAsksOnceThenStaysUnlockedInTheSavedRecord) {
   g.tap(test::ItemButtonAt(panel, 2));
   g.advance(0.4);
   EXPECT_EQ(PhoneName(g), wanted);
-  EXPECT_EQ(ads.network.rewardPlacements, (std::vector<std::string>{"SpawPhone", "SpawPhone", "SpawPhone"}));
+  EXPECT_FALSE(net->presented());
+  EXPECT_EQ(test::AdCallPlacements(log, "reward_video"), (std::vector<std::string>{"SpawPhone", "SpawPhone", "SpawPhone"}));
+  EXPECT_EQ(net->counts(eng::AdFormat::Rewarded).shows, 2);
 }
 
 TEST(Panels, AnAdPhoneNoLongerOwedIsFreeAndUnbadged) {
@@ -230,7 +276,7 @@ TEST(Panels, AnAdPhoneNoLongerOwedIsFreeAndUnbadged) {
   DataPlayer record = GameSceneWorld::Day(1);
   record.phoneAds = {};
   GameSceneWorld g(record, cat);
-  AdsManager& ads = test::AddAds(g);
+  test::AddAds(g);
   ASSERT_TRUE(g.waitFor("step:0"));
   const eng::Ref<ShopBase> panel = g.hud()._phoneShop;
   test::ShowPanel(g, panel);
@@ -238,7 +284,7 @@ TEST(Panels, AnAdPhoneNoLongerOwedIsFreeAndUnbadged) {
   g.tap(test::ItemButtonAt(panel, 1));
   g.advance(0.4);
   EXPECT_EQ(PhoneName(g), PhoneTemplateName(g, *cat, 1));
-  EXPECT_TRUE(ads.network.rewardPlacements.empty());
+  EXPECT_EQ(RewardedAsked(g), 0);
 }
 
 }  // namespace

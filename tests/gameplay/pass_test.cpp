@@ -1,6 +1,7 @@
-// Passing steps through the HUD's real pass button: the coins each pass pays, one pass per
-// press however often it is pressed before the ad answers, a pass button that takes no press
-// once the day is ending, and the end of the day on the result screen.
+// Passing steps through the HUD's real pass button, with the ads on the sandbox network: the
+// coins each pass pays, the interstitial each pass asks for (shown, or refused by the pacing),
+// one pass per press however often it is pressed before the ad answers, a pass button that
+// takes no press once the day is ending, and the end of the day on the result screen.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,10 +32,13 @@ bool PassShown(GameSceneWorld& g) { return g.hud().btnPass && g.hud().btnPass->o
 bool Passed(GameSceneWorld& g, size_t i) {
   return g.hud()._listAction->child(i)->getComponent<UIGameAction>()->passObj->activeSelf();
 }
-size_t InterstitialsAsked(const AdsManager& ads) {
-  size_t n = 0;
-  for (const std::string& p : ads.network.interPlacements) n += p == "PassAction" ? 1 : 0;
-  return n;
+// Interstitials the player saw.
+int InterstitialsShown(GameSceneWorld& g) { return test::Sandbox(g.w)->counts(eng::AdFormat::Interstitial).shows; }
+// Every interstitial may show: no pacing between them.
+test::AdsRigOptions Unpaced() {
+  test::AdsRigOptions o;
+  o.interstitialDelay = 0;
+  return o;
 }
 size_t ResultScreensOpen() {
   MenuManager* menus = MenuManager::Instance();
@@ -73,7 +77,9 @@ class DayEnd : public ::testing::TestWithParam<DayCase> {};
 TEST_P(DayEnd, EachPassPaysTwentyAndTheResultScreenShowsTheDaysCoins) {
   const DayCase& c = GetParam();
   GameSceneWorld g(Day1(c.keychain, c.strap));
-  AdsManager& ads = test::AddAds(g);
+  // Unpaced, so every pass shows its interstitial (the first preloaded, the next through the
+  // tea break) and is passed once the player watched it.
+  test::AddAds(g, Unpaced());
   ASSERT_TRUE(g.waitFor("step:0"));
   const int steps = g.gm().ActionCount();
   ASSERT_EQ(steps, 4);
@@ -82,7 +88,7 @@ TEST_P(DayEnd, EachPassPaysTwentyAndTheResultScreenShowsTheDaysCoins) {
   ASSERT_TRUE(g.happened("result"));
   const int coins = 20 * c.passes;
   EXPECT_EQ(g.gm().earnCoin, coins);
-  EXPECT_EQ(InterstitialsAsked(ads), static_cast<size_t>(c.passes));
+  EXPECT_EQ(InterstitialsShown(g), c.passes);
   for (size_t i = 0; i < static_cast<size_t>(steps); ++i) EXPECT_TRUE(Passed(g, i)) << i;
   EXPECT_EQ(g.gm().currentAction, steps);
 
@@ -129,7 +135,8 @@ TEST(Pass, TheSpecialStepShowsTheKeychainPanelAndTheStrapStepTheStrapPanel) {
 TEST(Pass, TheColourMixStepPassesTwiceAndPaysForty) {
   GameSceneWorld g(GameSceneWorld::Day(2, 3));
   CloseModeDialog(g);
-  AdsManager& ads = test::AddAds(g);
+  // Unpaced: each of the two passes shows its interstitial.
+  test::AddAds(g, Unpaced());
   GameManager& gm = g.gm();
   gm.LoadDefaultPhone();
   gm.SetStageGame(3);
@@ -144,51 +151,112 @@ TEST(Pass, TheColourMixStepPassesTwiceAndPaysForty) {
   g.advance(1);
   EXPECT_EQ(gm.currentAction, 1);
   EXPECT_EQ(gm.earnCoin, 40);
-  EXPECT_EQ(InterstitialsAsked(ads), 2u);
+  EXPECT_EQ(InterstitialsShown(g), 2);
   EXPECT_TRUE(Passed(g, 0));
   EXPECT_TRUE(PassShown(g));
 }
 
 TEST(Pass, PressesBeforeTheAnswerPassOneStep) {
   GameSceneWorld g(Day1());
-  AdsManager& ads = test::AddAds(g);
-  ads.network.answerFrames = 30;
+  // Unpaced, so the first press shows the preloaded interstitial: its answer comes when the ad
+  // closed, 2 s later.
+  test::AdsRigOptions o = Unpaced();
+  o.network.interstitial.countdownSeconds = 2;
+  test::AddAds(g, o);
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
-  g.tap(hud.btnPass->object());
-  g.tap(hud.btnPass->object());
-  g.tap(hud.btnPass->object());
+  const eng::Vec2 button = g.pixelOf(hud.btnPass->object());
+  g.tap(button);
+  ASSERT_TRUE(test::Sandbox(g.w)->presented()) << "the ad is up at once";
+  // The ad takes the presses where the button is; the game's own paths may still ask.
+  for (int i = 0; i < 3; ++i) {
+    g.tap(button);
+    hud.PassAction();
+    g.advance(0.3);
+  }
+  EXPECT_TRUE(test::Sandbox(g.w)->presented()) << "still counting down";
+  EXPECT_EQ(g.gm().earnCoin, 0) << "nothing is paid before the answer";
   ASSERT_TRUE(g.waitFor("step:1"));
   g.advance(3);
   EXPECT_EQ(g.gm().currentAction, 1);
   EXPECT_EQ(g.gm().earnCoin, 20);
-  EXPECT_EQ(InterstitialsAsked(ads), 1u);
+  EXPECT_EQ(InterstitialsShown(g), 1);
   EXPECT_TRUE(Passed(g, 0));
   EXPECT_FALSE(Passed(g, 1));
-  // The next press passes the next step as usual.
-  ads.network.answerFrames = 1;
+  // The next press passes the next step as usual (its interstitial through the tea break).
   g.tap(hud.btnPass->object());
-  ASSERT_TRUE(g.waitFor("step:2"));
+  ASSERT_TRUE(g.waitFor("step:2", 15));
   EXPECT_EQ(g.gm().earnCoin, 40);
+  EXPECT_EQ(InterstitialsShown(g), 2);
 }
 
 TEST(Pass, AnAnswerThatNeverComesFreesThePassButtonAfterTheWait) {
   GameSceneWorld g(Day1());
   AdsManager& ads = test::AddAds(g);
-  ads.network.answerFrames = 1000000;
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
+  // The facade stops answering: its queue is only drained while it runs.
+  ads.object().setActive(false);
   g.tap(hud.btnPass->object());
+  ASSERT_TRUE(hud.PassInFlight());
   g.advance(ads.settings.timeWaitInter + 1);
+  EXPECT_TRUE(hud.PassInFlight()) << "still waiting";
   g.tap(hud.btnPass->object());
-  EXPECT_EQ(InterstitialsAsked(ads), 1u) << "still waiting";
+  EXPECT_EQ(g.gm().currentAction, 0);
   g.advance(1.5);
-  ads.network.answerFrames = 1;
+  EXPECT_FALSE(hud.PassInFlight()) << "the pass button takes presses again";
+
+  // The held answer arrives at last: it is stale and passes nothing.
+  ads.object().setActive(true);
+  g.advance(0.5);
+  EXPECT_EQ(g.gm().currentAction, 0);
+  EXPECT_EQ(g.gm().earnCoin, 0);
+  // The next press passes the step as usual (its interstitial refused by the pacing).
   g.tap(hud.btnPass->object());
-  EXPECT_EQ(InterstitialsAsked(ads), 2u);
   ASSERT_TRUE(g.waitFor("step:1"));
   EXPECT_EQ(g.gm().currentAction, 1);
   EXPECT_EQ(g.gm().earnCoin, 20);
+  EXPECT_EQ(InterstitialsShown(g), 0);
+}
+
+TEST(Pass, AnInterstitialAskedWithinFifteenSecondsOfTheLastFullScreenAdIsRefusedAndThePassGoesOn) {
+  GameSceneWorld g(Day1());
+  // The shipped pacing: 15 s after the ads started and after every full-screen ad.
+  AdsManager& ads = test::AddAds(g);
+  ASSERT_EQ(ads.InterstitialShowingDelay, 15);
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  std::shared_ptr<eng::SandboxAdNetwork> net = test::Sandbox(g.w);
+  auto passAndWatch = [&](const std::string& step, bool& adSeen) {
+    g.tap(hud.btnPass->object());
+    adSeen = false;
+    for (double t = 0; t < 10 && !g.happened(step); t += GameSceneWorld::kFrame) {
+      adSeen = adSeen || net->presented().has_value();
+      g.frame();
+    }
+    return g.happened(step);
+  };
+  ASSERT_TRUE(ads.IsInterstitialLoaded()) << "preloaded: only the pacing holds it back";
+
+  // Early in the day: refused, and the step is passed all the same.
+  bool adSeen = true;
+  ASSERT_TRUE(passAndWatch("step:1", adSeen));
+  EXPECT_FALSE(adSeen);
+  EXPECT_EQ(g.gm().earnCoin, 20);
+
+  // Once 15 s have gone by, the next pass shows the interstitial.
+  g.advance(15);
+  ASSERT_TRUE(passAndWatch("step:2", adSeen));
+  EXPECT_TRUE(adSeen);
+  EXPECT_EQ(net->counts(eng::AdFormat::Interstitial).closes, 1);
+  EXPECT_EQ(g.gm().earnCoin, 40);
+
+  // Right after it closed: refused again, and again the pass goes on.
+  g.advance(2);
+  ASSERT_TRUE(passAndWatch("step:3", adSeen));
+  EXPECT_FALSE(adSeen);
+  EXPECT_EQ(g.gm().earnCoin, 60);
+  EXPECT_EQ(InterstitialsShown(g), 1);
 }
 
 TEST(Pass, TheKeptPhoneGoesToTheKeeperLockedAndHidden) {
@@ -216,7 +284,8 @@ class EndAnimation : public ::testing::TestWithParam<DayCase> {};
 TEST_P(EndAnimation, APressWhileTheDayEndsDoesNothing) {
   const DayCase& c = GetParam();
   GameSceneWorld g(Day1(c.keychain, c.strap));
-  AdsManager& ads = test::AddAds(g);
+  // Unpaced: any pass asked for would show an interstitial, so the count shows what was asked.
+  test::AddAds(g, Unpaced());
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
   const eng::Vec2 button = g.pixelOf(hud.btnPass->object());
@@ -241,7 +310,7 @@ TEST_P(EndAnimation, APressWhileTheDayEndsDoesNothing) {
   ASSERT_TRUE(g.happened("result"));
   g.advance(2);
   EXPECT_EQ(g.gm().earnCoin, coins);
-  EXPECT_EQ(InterstitialsAsked(ads), static_cast<size_t>(c.passes));
+  EXPECT_EQ(InterstitialsShown(g), c.passes);
   EXPECT_EQ(ResultScreensOpen(), 1u);
   EXPECT_EQ(UIResult::Instance()->_coinEarn->text(), std::to_string(coins));
   EXPECT_FALSE(PassShown(g));

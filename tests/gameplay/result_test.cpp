@@ -1,5 +1,6 @@
-// The result screen in the real game scene: what it pays, what its claim does when the ad pays,
-// refuses or is closed early, the day's progress it records and the way home.
+// The result screen in the real game scene: what it pays, what its claim does when the rewarded
+// ad (on the sandbox network) pays, is refused or is closed early, the day's progress it
+// records and the way home.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -56,6 +57,9 @@ struct ResultWorld {
   void tapClose() { g.tap(screen().btnClose->object()); }
 };
 
+int RewardedShown(ResultWorld& r) { return Sandbox(r.g.w)->counts(eng::AdFormat::Rewarded).shows; }
+int RewardedAsked(ResultWorld& r) { return Sandbox(r.g.w)->counts(eng::AdFormat::Rewarded).loadsAsked; }
+
 DataPlayer WithCoins(int coins, int day = 1) {
   DataPlayer d = GameSceneWorld::Day(day);
   d.playerCoin = coins;
@@ -63,9 +67,10 @@ DataPlayer WithCoins(int coins, int day = 1) {
 }
 
 TEST(ResultScreen, PaysTheDayAndAPaidClaimPaysTwiceThatAgainThenSavesAndGoesHome) {
+  AnalyticsOn analytics;
+  eng::LogCapture log;
   ResultWorld r(WithCoins(100));
-  AdsManager& ads = AddAds(r.g);
-  ads.network.rewardScript = {RewardAnswer::Pay};
+  AddAds(r.g);
   EXPECT_EQ(r.record().playerCoin, 160) << "the day's coins are in the record from the first frame";
   EXPECT_EQ(r.screen()._coinEarn->text(), "60");
   EXPECT_EQ(r.screen()._coinEarnX2->text(), "120");
@@ -74,8 +79,9 @@ TEST(ResultScreen, PaysTheDayAndAPaidClaimPaysTwiceThatAgainThenSavesAndGoesHome
   EXPECT_EQ(r.saved()["playerCoin"], 100) << "nothing is written before the player leaves";
 
   r.tapClaim();
-  r.g.advance(0.2);
-  ASSERT_EQ(ads.network.rewardPlacements, std::vector<std::string>{"OnX2Coin"});
+  SettleAds(r.g);
+  ASSERT_EQ(AdCallPlacements(log, "reward_video"), std::vector<std::string>{"OnX2Coin"});
+  EXPECT_EQ(RewardedShown(r), 1);
   EXPECT_EQ(r.record().playerCoin, 280) << "three times the day's coins in all";
   EXPECT_EQ(r.saved()["playerCoin"], 280);
   EXPECT_FALSE(r.home()) << "the coins fly first";
@@ -87,17 +93,21 @@ TEST(ResultScreen, PaysTheDayAndAPaidClaimPaysTwiceThatAgainThenSavesAndGoesHome
 TEST(ResultScreen, ARefusedOrAbandonedClaimLeavesThePlayerAWayHome) {
   struct Case {
     const char* name;
-    RewardAnswer answer;
+    bool fills;       // false: refused once the tea break is over
+    bool closeEarly;  // closed before the reward: no answer at all, so no toast
     bool toast;
   };
-  for (const Case c : {Case{"refused", RewardAnswer::Refuse, true}, Case{"closed early", RewardAnswer::CloseEarly, false}}) {
+  for (const Case c : {Case{"refused", false, false, true}, Case{"closed early", true, true, false}}) {
     SCOPED_TRACE(c.name);
     ResultWorld r(WithCoins(100));
-    AdsManager& ads = AddAds(r.g);
-    ads.network.rewardScript = {c.answer, c.answer};
+    AdsRigOptions o;
+    if (!c.fills) o.network.rewarded.fill = 0;
+    o.network.rewarded.closeEarly = c.closeEarly;
+    AddAds(r.g, o);
     r.g.advance(1.2);
     r.tapClaim();
-    r.g.advance(0.3);
+    EXPECT_FALSE(r.screen().canClick) << "the claim is on";
+    SettleAds(r.g);
     EXPECT_TRUE(r.screen().canClick);
     EXPECT_EQ(r.record().playerCoin, 160) << "nothing more is paid";
     ShowToas& toast = *r.screen().toast;
@@ -108,8 +118,9 @@ TEST(ResultScreen, ARefusedOrAbandonedClaimLeavesThePlayerAWayHome) {
 
     // The claim can be tried again, and the close button still takes the player home.
     r.tapClaim();
-    r.g.advance(0.3);
-    EXPECT_EQ(ads.network.rewardPlacements.size(), 2u);
+    SettleAds(r.g);
+    EXPECT_EQ(RewardedAsked(r), 2);
+    EXPECT_EQ(RewardedShown(r), c.fills ? 2 : 0);
     r.tapClose();
     r.g.frame();
     EXPECT_TRUE(r.home());
@@ -119,10 +130,12 @@ TEST(ResultScreen, ARefusedOrAbandonedClaimLeavesThePlayerAWayHome) {
 
 TEST(ResultScreen, ARewardThatComesAfterAnAbandonedAdStillPays) {
   ResultWorld r(WithCoins(0));
-  AdsManager& ads = AddAds(r.g);
-  ads.network.rewardScript = {RewardAnswer::CloseEarly};
+  AdsRigOptions o;
+  o.network.rewarded.closeEarly = true;
+  AdsManager& ads = AddAds(r.g, o);
   r.tapClaim();
-  r.g.advance(0.3);
+  SettleAds(r.g);
+  ASSERT_EQ(RewardedShown(r), 1);
   ASSERT_TRUE(r.screen().canClick);
   ads.ExecuteRewardVideoCallback(true);  // the network reports the reward late
   r.g.advance(0.1);
@@ -134,14 +147,17 @@ TEST(ResultScreen, ARewardThatComesAfterAnAbandonedAdStillPays) {
 
 TEST(ResultScreen, OnlyTheFirstOfTwoQuickPressesActs) {
   ResultWorld r(WithCoins(0));
-  AdsManager& ads = AddAds(r.g);
-  ads.network.answerFrames = 20;  // the ad takes its time to answer
+  AdsRigOptions o;
+  o.network.rewarded.loadSeconds = 0.5;  // the presses all come while the ad loads
+  AddAds(r.g, o);
   r.tapClaim();
   r.tapClose();
   r.tapClaim();
   EXPECT_FALSE(r.home()) << "the close press came while the claim was on";
-  r.g.advance(0.5);
-  EXPECT_EQ(ads.network.rewardPlacements.size(), 1u);
+  EXPECT_FALSE(Sandbox(r.g.w)->presented()) << "still loading";
+  SettleAds(r.g);
+  EXPECT_EQ(RewardedAsked(r), 1);
+  EXPECT_EQ(RewardedShown(r), 1);
   EXPECT_EQ(r.record().playerCoin, 180);
   r.g.advance(2.5);
   EXPECT_TRUE(r.home());
@@ -218,10 +234,10 @@ TEST(ResultScreen, AClaimOnTheDayThatReachesDayFourSavesNoLockedModes) {
   d.dayComplete = 1;
   d.listMode = {3, 4};
   ResultWorld r(d, 60, [] { DataManager::instance()->specalIndex = 1; });
-  AdsManager& ads = AddAds(r.g);
-  ads.network.rewardScript = {RewardAnswer::Pay};
+  AddAds(r.g);
   r.tapClaim();
-  r.g.advance(0.3);
+  SettleAds(r.g);
+  ASSERT_EQ(RewardedShown(r), 1);
   EXPECT_EQ(r.saved()["dayNumber"], 4);
   EXPECT_TRUE(r.saved()["listMode"].empty());
 }

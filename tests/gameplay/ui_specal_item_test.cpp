@@ -70,17 +70,20 @@ TEST(SpecialItem, TheCardShowsThePassMarkExactlyWhileThatItemIsApplied) {
     } while (g.gm().specalItemId > 2);
     const size_t special = static_cast<size_t>(g.gm().specalItemId);
     const size_t other = special == 1 ? 2 : 1;
-    // Both may be ad-locked in the shipped catalogue: let the ads pay.
-    test::AddAds(g).network.reward = RewardAnswer::Pay;
+    // Both may be ad-locked in the shipped catalogue: the sandbox's rewarded ads pay.
+    test::AddAds(g);
     EXPECT_FALSE(card.iconPass->activeSelf());
 
     g.tap(test::ItemButtonAt(panel, special));
+    test::SettleAds(g);
     g.advance(0.4);
     EXPECT_TRUE(card.iconPass->activeSelf());
     g.tap(test::ItemButtonAt(panel, other));
+    test::SettleAds(g);
     g.advance(0.4);
     EXPECT_FALSE(card.iconPass->activeSelf());
     g.tap(test::ItemButtonAt(panel, special));
+    test::SettleAds(g);
     g.advance(0.4);
     EXPECT_TRUE(card.iconPass->activeSelf());
   }
@@ -96,12 +99,14 @@ TEST(SpecialItem, ItemsOnThePhoneCelebrateAMatch) {
   do {
     hud.SpecalItemLogic();
   } while (g.gm().specalItemId > 2);
-  test::AddAds(g).network.reward = RewardAnswer::Pay;
+  test::AddAds(g);  // its rewarded ads pay, should the items be ad-locked
   const size_t special = static_cast<size_t>(g.gm().specalItemId);
   g.tap(test::ItemButtonAt(panel, special));
+  test::SettleAds(g);
   g.advance(0.2);
   EXPECT_TRUE(card.correctParticle->isPlaying());
   g.tap(test::ItemButtonAt(panel, special == 1 ? 2 : 1));
+  test::SettleAds(g);
   g.advance(0.2);
   EXPECT_FALSE(card.correctParticle->isPlaying());
 }

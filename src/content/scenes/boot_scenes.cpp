@@ -11,6 +11,7 @@
 #include "boot/game_flow_handle.h"
 #include "boot/splash_handle.h"
 #include "boot/splash_popups.h"
+#include "boot/ui_wait_screen.h"
 #include "content/content.h"
 #include "content/scenes/scenes.h"
 #include "content/textures.h"
@@ -71,8 +72,14 @@ void BuildLoadingOverlay(eng::World& w) {
   eng::Image& pictureImage = Picture(Ui(w, "LoadingImage", picture, {320, 320}).object(), nullptr);
   pictureImage.setPreserveAspect(true);
 
-  SceneObject& teaBreak = Ui(w, "TeaBreak", content, {150, 150}, {0, 400}).object();
-  Picture(teaBreak, FindUi(r, kTeaBreakPicture)).setPreserveAspect(true);
+  // The tea break before an ad: a pink "Tea break!" tag across the band's upper edge and a
+  // steaming cup standing on its lower edge, framing the loading picture.
+  SceneObject& teaBreak = Stretch(w, "TeaBreak", content).object();
+  SceneObject& teaTag = Ui(w, "TeaBreakTag", teaBreak, {352, 88}, {0, 376}).object();
+  Picture(teaTag, FindUi(r, kTeaBreakTag));
+  Label(w, teaTag, "TeaBreakText", "Tea break!", 42, palette::kWhite, {352, 88}, {0, 3});
+  SceneObject& teaCup = Ui(w, "TeaBreakCup", teaBreak, {170, 170}, {0, -57}).object();
+  Picture(teaCup, FindUi(r, kTeaBreakPicture)).setPreserveAspect(true);
   teaBreak.setActive(false);
 
   eng::Text& message = Label(w, content, "Message", "", 40, palette::kInk, {640, 150}, {0, -190});
@@ -97,13 +104,15 @@ void BuildLoadingOverlay(eng::World& w) {
   if (!overlay.loadingSpriteInReoucesFolder.empty())
     pictureImage.setSprite(r.get<eng::Sprite>(overlay.loadingSpriteInReoucesFolder.front()));
   w.keepAcrossLoads(root);
+  // The tea break before a full-screen ad shows this overlay; kept for the run like it.
+  w.createObject("UIWaitScreen").addComponent<UIWaitScreen>();
 }
 
 void BuildInitScene(eng::World& w, eng::Scene&) {
   Camera(w, palette::kCream);
 
   // First, so the boot sees the boot ads counted in the very frame they are.
-  w.createObject("AdsManager").addComponent<AdsManager>();
+  w.createObject("AdsManager").addComponent<AdsManager>().settings = LoadAdsSetting(w.resources());
 
   SceneObject& flowObject = w.createObject("GameFlowHandle");
   GameFlowHandle& flow = flowObject.addComponent<GameFlowHandle>();
