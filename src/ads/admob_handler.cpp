@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ads/admob_native_panel.h"
 #include "ads/ads_boot_link.h"
@@ -643,28 +644,53 @@ void AdMobHandler::ShowInterstitial(InterstitialCallback, const std::string& pla
   }
   // The tea break: a short wait behind the overlay while the interstitial loads.
   facade_.ResetInterstitialDelayTime();
-  _waitingInter = true;
-  _forceShowInter = false;
+  TeaBreak(*inter_, _waitingInter, _forceShowInter, "Time to break!", adsSettings.timeWaitInter, placement,
+           [this] { ShowInter(); }, [this] { facade_.ExecuteInterstitialCallback(false); });
+}
+
+void AdMobHandler::TeaBreak(FullScreenSlot& slot, bool& waiting, bool& forceShow, const char* message, float seconds,
+                            const std::string& placement, std::function<void()> show,
+                            std::function<void()> answerFalse) {
+  // One break at a time: a new one replaces the wait of the one before, whose caller must still
+  // hear its answer.
+  if (openBreak_) std::exchange(openBreak_, {})();
+  waiting = true;
+  forceShow = false;
+  const int serial = ++breakSerial_;
   auto success = std::make_shared<bool>(false);
-  ReadyAction ready = [this, success] {
-    _forceShowInter = true;
-    if (!_waitingInter) return;
+  std::weak_ptr<void> alive = alive_;
+  bool* waitingFlag = &waiting;
+  bool* forceFlag = &forceShow;
+  openBreak_ = [this, success, waitingFlag, answerFalse] {
+    *waitingFlag = false;
+    if (!*success) answerFalse();
+  };
+  ReadyAction ready = [this, success, waitingFlag, forceFlag, serial, show] {
+    *forceFlag = true;
+    if (!*waitingFlag) return;
     *success = true;
+    if (serial == breakSerial_) openBreak_ = nullptr;
     const AdsBootLink& b = AdsBootLink::Of(facade_.world());
     if (b.forceHideWait) b.forceHideWait();
-    ShowInter();
+    show();
   };
-  boot.waitForLoading(
-      "Time to break!", adsSettings.timeWaitInter,
-      [this, placement, ready] { RequestFullScreen(*inter_, true, placement, ready); },
-      [this, success] {
-        _waitingInter = false;
-        if (!_forceShowInter && inter_->Ready()) {
-          *success = true;
-          ShowInter();
-        }
-        if (!*success) facade_.ExecuteInterstitialCallback(false);
-      });
+  FullScreenSlot* s = &slot;
+  AdsBootLink::Of(facade_.world())
+      .waitForLoading(
+          message, seconds,
+          [this, alive, s, placement, ready] {
+            if (!alive.expired()) RequestFullScreen(*s, true, placement, ready);
+          },
+          [this, alive, s, success, waitingFlag, forceFlag, serial, show, answerFalse] {
+            if (alive.expired()) return;
+            *waitingFlag = false;
+            if (serial == breakSerial_) openBreak_ = nullptr;
+            if (!*forceFlag && s->Ready()) {
+              *success = true;
+              show();
+            }
+            if (!*success) answerFalse();
+          });
 }
 
 void AdMobHandler::RequestRewardedVideo(const std::string& placement) {
@@ -695,28 +721,8 @@ void AdMobHandler::ShowRewardedVideo(RewardedVideoCallback, const std::string& p
     return;
   }
   // The same tea break as the interstitial's; it leaves the interstitial timer alone.
-  _waitingReward = true;
-  _forceShowReward = false;
-  auto success = std::make_shared<bool>(false);
-  ReadyAction ready = [this, success] {
-    _forceShowReward = true;
-    if (!_waitingReward) return;
-    *success = true;
-    const AdsBootLink& b = AdsBootLink::Of(facade_.world());
-    if (b.forceHideWait) b.forceHideWait();
-    ShowRewarded();
-  };
-  boot.waitForLoading(
-      "Wait a minute!", adsSettings.timeWaitReward,
-      [this, placement, ready] { RequestFullScreen(*rewarded_, true, placement, ready); },
-      [this, success] {
-        _waitingReward = false;
-        if (!_forceShowReward && rewarded_->Ready()) {
-          *success = true;
-          ShowRewarded();
-        }
-        if (!*success) facade_.ExecuteRewardVideoCallback(false);
-      });
+  TeaBreak(*rewarded_, _waitingReward, _forceShowReward, "Wait a minute!", adsSettings.timeWaitReward, placement,
+           [this] { ShowRewarded(); }, [this] { facade_.ExecuteRewardVideoCallback(false); });
 }
 
 // ---------------------------------------------------------------------------------------------

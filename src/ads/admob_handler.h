@@ -111,6 +111,9 @@ class AdMobHandler final : public AdvertisingHandler {
   void RequestOpenAd();
   void ShowRewarded();
   void ShowInter();
+  // The wait behind the overlay while `slot` loads; `show` when it came in time, else `answerFalse`.
+  void TeaBreak(FullScreenSlot& slot, bool& waiting, bool& forceShow, const char* message, float seconds,
+                const std::string& placement, std::function<void()> show, std::function<void()> answerFalse);
 
   void RequestBanner(BannerSlot& slot, bool reset);
   void OnBannerLoaded(BannerSlot& slot);
@@ -131,6 +134,9 @@ class AdMobHandler final : public AdvertisingHandler {
   bool isShowingAppOpen_ = false;
   bool isShowingAds_ = false;
   int initGeneration_ = 0;
+  // Answers the running tea break false if a newer one replaces it.
+  std::function<void()> openBreak_;
+  int breakSerial_ = 0;
 
   std::unique_ptr<FullScreenSlot> interSplash_, openAdSplash_, inter_, rewarded_, openAd_;
   std::unique_ptr<BannerSlot> mrecOpen_, bannerSmall_, mrecDefault_;

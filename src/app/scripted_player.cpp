@@ -202,20 +202,22 @@ void ScriptedPlayer::beforeFrame() {
   if (!startedAt_) startedAt_ = world_.time().unscaledSinceStart();
   // The days asked for are played: at home the player only waits for the screen to be up.
   const bool goalHome = state_.daysWanted > 0 && state_.tally.days >= state_.daysWanted && activeSceneIs(world_, "HomeScene");
-  ScreenScript* showing = nullptr;
-  for (auto& s : screens_) {
-    if (s->isShowing(world_)) {
-      showing = s.get();
+  if (hands_.busy()) {
+    // A screen that takes over (a full-screen ad) ends what the hands were doing elsewhere.
+    for (auto& s : screens_) {
+      if (!s->interrupts() || screen_ == s->name() || !s->isShowing(world_)) continue;
+      if (hands_.fingerDown()) eng::logInfo("scripted player: " + s->name() + " came up under the finger; it lets go");
+      hands_.cancel();
       break;
     }
   }
-  if (showing && showing->interrupts() && hands_.busy() && screen_ != showing->name()) {
-    if (hands_.fingerDown()) eng::logInfo("scripted player: " + showing->name() + " came up under the finger; it lets go");
-    hands_.cancel();
-  }
-  if (showing && !hands_.busy() && !goalHome) {
-    screen_ = showing->name();
-    showing->play(world_, hands_, state_);
+  if (!hands_.busy() && !goalHome) {
+    for (auto& s : screens_) {
+      if (!s->isShowing(world_)) continue;
+      screen_ = s->name();
+      s->play(world_, hands_, state_);
+      break;
+    }
   }
   hands_.feed();
 }
@@ -639,9 +641,9 @@ class TestAdScript : public ScreenScript {
   }
   bool interrupts() const override { return true; }
   void play(eng::World& w, Hands& hands, PlayerState& state) override {
-    const eng::SceneObject* root = w.findByName(kTestAdRoot);
+    eng::SceneObject* root = w.findByName(kTestAdRoot);
     if (!seen_.sameAs(root)) {
-      seen_ = const_cast<eng::SceneObject*>(root);
+      seen_ = root;
       const eng::Scene* scene = w.activeScene();
       eng::logInfo("scripted player: a test ad is up over " + (scene ? scene->name() : std::string("no scene")));
     }

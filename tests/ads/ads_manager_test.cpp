@@ -216,6 +216,45 @@ TEST_F(Facade, TheTeaBreakShowsTheAdAsSoonAsItLoadsOrAnswersFalseWhenNothingCame
   }
 }
 
+TEST_F(Facade, ATeaBreakReplacedByAnotherStillAnswersItsCallerAndTheAdIsNotShownLater) {
+  test::AdsRigOptions o;
+  o.interstitialDelay = 0;
+  o.network.interstitial.loadSeconds = 3;  // still loading when the second break starts
+  AdsManager& ads = Start(o);
+  advance(7);  // the boot interstitial, then the preloaded one
+  ads.ShowInterstitial([](bool) {}, AdPlacements::PassAction);
+  advance(3);
+  ASSERT_EQ(net()->counts(AdFormat::Interstitial).closes, 1);
+  std::vector<bool> inter, reward;
+  ads.ShowInterstitial([&](bool b) { inter.push_back(b); }, AdPlacements::PassAction);
+  advance(1);
+  ads.ShowRewardBasedVideo([&](bool b) { reward.push_back(b); }, AdPlacements::OnChangeColor);
+  advance(1);
+  EXPECT_EQ(inter, std::vector<bool>{false}) << "the replaced break answers at once";
+  advance(8);
+  EXPECT_EQ(inter, std::vector<bool>{false}) << "exactly once";
+  EXPECT_EQ(reward, std::vector<bool>{true});
+  EXPECT_EQ(net()->counts(AdFormat::Interstitial).shows, 1) << "the late interstitial waits for a later request";
+  EXPECT_TRUE(ads.IsInterstitialLoaded());
+}
+
+TEST_F(Facade, AFacadeDestroyedDuringATeaBreakLeavesNothingBehindToRun) {
+  test::AdsRigOptions o;
+  o.interstitialDelay = 0;
+  o.network.interstitial.fill = 0;
+  o.network.rewarded.loadSeconds = 2;
+  AdsManager& ads = Start(o);
+  advance(1);
+  int heard = 0;
+  ads.ShowInterstitial([&](bool) { ++heard; }, AdPlacements::PassAction);
+  ads.ShowRewardBasedVideo([&](bool) { ++heard; }, AdPlacements::OnX2Coin);
+  frame();
+  w.destroy(ads.object());
+  advance(8);
+  EXPECT_EQ(heard, 1) << "only the replaced break was answered, before the facade went";
+  EXPECT_FALSE(net()->presented());
+}
+
 TEST_F(Facade, AWaterfallWalksToTheNextIdOnAFailedLoadAndStopsAtItsEnd) {
   struct Case {
     const char* name;

@@ -35,7 +35,9 @@
 #include "platform/render/animator.h"
 #include "platform/ui/elements.h"
 #include "ui/menu_manager.h"
+#include "support/ads_rig.h"
 #include "support/scene_world.h"
+#include "ads/ads_boot_link.h"
 #include "ui/taps.h"
 
 namespace cc {
@@ -469,6 +471,32 @@ TEST(HomeScene, TheLuckySpinIconKeepsTurning) {
   const eng::Vec3 then = icon->localEuler();
   h.advance(0.3);
   EXPECT_NE(then.z, icon->localEuler().z);
+}
+
+}  // namespace
+}  // namespace cc
+
+namespace cc {
+namespace {
+
+TEST(HomeScene, TheSmallBannerRunsAlongTheBottomBelowPlayWhileHomeIsOnAndGoesWithIt) {
+  bool loaded = true;
+  HomeWorld h(Record(1, 0), [&loaded](HomeWorld& hw) {
+    test::AddAds(hw.w);
+    AdsBootLink::Of(hw.w).gameLoaded = [&loaded] { return loaded; };
+  });
+  h.advance(1);
+  std::shared_ptr<eng::SandboxAdNetwork> net = test::Sandbox(h.w);
+  ASSERT_EQ(net->showingBanners().size(), 1u);
+  const eng::SandboxBannerInfo banner = net->showingBanners()[0];
+  EXPECT_EQ(banner.format, eng::AdFormat::Banner);
+  EXPECT_NEAR(banner.pixels.y, 0, 1) << "on the bottom edge";
+  const eng::Vec2 play = test::PixelOf(h.w, *h.Find("playBtn"));
+  EXPECT_GT(play.y, banner.pixels.y + banner.pixels.height + 40) << "Play stays clear of it";
+  h.Tap("playBtn");
+  h.advance(1.5);
+  ASSERT_TRUE(h.InGame());
+  EXPECT_TRUE(net->showingBanners().empty()) << "the game's play has no banner";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
+#include "ads/ui_small_banner_helper.h"
 #include "platform/ui/canvas.h"
 #include "ui/menu_manager.h"
 #include "ui/player_coin_controller.h"
@@ -250,6 +251,8 @@ void BuildHomeScene(eng::World& w) {
 
   BuildStage(w, r, hm, pm, ui);
   BuildScreen(w, r, ui, canvasObject);
+  // The small banner runs along the bottom edge at home, below Play.
+  canvasObject.addComponent<UISmallBannerHelper>();
 
   // The scene's dialogs: the album.
   auto& menus = Node(w, "MenuManager").addComponent<MenuManager>();
