@@ -1,13 +1,18 @@
 #pragma once
 // The remote switches and the start of the analytics service.
 //
-// For now (no Firebase on the desktop) the dependency check always succeeds: _DoInit marks
-// analytics ready in the frame after it starts and the switches keep their in-app defaults,
-// since there is no server to fetch from. The boot waits on _DoInit exactly as it will on the
-// real service.
+// _DoInit checks the service's dependencies; when they are there, analytics is marked ready,
+// the in-app defaults are registered and the current values fetched (cache expiration 0, no
+// retry); fetched values are activated and applied on the main thread, so the ads facade, which
+// reads the switches at every request, never sees half a record. The boot gives all this 1.5 s;
+// values that arrive later apply from the next request on. The service is the world's
+// (platform/services/remote_config.h); without one the defaults stand and analytics stays off.
+#include <string>
+
 #include "analytics/firebase_status.h"
 #include "foundation/singleton.h"
 #include "platform/core/routine.h"
+#include "platform/services/remote_config.h"
 
 namespace cc {
 
@@ -33,11 +38,16 @@ class FirebaseHandle : public PersistentSingleton<FirebaseHandle> {
 
   // Ends 1.5 s after it starts, whatever the service is doing by then.
   eng::Routine _DoInit();
-  // Fetches and applies the remote values again; without a server the values stay as they are.
+  // Fetches and applies the remote values again.
   void FetchFireBase();
 
  private:
-  void OnDependencies(bool available);
+  void OnDependencies(eng::DependencyStatus status);
+  void SetDefaults();
+  void OnFetched();
+  void Apply();
+  // A continuation of the service, taken to the main thread.
+  std::function<void()> OnMain(std::function<void()> fn);
 };
 
 }  // namespace cc

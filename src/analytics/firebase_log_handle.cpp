@@ -27,11 +27,14 @@ std::int64_t utcTicks() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
 
-// The event as it would go to the service; the log is where it goes for now.
-void emit(const std::string& logName, const std::vector<EventParameter>& parameters) {
+// The event to the world's analytics service, and its own parameters to the log.
+void emit(const std::string& logName, const std::vector<EventParameter>& own, const std::vector<EventParameter>& all) {
   std::string line = "[analytics] " + logName;
-  for (const EventParameter& p : parameters) line += " " + p.name + "=" + text(p);
+  for (const EventParameter& p : own) line += " " + p.name + "=" + text(p);
   eng::logInfo(line);
+  eng::World* w = eng::World::current();
+  if (!w) return;
+  if (std::shared_ptr<eng::AnalyticsService> service = eng::AnalyticsService::Of(*w)) service->logEvent(logName, all);
 }
 
 void debugLine(const std::string& line) {
@@ -60,7 +63,7 @@ void FirebaseLogHandle::SendLog(const std::string& logName, const std::vector<Ev
     all.push_back({TIME_STAMP, utcTicks()});
     all.push_back({NETWORK, std::string(eng::reachabilityName(device.reachability))});
     if (!isInitiated()) return;
-    emit(logName, all);
+    emit(logName, parameters, all);
   } catch (const std::exception& e) {
     eng::logException(std::string("analytics event \"") + logName + "\" failed: " + e.what());
   }
@@ -141,12 +144,14 @@ void FirebaseLogHandle::LogPhonePopIt(int phoneID) {
 
 void FirebaseLogHandle::LogEarnCurrency(int value, const std::string& fromSource) {
   if (!isInitiated()) return;
-  emit("currency_earn", virtualCurrencyParameters(value, fromSource));
+  const std::vector<EventParameter> p = virtualCurrencyParameters(value, fromSource);
+  emit("currency_earn", p, p);
 }
 
 void FirebaseLogHandle::LogUseCurrency(int value, const std::string& toDoSomething) {
   if (!isInitiated()) return;
-  emit("currency_use", virtualCurrencyParameters(value, toDoSomething));
+  const std::vector<EventParameter> p = virtualCurrencyParameters(value, toDoSomething);
+  emit("currency_use", p, p);
 }
 
 }  // namespace cc

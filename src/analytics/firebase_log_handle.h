@@ -1,29 +1,32 @@
 #pragma once
 // The game's one door to analytics: one call per kind of event, each building the event's name
-// and parameters and handing it to SendLog, which adds the parameters every event carries.
+// and parameters and handing it to SendLog, which adds the parameters every event carries and
+// gives the event to the world's analytics service (platform/services/analytics.h).
 //
 // Events go out only once the service is ready (AnalyticStatus == Initialized, set by
-// FirebaseHandle when the boot starts it); earlier ones are dropped, not queued. There is no
-// analytics service on the desktop yet, so "going out" means one log line per event:
-//   [analytics] day_all_start day_number=1 deviceUniqueIdentifier="desktop" timeStamp=... network="..."
-// The calls stay the same when a real service is put behind them.
+// FirebaseHandle when the boot starts it) and the boot's consent step has ended; earlier ones are
+// dropped, not queued. Each event that goes out is also written to the log with its own
+// parameters ("[analytics] day_all_start day_number=1"), never with the common ones: the device
+// id is personal and stays out of every log line.
+//
+// Every event the game sends is listed in analytics_events.h; docs/ANALYTICS.md is made from it.
 #include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "analytics/firebase_status.h"
+#include "platform/services/analytics.h"
 
 namespace cc {
 
-struct EventParameter {
-  std::string name;
-  std::variant<std::string, std::int64_t, double> value;
-};
+using EventParameter = eng::AnalyticsParameter;
 
 class FirebaseLogHandle {
  public:
   static inline FirebaseStatus AnalyticStatus = FirebaseStatus::Initialing;
+  // Nothing is sent before the player had the consent step, whatever it decided (set by the boot).
+  static inline bool consentStepEnded = false;
 
   static constexpr const char* TAG = "[FirebaseLogHandle] ";
   static constexpr const char* TIME_STAMP = "timeStamp";
@@ -35,7 +38,7 @@ class FirebaseLogHandle {
   // The service's standard name for a value.
   static constexpr const char* VALUE = "value";
 
-  static bool isInitiated() { return AnalyticStatus == FirebaseStatus::Initialized; }
+  static bool isInitiated() { return AnalyticStatus == FirebaseStatus::Initialized && consentStepEnded; }
   // FirebaseHandle's switch; false while there is none.
   static bool logDebug();
 
@@ -63,7 +66,7 @@ class FirebaseLogHandle {
   static void LogUseCurrency(int value, const std::string& toDoSomething);
 
   // The common sender: the given parameters, then device id, time stamp and network. Dropped
-  // while the service is not ready; nothing it does reaches the caller as an exception.
+  // while not ready; nothing it does reaches the caller as an exception.
   static void SendLog(const std::string& logName, const std::vector<EventParameter>& parameters);
   static std::vector<EventParameter> virtualCurrencyParameters(int value, const std::string& itemNameOrId);
 

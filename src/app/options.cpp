@@ -44,6 +44,13 @@ std::string usage() {
          "                           folder's sandbox-ads.json; a missing or bad file is a usage error\n"
          "  --no-ads                 every ad load fails as with no fill: the game runs as when no ad\n"
          "                           is ready\n"
+         "  --remote-config FILE     settings of the remote-config sandbox (JSON: the server's values and\n"
+         "                           how its fetch goes) over its defaults and the data folder's\n"
+         "                           sandbox-remote.json; a missing or bad file is a usage error\n"
+         "  --attribution-config FILE\n"
+         "                           settings of the attribution sandbox (JSON: the install's conversion\n"
+         "                           answer) over its defaults and the data folder's\n"
+         "                           sandbox-attribution.json; a missing or bad file is a usage error\n"
          "  --seed N                 seed of the game's random source\n"
          "  --version                print the version\n"
          "  --help                   print this help\n"
@@ -73,17 +80,20 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--no-ads") {
       o.noAds = true;
-    } else if (a == "--data-dir" || a == "--screenshot" || a == "--screenshot-at" || a == "--ads-config") {
+    } else if (a == "--data-dir" || a == "--screenshot" || a == "--screenshot-at" || a == "--ads-config" ||
+               a == "--remote-config" || a == "--attribution-config") {
       const std::string* v = value();
       if (!v) return r;
       if (v->empty()) {
         r.error = a + " needs a value";
         return r;
       }
-      (a == "--data-dir"     ? o.dataDir
-       : a == "--screenshot" ? o.screenshot
-       : a == "--ads-config" ? o.adsConfig
-                             : o.screenshotAt) = *v;
+      (a == "--data-dir"             ? o.dataDir
+       : a == "--screenshot"         ? o.screenshot
+       : a == "--ads-config"         ? o.adsConfig
+       : a == "--remote-config"      ? o.remoteConfig
+       : a == "--attribution-config" ? o.attributionConfig
+                                     : o.screenshotAt) = *v;
     } else if (a == "--frames" || a == "--seed" || a == "--autoplay-days") {
       const std::string* v = value();
       if (!v) return r;

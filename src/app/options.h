@@ -30,6 +30,10 @@ struct Options {
   // sandbox-ads.json, and the switch that makes every load fail as with no fill.
   std::optional<std::string> adsConfig;
   bool noAds = false;
+  // The remote-config and attribution stand-ins: a JSON layer of each one's settings over its
+  // defaults and the data folder's sandbox-remote.json / sandbox-attribution.json.
+  std::optional<std::string> remoteConfig;
+  std::optional<std::string> attributionConfig;
 
   // The simulated seconds the scripted player (or a screenshot moment) may take: the given
   // limit, else 900 per day asked for (at least one day's worth).

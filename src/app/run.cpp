@@ -1,13 +1,16 @@
 #include "app/run.h"
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <optional>
 
 #include "app/ad_sandbox.h"
+#include "app/device_id.h"
 #include "app/moments.h"
 #include "app/scripted_player.h"
+#include "app/services_sandbox.h"
 #include "app/summary.h"
 #include "content/content.h"
 #include "content/scenes/scenes.h"
@@ -63,7 +66,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     }
   }
 
-  // The ad sandbox's settings before anything opens: a bad file named on the command line is
+  // The sandboxes' settings before anything opens: a bad file named on the command line is
   // the caller's mistake.
   const AdSandboxSettings ads = loadAdSandboxSettings(opt, dataFolder);
   if (!ads.config) {
@@ -71,9 +74,22 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     if (ads.exitCode == kExitUsage) std::cerr << usage();
     return ads.exitCode;
   }
+  const ServicesSandboxSettings services = loadServicesSandboxSettings(opt, dataFolder);
+  if (!services.ok()) {
+    std::cerr << "casecraft: " << services.error << "\n";
+    if (services.exitCode == kExitUsage) std::cerr << usage();
+    return services.exitCode;
+  }
 
   eng::World world;
   world.random().setSeed(opt.seed);
+  // The install's own id, which the analytics events carry; never logged.
+  try {
+    world.device().uniqueId = loadOrMakeDeviceId(dataFolder);
+  } catch (const std::exception& e) {
+    std::cerr << "casecraft: no device id can be made: " << e.what() << "\n";
+    return kExitRuntimeError;
+  }
   eng::DesktopSettings settings;
   settings.mode = modeOf(opt.display);
   std::string error;
@@ -91,6 +107,8 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
   // The ads facade finds its network when it starts in "InitScene".
   eng::SandboxAdNetwork::Install(world, *ads.config, opt.seed);
   eng::logInfo("ad sandbox: " + ads.layers + ", seed " + std::to_string(opt.seed));
+  // The remote switches, analytics and attribution are found the same way.
+  installServicesSandbox(world, services, dataFolder);
   world.loadScene(cc::kInitScene);
   Moments moments(world);
   AdMoments adMoments(world);

@@ -5,7 +5,9 @@
 #include "ads/ads_manager.h"
 #include "ads/game_native_handle.h"
 #include "ads/ump.h"
+#include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_handle.h"
+#include "analytics/firebase_log_handle.h"
 #include "boot/splash_helper.h"
 #include "foundation/helpers.h"
 #include "foundation/scene_names.h"
@@ -77,6 +79,13 @@ eng::Routine GameFlowHandle::DOInitSDK() {
   _canUseSplashPopup = SplashHelper::_CanUseSplashPopup() || forceUseSplashPopup;
   AdsLoading::SetUpdate("Checking UMP...", 0.3f, 1.5f, true);
   co_await UMP::DOGatherConsent();
+  // Tracking waits for the consent step: analytics events and the attribution SDK (with its
+  // ad-revenue module) start only now, whatever the player chose.
+  FirebaseLogHandle::consentStepEnded = true;
+  if (AppFlyerHelper* attribution = AppFlyerHelper::Instance()) {
+    attribution->StartSDK();
+    ATTHelper::isAppsFlyerAdRevenueStarted = attribution->Started();
+  }
 
   isLoadingSplash = true;
   timeWaitSplashCount = 0;

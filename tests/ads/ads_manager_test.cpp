@@ -13,7 +13,11 @@
 #include "ads/ads_boot_link.h"
 #include "ads/ads_loading.h"
 #include "ads/ads_manager.h"
+#include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_log_handle.h"
+#include "foundation/temp_folder.h"
+#include "platform/sandbox/sandbox_analytics.h"
+#include "platform/sandbox/sandbox_attribution.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -347,24 +351,29 @@ TEST_F(Facade, BootAdsCountBothHalvesAndTheRegularPreloadFollowsTheBootInterstit
 }
 
 TEST_F(Facade, APaidEventReportsItsRevenueToAttributionAndAnalytics) {
+  test::TempFolder dir;
+  test::AnalyticsOn analyticsOn;
+  std::shared_ptr<eng::SandboxAnalytics> analytics = eng::SandboxAnalytics::Install(w, dir.path);
+  std::shared_ptr<eng::SandboxAttribution> attribution = eng::SandboxAttribution::Install(w, {}, dir.path);
+  AppFlyerHelper& helper = w.createObject("AppFlyerHelper").addComponent<AppFlyerHelper>();
+  helper.StartSDK();
   test::AdsRigOptions o;
   o.network.interstitial.paidMicros = 1500000;
   o.network.interstitial.currency = "EUR";
   o.interstitialDelay = 0;
-  const FirebaseStatus before = FirebaseLogHandle::AnalyticStatus;
-  FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialized;
   AdsManager& ads = Start(o);
   advance(1);
-  log.clear();
   ads.ShowInterstitial([](bool) {}, AdPlacements::PassAction);
   advance(3);
-  FirebaseLogHandle::AnalyticStatus = before;
-  EXPECT_TRUE(log.contains("[AppsFlyer] ad revenue admob (Google AdMob) 1.5 EUR"));
-  EXPECT_TRUE(log.contains("inter_game_admob_revenue"));
+  const std::vector<eng::AdRevenueReport> reports = attribution->revenueReports();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().monetizationNetwork, "admob");
+  EXPECT_EQ(reports.back().currencyCode, "EUR");
+  EXPECT_DOUBLE_EQ(reports.back().revenue, 1.5);
   bool valued = false;
-  for (const eng::LogLine& l : log.lines())
-    if (l.text.find("[analytics] inter_game_admob_revenue") != std::string::npos)
-      valued = l.text.find("value=1.5") != std::string::npos && l.text.find("EUR") != std::string::npos;
+  for (const eng::SandboxAnalyticsEvent& e : analytics->events())
+    if (e.name == "inter_game_admob_revenue")
+      valued = std::get<double>(e.parameters.at(0).value) == 1.5 && std::get<std::string>(e.parameters.at(1).value) == "EUR";
   EXPECT_TRUE(valued);
 }
 

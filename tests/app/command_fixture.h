@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace app::test {
 
@@ -48,6 +49,14 @@ struct CasecraftCommand : ::testing::Test {
     r.out = slurp(dir / "out");
     r.err = slurp(dir / "err");
     return r;
+  }
+  // The lines of a .jsonl file, each parsed with its keys in the file's order (a line that is not
+  // JSON reads as a discarded value).
+  static std::vector<nlohmann::ordered_json> jsonLines(const fs::path& p) {
+    std::vector<nlohmann::ordered_json> out;
+    std::ifstream in(p, std::ios::binary);
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::ordered_json::parse(line, nullptr, false));
+    return out;
   }
   static nlohmann::json summary(const Outcome& r) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line on stdout: " << r.out;

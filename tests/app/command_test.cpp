@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_fixture.h"
@@ -33,6 +35,7 @@ TEST_F(CasecraftCommand, UsageErrorsExitTwoWithOneLineAndTheUsage) {
       {"--headless --screenshot a.png", "--screenshot needs --frames N or --screenshot-at EVENT"},
       {"--headless --screenshot a.png --screenshot-at lunch", "unknown moment \"lunch\""},
       {"--headless --ads-config", "--ads-config needs a value"},
+      {"--headless --remote-config", "--remote-config needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -61,6 +64,8 @@ TEST_F(CasecraftCommand, HelpAndVersion) {
   EXPECT_NE(r.out.find("--screenshot-at EVENT"), std::string::npos);
   EXPECT_NE(r.out.find("--ads-config FILE"), std::string::npos);
   EXPECT_NE(r.out.find("--no-ads"), std::string::npos);
+  EXPECT_NE(r.out.find("--remote-config FILE"), std::string::npos);
+  EXPECT_NE(r.out.find("--attribution-config FILE"), std::string::npos);
   r = run("--version", "", false);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "casecraft 0.1.0\n");
@@ -75,28 +80,44 @@ TEST_F(CasecraftCommand, AnUnusableDataFolderIsARuntimeError) {
 
 // The file named on the command line is the caller's: a usage error. The data folder's is the
 // player's data: a runtime error. Either way nothing runs and the line names the file and the key.
-TEST_F(CasecraftCommand, AnAdSandboxSettingsFileThatCannotBeUsedStopsTheRunNamingTheFileAndTheKey) {
+// The same for each sandbox's settings: the ads', the remote config's and the attribution's.
+TEST_F(CasecraftCommand, ASandboxSettingsFileThatCannotBeUsedStopsTheRunNamingTheFileAndTheKey) {
   struct Case {
-    std::string what, args, dataFile;
+    std::string what, args;
+    std::string dataName, dataFile;  // a file put in the data folder ("": none)
     int code;
     std::vector<std::string> said;
   };
   std::ofstream(dir / "bad-key.json") << R"({"rewarded": {"fill": 3}})";
   std::ofstream(dir / "not-json.json") << "{ fill: 1";
   std::ofstream(dir / "good.json") << R"({"rewarded": {"fill": 1}})";
+  std::ofstream(dir / "remote-bad-key.json") << R"({"fetch": "sometimes"})";
+  std::ofstream(dir / "remote.json") << R"({"values": {"UseInter": false}})";
   const std::string d = dir.string();
   const Case cases[] = {
-      {"missing", "--ads-config '" + d + "/none.json'", "", 2, {"--ads-config ", "none.json: no such file"}},
-      {"not JSON", "--ads-config '" + d + "/not-json.json'", "", 2, {"not-json.json: not valid JSON"}},
-      {"a bad value", "--ads-config '" + d + "/bad-key.json'", "", 2, {"bad-key.json: ", "rewarded.fill"}},
-      {"the data folder's", "--ads-config '" + d + "/good.json'", R"({"threads": 0})", 1,
+      {"missing", "--ads-config '" + d + "/none.json'", "", "", 2, {"--ads-config ", "none.json: no such file"}},
+      {"not JSON", "--ads-config '" + d + "/not-json.json'", "", "", 2, {"not-json.json: not valid JSON"}},
+      {"a bad value", "--ads-config '" + d + "/bad-key.json'", "", "", 2, {"bad-key.json: ", "rewarded.fill"}},
+      {"the data folder's", "--ads-config '" + d + "/good.json'", "sandbox-ads.json", R"({"threads": 0})", 1,
        {"sandbox-ads.json: ", "threads"}},
+      {"remote config: missing", "--remote-config '" + d + "/none.json'", "", "", 2,
+       {"--remote-config ", "none.json: no such file"}},
+      {"remote config: not JSON", "--remote-config '" + d + "/not-json.json'", "", "", 2,
+       {"--remote-config ", "not-json.json: not valid JSON"}},
+      {"remote config: a bad value", "--remote-config '" + d + "/remote-bad-key.json'", "", "", 2,
+       {"--remote-config ", "remote-bad-key.json: ", "fetch"}},
+      {"remote config: the data folder's is not JSON", "--remote-config '" + d + "/remote.json'",
+       "sandbox-remote.json", "{ \"values\": ", 1, {"remote-config", "sandbox-remote.json: not valid JSON"}},
+      {"attribution: a bad value", "--attribution-config '" + d + "/bad-key.json'", "", "", 2,
+       {"--attribution-config ", "bad-key.json: ", "rewarded"}},
+      {"attribution: the data folder's", "", "sandbox-attribution.json", R"({"conversionSeconds": "soon"})", 1,
+       {"attribution", "sandbox-attribution.json: ", "conversionSeconds"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "data");
     fs::create_directories(dir / "data");
-    fs::remove(dir / "data" / "sandbox-ads.json");
-    if (!c.dataFile.empty()) std::ofstream(dir / "data" / "sandbox-ads.json") << c.dataFile;
+    if (!c.dataName.empty()) std::ofstream(dir / "data" / c.dataName) << c.dataFile;
     const Outcome r = run("--headless --frames 1 " + c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.out, "") << "nothing ran";
@@ -104,6 +125,7 @@ TEST_F(CasecraftCommand, AnAdSandboxSettingsFileThatCannotBeUsedStopsTheRunNamin
     EXPECT_EQ(first.rfind("casecraft: ", 0), 0u) << r.err;
     for (const std::string& part : c.said) EXPECT_NE(first.find(part), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("usage: casecraft") != std::string::npos, c.code == 2) << "the usage follows a usage error";
+    EXPECT_FALSE(fs::exists(dir / "data" / "device-id")) << "nothing ran";
   }
 }
 
@@ -207,33 +229,130 @@ TEST_F(CasecraftCommand, AFreshStartLogsTheBootInOrderAndReachesTheDaysPlay) {
   EXPECT_EQ(summary(r)["scene"], "DemoCore");
   auto prefs = nlohmann::json::parse(slurp(dir / "data" / "prefs.json"), nullptr, false);
   EXPECT_EQ(prefs["SelectMode"], 0) << "the scripted player took the first mode";
+  const std::string deviceId = slurp(dir / "data" / "device-id");
+  EXPECT_EQ(deviceId.size(), 32u);
+  EXPECT_EQ(deviceId.find_first_not_of("0123456789abcdef"), std::string::npos) << "the install's id, made at its first start";
 
-  // The next launch asks the other question.
+  // The next launch asks the other question, on the same install.
   r = run("--headless --autoplay-days 0");
   ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(slurp(dir / "data" / "device-id"), deviceId);
   prefs = nlohmann::json::parse(slurp(dir / "data" / "prefs.json"), nullptr, false);
   EXPECT_EQ(prefs["SelectMode"], 0);
   EXPECT_EQ(prefs["SelectAge"], 8) << "one step up from 7, then submit";
 }
 
-TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAndAPhotoOfTheCase) {
-  // The claim's ad always fills here: the command line's layer over the data folder's.
+// True when `text` has the shape of `pattern`, where 'd' stands for any digit and every other
+// character for itself.
+bool Shaped(const std::string& text, const std::string& pattern) {
+  return text.size() == pattern.size() && std::equal(text.begin(), text.end(), pattern.begin(), [](char c, char p) {
+           return p == 'd' ? std::isdigit(static_cast<unsigned char>(c)) != 0 : c == p;
+         });
+}
+
+// A param's value from an analytics line's list ("params": [{"name", "type", "value"}]); null
+// when the event has no such param.
+nlohmann::ordered_json Param(const nlohmann::ordered_json& event, const std::string& name) {
+  for (const auto& p : event["params"])
+    if (p["name"] == name) return p["value"];
+  return nullptr;
+}
+
+// What a day's play wrote to analytics.jsonl, against the summary of the run: one line per event,
+// the day's start and finish, a pair of step events per pass, the coins by the day rules, and the
+// common params (the install's device id among them) on every event but the currency ones.
+void ExpectTheDaysEvents(const std::vector<nlohmann::ordered_json>& events, const nlohmann::json& s,
+                         const std::string& deviceId) {
+  ASSERT_FALSE(events.empty());
+  std::vector<std::string> names;
+  for (const auto& e : events) {
+    ASSERT_TRUE(e.is_object()) << "every line is one JSON object";
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : e.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"time", "name", "params"})) << e.dump();
+    EXPECT_TRUE(Shaped(e["time"].get<std::string>(), "dddd-dd-ddTdd:dd:dd.dddZ")) << e["time"];
+    const std::string name = e["name"];
+    names.push_back(name);
+    for (const auto& p : e["params"]) {
+      const std::string type = p["type"];
+      EXPECT_TRUE(type == "string" ? p["value"].is_string()
+                  : type == "int"  ? p["value"].is_number_integer()
+                                   : type == "double" && p["value"].is_number())
+          << e.dump();
+    }
+    if (name == "currency_earn" || name == "currency_use") {
+      EXPECT_EQ(e["params"].size(), 2u) << "the currency events carry only their own two: " << e.dump();
+      continue;
+    }
+    EXPECT_EQ(Param(e, "deviceUniqueIdentifier"), deviceId) << e.dump();
+    EXPECT_TRUE(Param(e, "timeStamp").is_number_integer()) << e.dump();
+    EXPECT_TRUE(Param(e, "network").is_string()) << e.dump();
+  }
+  auto countOf = [&](const std::string& name) { return std::count(names.begin(), names.end(), name); };
+  ASSERT_EQ(countOf("day_all_start"), 1) << "a one-day run";
+  ASSERT_EQ(countOf("day_all_finish"), 1);
+  const auto at = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+  EXPECT_EQ(Param(events[at("day_all_start")], "day_number"), 1);
+  EXPECT_EQ(Param(events[at("day_all_finish")], "day_number"), 2) << "the record's day after the result";
+  EXPECT_LT(at("day_all_start"), at("day_all_finish"));
+
+  // Each pass: "day_1_stage_<stage>_mode<mode>" with its step, then "day_1_stage_<stage>" with
+  // the mode, the steps in order from the first.
+  int pairs = 0;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const std::string& name = names[i];
+    if (name.rfind("day_1_stage_", 0) != 0 || Param(events[i], "step").is_null()) continue;
+    ASSERT_LT(i + 1, events.size()) << name;
+    const auto& second = events[i + 1];
+    ASSERT_TRUE(Param(second, "mode").is_string()) << second.dump();
+    EXPECT_EQ(name, names[i + 1] + "_mode" + Param(second, "mode").get<std::string>()) << "a pair";
+    EXPECT_EQ(Param(events[i], "step").get<std::string>().rfind("step_" + std::to_string(pairs) + "/", 0), 0u)
+        << events[i].dump();
+    EXPECT_GT(i, static_cast<size_t>(at("day_all_start")));
+    EXPECT_LT(i, static_cast<size_t>(at("day_all_finish")));
+    ++pairs;
+  }
+  EXPECT_EQ(pairs, s["passes"]);
+
+  // The coins: the result's 20 a pass, and the claim's twice that again when its ad paid.
+  std::vector<std::pair<std::string, int>> earned;
+  for (const auto& e : events)
+    if (e["name"] == "currency_earn")
+      earned.emplace_back(Param(e, "placement").get<std::string>(), Param(e, "value").get<int>());
+  ASSERT_EQ(s["results"].size(), 1u);
+  const int dayCoins = 20 * s["passes"].get<int>();
+  std::vector<std::pair<std::string, int>> wanted{{"UIResult", dayCoins}};
+  if (s["results"][0]["claim"] == "paid") wanted.emplace_back("x3_coin", 2 * dayCoins);
+  EXPECT_EQ(earned, wanted);
+}
+
+TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAPhotoOfTheCaseAndItsAnalytics) {
+  // The claim's ad always fills here: the command line's layer over the data folder's. The
+  // server turns interstitials off.
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "sandbox-ads.json") << R"({"rewarded": {"fill": 0}, "threads": 3})";
   std::ofstream(dir / "fills.json") << R"({"rewarded": {"fill": 1}})";
-  Outcome r = run("--headless --autoplay-days 1 --ads-config '" + (dir / "fills.json").string() + "'");
+  std::ofstream(dir / "no-inter.json") << R"({"values": {"UseInter": false}})";
+  Outcome r = run("--headless --autoplay-days 1 --ads-config '" + (dir / "fills.json").string() +
+                  "' --remote-config '" + (dir / "no-inter.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("ad sandbox: built-in defaults + " + (dir / "data" / "sandbox-ads.json").string() + " + " +
                        (dir / "fills.json").string() + ", seed "),
             std::string::npos)
       << "the layers used are logged";
+  EXPECT_NE(r.err.find("service sandboxes: remote config from built-in defaults + " + (dir / "no-inter.json").string() +
+                       "; attribution from built-in defaults; analytics to " +
+                       (dir / "data" / "analytics.jsonl").string()),
+            std::string::npos)
+      << r.err;
   const auto s = summary(r);
   EXPECT_EQ(s["scene"], "HomeScene");
   EXPECT_EQ(s["days"], 1);
   EXPECT_EQ(s["plays"], 1);
   EXPECT_EQ(s["cases"], 1);
-  EXPECT_EQ(s["passes"], 4) << "day 1's four steps";
+  EXPECT_EQ(s["passes"], 4) << "day 1's four steps, with interstitials or without";
   EXPECT_EQ(s["photos"], 1);
+  EXPECT_EQ(s["ads_shown"]["interstitial"], 0) << "the server's UseInter is false";
 
   const auto saved = nlohmann::json::parse(slurp(dir / "data" / "save.json"), nullptr, false)["Phone_DIY_Data"];
   EXPECT_EQ(saved["dayNumber"], 2);
@@ -251,6 +370,25 @@ TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAndAPhotoOfThe
   EXPECT_EQ(photo->height(), 720);
   EXPECT_EQ(photo->texel(3, 3).a, 0) << "nothing but the case is drawn";
   EXPECT_EQ(photo->texel(photo->width() / 2, photo->height() / 2).a, 255) << "the case fills the middle";
+
+  // The analytics, under the install's own id, which no log line says.
+  const std::string deviceId = slurp(dir / "data" / "device-id");
+  ASSERT_EQ(deviceId.size(), 32u);
+  ExpectTheDaysEvents(jsonLines(dir / "data" / "analytics.jsonl"), s, deviceId);
+  std::istringstream err(r.err);
+  for (std::string line; std::getline(err, line);) EXPECT_EQ(line.find(deviceId), std::string::npos) << line;
+
+  // Every paid ad's revenue went to the attribution service as well, in the same order.
+  std::vector<double> analyticsRevenue, attributionRevenue;
+  for (const auto& e : jsonLines(dir / "data" / "analytics.jsonl"))
+    if (e["name"].get<std::string>().ends_with("_admob_revenue")) analyticsRevenue.push_back(Param(e, "value"));
+  for (const auto& report : jsonLines(dir / "data" / "attribution.jsonl")) {
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["currency"], "USD");
+    attributionRevenue.push_back(report["revenue"]);
+  }
+  EXPECT_FALSE(attributionRevenue.empty());
+  EXPECT_EQ(attributionRevenue, analyticsRevenue);
 }
 
 }  // namespace

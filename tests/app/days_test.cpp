@@ -3,16 +3,20 @@
 // rules give for what the ads really paid.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "analytics_report_lib.h"
 #include "command_fixture.h"
 
 namespace {
 
 using app::test::CasecraftCommand;
 using app::test::Outcome;
+namespace fs = std::filesystem;
 
 struct Days {
   const char* name;
@@ -22,6 +26,7 @@ struct Days {
   int dayAfter, targetMode;
   std::vector<int> locked;  // the record's list: removals in place, the close never copies
   bool twoPhoneShown;       // the last case was a two-phone day's second phone
+  bool report = false;      // the analytics report reads the days' analytics.jsonl too
   friend void PrintTo(const Days& d, std::ostream* os) { *os << d.name; }
 };
 
@@ -80,10 +85,32 @@ TEST_P(PlayedDays, EndAtHomeWithTheRecordTheDayRulesGiveForWhatTheAdsPaid) {
   EXPECT_EQ(s["coins"], coins);
   EXPECT_EQ(saved["isChooseKeyChaim"], true);
   EXPECT_EQ(saved["isChooseCrossTrap"], true);
+
+  // The analytics report over what the days wrote: a start for every play, a finish for every
+  // day and a step event for every pass.
+  if (d.report) {
+    const fs::path file = dir / "data" / "analytics.jsonl";
+    std::ostringstream text, err;
+    EXPECT_EQ(cc::report::RunCommand({file.string()}, text, err), 0) << err.str();
+    EXPECT_NE(text.str().find("Day funnel"), std::string::npos) << text.str();
+    const cc::report::Report report = cc::report::BuildReport({file});
+    EXPECT_EQ(report.malformed, 0) << "every line is one the report reads";
+    EXPECT_EQ(report.players, std::vector<std::string>{slurp(dir / "data" / "device-id")}) << "one install";
+    int64_t started = 0, finished = 0, steps = 0;
+    for (const auto& [key, funnel] : report.funnel) {
+      started += funnel.started;
+      finished += funnel.finished;
+      for (const auto& [index, events] : funnel.steps) steps += events;
+    }
+    EXPECT_EQ(started, s["plays"]) << text.str();
+    EXPECT_EQ(finished, s["days"]) << text.str();
+    EXPECT_EQ(steps, s["passes"]) << text.str();
+    EXPECT_EQ(report.unmatchedFinishes, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, PlayedDays,
-                         ::testing::Values(Days{"3_days", 3, "", 6, 5, 4, 4, {3, 4}, true},
+                         ::testing::Values(Days{"3_days", 3, "", 6, 5, 4, 4, {3, 4}, true, true},
                                            // No ad ever fills: the days go on as when none is ready.
                                            Days{"3_days_no_ads", 3, "--no-ads", 6, 5, 4, 4, {3, 4}, true},
                                            // After day 10 the days 5 to 10 come round again.

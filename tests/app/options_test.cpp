@@ -29,11 +29,13 @@ TEST(CommandOptions, ACommandLineThatMakesSenseIsRead) {
   EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "step:0"}).error, "");
 }
 
-TEST(CommandOptions, TheAdSandboxOptions) {
+TEST(CommandOptions, TheSandboxOptions) {
   struct Case {
     std::vector<std::string> args;
     std::optional<std::string> adsConfig;
     bool noAds;
+    std::optional<std::string> remoteConfig = std::nullopt;
+    std::optional<std::string> attributionConfig = std::nullopt;
   };
   const Case cases[] = {
       {{"--headless"}, std::nullopt, false},
@@ -41,16 +43,24 @@ TEST(CommandOptions, TheAdSandboxOptions) {
       {{"--no-ads"}, std::nullopt, true},
       {{"--no-ads", "--ads-config", "a b.json", "--headless"}, "a b.json", true},
       {{"--ads-config", "first.json", "--ads-config", "second.json"}, "second.json", false},
+      {{"--remote-config", "remote.json"}, std::nullopt, false, "remote.json"},
+      {{"--attribution-config", "from.json"}, std::nullopt, false, std::nullopt, "from.json"},
+      {{"--remote-config", "r.json", "--ads-config", "a.json", "--attribution-config", "f.json", "--no-ads"},
+       "a.json", true, "r.json", "f.json"},
+      {{"--remote-config", "first.json", "--remote-config", "second.json"}, std::nullopt, false, "second.json"},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseOptions(c.args);
     ASSERT_EQ(r.error, "") << c.args[0];
     EXPECT_EQ(r.options.adsConfig, c.adsConfig) << c.args[0];
     EXPECT_EQ(r.options.noAds, c.noAds) << c.args[0];
+    EXPECT_EQ(r.options.remoteConfig, c.remoteConfig) << c.args[0];
+    EXPECT_EQ(r.options.attributionConfig, c.attributionConfig) << c.args[0];
   }
   const std::string help = usage();
-  EXPECT_NE(help.find("--ads-config FILE"), std::string::npos);
-  EXPECT_NE(help.find("--no-ads"), std::string::npos);
+  for (const char* option : {"--ads-config FILE", "--no-ads", "--remote-config FILE", "--attribution-config FILE",
+                             "sandbox-remote.json", "sandbox-attribution.json"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(help.find("ad:FORMAT[:SCENE]"), std::string::npos) << "the ad moments are listed";
 }
 
@@ -86,6 +96,9 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--ads-config", "--no-ads"}, "--ads-config needs a value"},
       {{"--ads-config", ""}, "--ads-config needs a value"},
       {{"--no-ads=1"}, "unknown option \"--no-ads=1\""},
+      {{"--remote-config"}, "--remote-config needs a value"},
+      {{"--remote-config", "--headless"}, "--remote-config needs a value"},
+      {{"--attribution-config", ""}, "--attribution-config needs a value"},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseOptions(c.args);

@@ -195,6 +195,28 @@ TEST(BootAds, TheBootInterstitialWinsOverTheAppOpenAdAndOnlyOneShows) {
   }
 }
 
+TEST(BootAds, ARemoteSwitchFetchedInTheBootStepDecidesTheBootAds) {
+  struct Case {
+    const char* name;
+    std::map<std::string, eng::RemoteValue> values;
+    eng::SandboxFetchOutcome fetch;
+    int interAsked;
+  };
+  for (const Case& c : {Case{"interstitials off", {{"UseInter", false}}, eng::SandboxFetchOutcome::Success, 0},
+                        Case{"off, but the fetch failed", {{"UseInter", false}}, eng::SandboxFetchOutcome::Error, 2},
+                        Case{"nothing on the server", {}, eng::SandboxFetchOutcome::Success, 2}}) {
+    SCOPED_TRACE(c.name);
+    BootWorld b;
+    b.remote.values = c.values;
+    b.remote.fetch = c.fetch;
+    b.boot();
+    ASSERT_TRUE(b.runUntilScene(kSplashScene));
+    // Asked: the boot interstitial, then the regular one preloaded after it.
+    EXPECT_EQ(b.adCounts(eng::AdFormat::Interstitial).loadsAsked, c.interAsked);
+    EXPECT_TRUE(FirebaseLogHandle::isInitiated()) << "analytics runs once the consent step is over";
+  }
+}
+
 TEST(ConsentRetry, IsIssuedOnceEvenIfTheNetworkComesAndGoes) {
   BootWorld b(WithoutConsent());
   b.w.device().reachability = eng::Reachability::NotReachable;

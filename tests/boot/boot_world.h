@@ -16,6 +16,7 @@
 #include "ads/ads_manager.h"
 #include "ads/ads_setting.h"
 #include "ads/consent_service.h"
+#include "platform/sandbox/sandbox_remote_config.h"
 #include "analytics/firebase_log_handle.h"
 #include "boot/game_flow_handle.h"
 #include "boot/splash_popups.h"
@@ -65,6 +66,8 @@ struct BootWorld {
   std::map<std::string, int> builds;  // stand-in scenes built, by name
   // What the ad network does; installed by boot(), so a test changes it before.
   eng::SandboxAdConfig adNetwork = QuickAds();
+  // What the remote configuration server holds and how it answers; installed by boot().
+  eng::SandboxRemoteSettings remote;
 
   // Stored answers to start with: {"SelectMode", 0}, ...
   explicit BootWorld(ConsentService::Settings consentSettings = WithConsent(),
@@ -78,6 +81,7 @@ struct BootWorld {
     HelperManager::DataPlayer().dayNumber = dayNumber;
     // Process-wide flags start as a fresh run has them.
     FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialing;
+    FirebaseLogHandle::consentStepEnded = false;
     GameFlowHandle::gameLoaded = false;
     consent = ConsentService::Install(w, consentSettings);
     // The facade reads the shipped settings from the resources, as in a run.
@@ -103,6 +107,7 @@ struct BootWorld {
   // there; the facade it builds listens to the network from its start).
   void boot() {
     eng::SandboxAdNetwork::Install(w, adNetwork, 7);
+    eng::SandboxRemoteConfig::Install(w, remote);
     w.loadScene(kInitScene);
     frame();
   }

@@ -637,8 +637,14 @@ TEST(SpecalItem, OnlyTheItemTheHudAsksForAnswersYes) {
 // ---- Analytics and the colour swatch ----
 
 struct Analytics : ::testing::Test {
-  void SetUp() override { FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialized; }
-  void TearDown() override { FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialing; }
+  void SetUp() override {
+    FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialized;
+    FirebaseLogHandle::consentStepEnded = true;
+  }
+  void TearDown() override {
+    FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialing;
+    FirebaseLogHandle::consentStepEnded = false;
+  }
 };
 
 TEST_F(Analytics, ChosenColoursAreReportedByIdAndASwatchOrAGlitterIsNot) {
@@ -647,7 +653,7 @@ TEST_F(Analytics, ChosenColoursAreReportedByIdAndASwatchOrAGlitterIsNot) {
   GameManager& gm = g.gm();
   eng::LogCapture log;
   g.tap(ItemButton(g.hud()._colorShop, 3));
-  EXPECT_TRUE(log.contains("[analytics] select_color_id color_id=3 "));
+  EXPECT_TRUE(log.contains("[analytics] select_color_id color_id=3"));
 
   // A swatch on the HUD sprays its own colour, as a plain colour, and reports nothing.
   eng::SceneObject& safe = *g.hud().object().findChild("safeArea");
@@ -678,7 +684,7 @@ TEST_F(Analytics, ChosenColoursAreReportedByIdAndASwatchOrAGlitterIsNot) {
   gm.AddMixColor({1, 1, 0, 1}, -1);
   EXPECT_FALSE(log.contains("select_color_id"));
   gm.AddMixColor({1, 1, 0, 1}, 5);
-  EXPECT_TRUE(log.contains("select_color_id color_id=5 "));
+  EXPECT_TRUE(log.contains("[analytics] select_color_id color_id=5"));
 }
 
 TEST_F(Mounted, ThePensMaterialIsItsWholeLookAndTheSprayCansIsItsColourBand) {

@@ -117,8 +117,15 @@ inline bool SettleAds(eng::World& w, double limit = 15) {
 // While it lives, analytics events go out (as log lines); the status before comes back after.
 struct AnalyticsOn {
   FirebaseStatus before = FirebaseLogHandle::AnalyticStatus;
-  AnalyticsOn() { FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialized; }
-  ~AnalyticsOn() { FirebaseLogHandle::AnalyticStatus = before; }
+  bool consentBefore = FirebaseLogHandle::consentStepEnded;
+  AnalyticsOn() {
+    FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialized;
+    FirebaseLogHandle::consentStepEnded = true;
+  }
+  ~AnalyticsOn() {
+    FirebaseLogHandle::AnalyticStatus = before;
+    FirebaseLogHandle::consentStepEnded = consentBefore;
+  }
   AnalyticsOn(const AnalyticsOn&) = delete;
   AnalyticsOn& operator=(const AnalyticsOn&) = delete;
 };

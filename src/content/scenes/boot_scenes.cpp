@@ -7,6 +7,7 @@
 #include "ads/ads_manager.h"
 #include "ads/game_native_handle.h"
 #include "ads/ump.h"
+#include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_handle.h"
 #include "boot/game_flow_handle.h"
 #include "boot/splash_handle.h"
@@ -124,6 +125,8 @@ void BuildInitScene(eng::World& w, eng::Scene&) {
   flowObject.addComponent<ATTHelper>().checkAtAwake = false;
 
   w.createObject("FirebaseHandle").addComponent<FirebaseHandle>().logDebug = true;
+  // Attribution, with its key and app id from the settings asset; it starts after consent.
+  w.createObject("AppFlyerHelper").addComponent<AppFlyerHelper>().LoadSettings(w.resources());
   w.createObject("GameNativeHandle").addComponent<GameNativeHandle>();
   SceneObject& nativeGame = w.createObject("AdNativeGame");
   AdNativeGame& adNative = nativeGame.addComponent<AdNativeGame>();

@@ -1,0 +1,75 @@
+#include "app/services_sandbox.h"
+
+#include "app/run.h"
+#include "platform/core/log.h"
+#include "platform/sandbox/sandbox_analytics.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The loaders' faults come one per line; a usage error is one line.
+std::string oneLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "; ");
+  return text;
+}
+
+// One sandbox's layers: the data folder's file (optional), then the command line's (required).
+// The data folder's file is tried alone first, so a fault is put down to the right file: that
+// one is the player's data (a runtime error), the command line's is the caller's (a usage error).
+template <class Settings, class Loader>
+bool loadLayers(Loader load, const std::string& dataFile, const std::optional<std::string>& commandFile,
+                const std::string& option, const std::string& sandbox, std::optional<Settings>& settings,
+                std::string& layers, ServicesSandboxSettings& out) {
+  std::string error;
+  if (!load(std::vector<eng::SandboxConfigFile>{eng::SandboxConfigFile::Optional(dataFile)}, &error)) {
+    out.error = "the " + sandbox + " sandbox's settings cannot be used: " + oneLine(error);
+    out.exitCode = kExitRuntimeError;
+    return false;
+  }
+  std::vector<eng::SandboxConfigFile> files{eng::SandboxConfigFile::Optional(dataFile)};
+  if (commandFile) files.push_back(eng::SandboxConfigFile::Required(*commandFile));
+  settings = load(files, &error);
+  if (!settings) {
+    out.error = option + " " + oneLine(error);
+    out.exitCode = kExitUsage;
+    return false;
+  }
+  layers = "built-in defaults";
+  std::error_code ec;
+  if (fs::exists(dataFile, ec)) layers += " + " + dataFile;
+  if (commandFile) layers += " + " + *commandFile;
+  return true;
+}
+
+}  // namespace
+
+ServicesSandboxSettings loadServicesSandboxSettings(const Options& options, const fs::path& dataFolder) {
+  ServicesSandboxSettings out;
+  if (!loadLayers(eng::LoadSandboxRemoteSettings, (dataFolder / eng::kSandboxRemoteFileName).string(),
+                  options.remoteConfig, "--remote-config", "remote-config", out.remote, out.remoteLayers, out)) {
+    out.remote.reset();
+    return out;
+  }
+  if (!loadLayers(eng::LoadSandboxAttributionSettings, (dataFolder / eng::kSandboxAttributionFileName).string(),
+                  options.attributionConfig, "--attribution-config", "attribution", out.attribution,
+                  out.attributionLayers, out)) {
+    out.remote.reset();
+    out.attribution.reset();
+  }
+  return out;
+}
+
+void installServicesSandbox(eng::World& world, const ServicesSandboxSettings& settings, const fs::path& dataFolder) {
+  eng::SandboxRemoteConfig::Install(world, *settings.remote);
+  const auto analytics = eng::SandboxAnalytics::Install(world, dataFolder);
+  const auto attribution = eng::SandboxAttribution::Install(world, *settings.attribution, dataFolder);
+  eng::logInfo("service sandboxes: remote config from " + settings.remoteLayers + "; attribution from " +
+               settings.attributionLayers + "; analytics to " + analytics->filePath().string() + ", ad revenue to " +
+               attribution->filePath().string());
+}
+
+}  // namespace app
