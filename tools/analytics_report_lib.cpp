@@ -812,7 +812,8 @@ std::string RenderSvg(const Report& report) {
   c.text(24, c.y, "Analytics report", 24, " font-weight=\"bold\" fill=\"#111\"");
   c.y += 22;
   c.text(24, c.y,
-         std::to_string(report.players.size()) + " players, " + std::to_string(report.filesRead) + " files, " +
+         std::to_string(report.players.size()) + (report.players.size() == 1 ? " player, " : " players, ") +
+             std::to_string(report.filesRead) + (report.filesRead == 1 ? " file, " : " files, ") +
              std::to_string(report.events) + " events, " + std::to_string(report.malformed) +
              " malformed lines skipped",
          13, " fill=\"#555\"");

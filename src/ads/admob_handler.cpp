@@ -542,6 +542,7 @@ void AdMobHandler::SubscribeOpenAd() {
     isShowingAppOpen_ = true;
     FirebaseLogHandle::OnAdsOpened("app_open_resume", kEveryWhere);
   }));
+  // Closed or failed: the ad is spent and game time comes back.
   auto done = [this] {
     openAd_->Forget();
     loadOpenAd_ = false;
@@ -549,13 +550,9 @@ void AdMobHandler::SubscribeOpenAd() {
     if (boot.showAdsOpenDone) boot.showAdsOpenDone();
     if (adsSettings.AdMobSettings().preloadAdOpen) RequestOpenAd();
   };
-  e.closed = OnMain<>(std::function<void()>([this] {
-    openAd_->Forget();
-    loadOpenAd_ = false;
+  e.closed = OnMain<>(std::function<void()>([this, done] {
     isShowingAppOpen_ = false;
-    const AdsBootLink& boot = AdsBootLink::Of(facade_.world());
-    if (boot.showAdsOpenDone) boot.showAdsOpenDone();
-    if (adsSettings.AdMobSettings().preloadAdOpen) RequestOpenAd();
+    done();
     FirebaseLogHandle::OnAdsShowSuccess("app_open_resume", kEveryWhere);
   }));
   e.failedToShow = OnMain<eng::AdError>([done](eng::AdError) { done(); });

@@ -15,6 +15,13 @@ namespace {
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
+// The conditions in the order added, stopping at the first that fails.
+bool AllHold(const std::vector<AdsManager::IsAdsReadyCallback>& conditions) {
+  for (const AdsManager::IsAdsReadyCallback& c : conditions)
+    if (c && !c()) return false;
+  return true;
+}
+
 const FirebaseRemoteData* Remote() {
   const FirebaseHandle* f = FirebaseHandle::Instance();
   return f ? &f->RemoteData() : nullptr;
@@ -281,23 +288,13 @@ bool AdsManager::CheckInterstitialTime() const {
 }
 
 bool AdsManager::CheckExtraInterstitialCondition() const {
-  bool result = true;
-  for (const IsAdsReadyCallback& c : ExtraInterstitialReadyConditions)
-    if (c && !c()) {
-      result = false;
-      break;
-    }
+  const bool result = AllHold(ExtraInterstitialReadyConditions);
   Log(std::string("[AdsManager]: Extra condition interstitial state: ") + TrueFalse(result));
   return result;
 }
 
 bool AdsManager::CheckExtraBannerCondition() const {
-  bool result = true;
-  for (const IsAdsReadyCallback& c : ExtraBannerReadyConditions)
-    if (c && !c()) {
-      result = false;
-      break;
-    }
+  const bool result = AllHold(ExtraBannerReadyConditions);
   Log(std::string("[AdsManager]: Extra condition banner state: ") + TrueFalse(result));
   return result;
 }

@@ -7,16 +7,11 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The loader's faults come one per line; a usage error is one line.
 std::string oneLine(std::string text) {
   while (!text.empty() && text.back() == '\n') text.pop_back();
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "; ");
   return text;
 }
-
-}  // namespace
 
 AdSandboxSettings loadAdSandboxSettings(const Options& options, const fs::path& dataFolder) {
   AdSandboxSettings out;

@@ -14,6 +14,9 @@
 
 namespace app {
 
+// A settings loader's faults, one a line, as the one line of a usage error.
+std::string oneLine(std::string text);
+
 struct AdSandboxSettings {
   std::optional<eng::SandboxAdConfig> config;  // empty on a fault
   std::string layers;  // the layers used, in order ("built-in defaults + FILE + --no-ads")

@@ -1,5 +1,7 @@
 #include "app/services_sandbox.h"
 
+#include "app/ad_sandbox.h"
+
 #include "app/run.h"
 #include "platform/core/log.h"
 #include "platform/sandbox/sandbox_analytics.h"
@@ -9,13 +11,6 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The loaders' faults come one per line; a usage error is one line.
-std::string oneLine(std::string text) {
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "; ");
-  return text;
-}
 
 // One sandbox's layers: the data folder's file (optional), then the command line's (required).
 // The data folder's file is tried alone first, so a fault is put down to the right file: that

@@ -133,42 +133,9 @@ json SandboxAttributionSettings::ToJson() const {
               {"appOpen", textJson(appOpen)}};
 }
 
-std::optional<SandboxAttributionSettings> LoadSandboxAttributionSettings(const std::vector<SandboxConfigFile>& files,
-                                                                        std::string* error) {
-  auto failed = [&](const std::string& path, const std::string& what) -> std::optional<SandboxAttributionSettings> {
-    if (error) *error = path + ": " + what;
-    return std::nullopt;
-  };
+std::optional<SandboxAttributionSettings> LoadSandboxAttributionSettings(const std::vector<SandboxConfigFile>& files, std::string* error) {
   SandboxAttributionSettings settings;
-  for (const SandboxConfigFile& file : files) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file.path, ec);
-    if (!exists && file.optional) continue;
-    std::ifstream in(file.path, std::ios::binary);
-    if (!exists || !in) return failed(file.path, exists ? "cannot be read" : "no such file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    json layer;
-    try {
-      layer = json::parse(text.str(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-      std::string what = e.what();
-      if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-      return failed(file.path, "not valid JSON: " + what);
-    }
-    try {
-      settings.Merge(layer);
-    } catch (const SandboxConfigError& e) {
-      std::istringstream faults(e.what());
-      std::string lines;
-      for (std::string line; std::getline(faults, line);) {
-        if (!lines.empty()) lines += "\n" + file.path + ": ";
-        lines += line;
-      }
-      return failed(file.path, lines);
-    }
-  }
-  if (error) error->clear();
+  if (!MergeSandboxLayers(files, [&settings](const json& layer) { settings.Merge(layer); }, error)) return std::nullopt;
   return settings;
 }
 

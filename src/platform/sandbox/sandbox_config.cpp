@@ -271,12 +271,12 @@ json SandboxAdConfig::ToJson() const {
   return j;
 }
 
-std::optional<SandboxAdConfig> LoadSandboxAdConfig(const std::vector<SandboxConfigFile>& files, std::string* error) {
-  auto fail = [&](const std::string& path, const std::string& what) -> std::optional<SandboxAdConfig> {
+bool MergeSandboxLayers(const std::vector<SandboxConfigFile>& files,
+                        const std::function<void(const nlohmann::json&)>& merge, std::string* error) {
+  auto fail = [&](const std::string& path, const std::string& what) {
     if (error) *error = path + ": " + what;
-    return std::nullopt;
+    return false;
   };
-  SandboxAdConfig config;
   for (const SandboxConfigFile& file : files) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(file.path, ec);
@@ -295,7 +295,7 @@ std::optional<SandboxAdConfig> LoadSandboxAdConfig(const std::vector<SandboxConf
       return fail(file.path, "not valid JSON: " + what);
     }
     try {
-      config.Merge(layer);
+      merge(layer);
     } catch (const SandboxConfigError& e) {
       // One fault a line, each naming the file.
       std::istringstream faults(e.what());
@@ -308,6 +308,12 @@ std::optional<SandboxAdConfig> LoadSandboxAdConfig(const std::vector<SandboxConf
     }
   }
   if (error) error->clear();
+  return true;
+}
+
+std::optional<SandboxAdConfig> LoadSandboxAdConfig(const std::vector<SandboxConfigFile>& files, std::string* error) {
+  SandboxAdConfig config;
+  if (!MergeSandboxLayers(files, [&config](const json& layer) { config.Merge(layer); }, error)) return std::nullopt;
   return config;
 }
 

@@ -46,6 +46,7 @@
 //   { "threads": 4, "rewarded": { "fill": 1, "countdownSeconds": 2, "autoClose": true },
 //     "units": { "rewarded-high": { "fill": 0 } } }
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -128,6 +129,12 @@ struct SandboxConfigFile {
   static SandboxConfigFile Optional(std::string p) { return {std::move(p), true}; }
   static SandboxConfigFile Required(std::string p) { return {std::move(p), false}; }
 };
+
+// Reads each file's JSON layer and hands it to `merge` (which throws SandboxConfigError on a
+// fault), in order; a missing optional file is skipped. False on the first fault, with `error`
+// (when given) saying "<path>: <what>", one line a fault. Every sandbox's settings load this way.
+bool MergeSandboxLayers(const std::vector<SandboxConfigFile>& files,
+                        const std::function<void(const nlohmann::json&)>& merge, std::string* error);
 
 // The defaults with each file merged in order. On a fault (a required file missing or
 // unreadable, text that is not JSON, a bad key) nothing comes back and `error` (when given) says

@@ -220,42 +220,9 @@ json SandboxRemoteSettings::ToJson() const {
               {"dependencySeconds", dependencySeconds}};
 }
 
-std::optional<SandboxRemoteSettings> LoadSandboxRemoteSettings(const std::vector<SandboxConfigFile>& files,
-                                                              std::string* error) {
-  auto fail = [&](const std::string& path, const std::string& what) -> std::optional<SandboxRemoteSettings> {
-    if (error) *error = path + ": " + what;
-    return std::nullopt;
-  };
+std::optional<SandboxRemoteSettings> LoadSandboxRemoteSettings(const std::vector<SandboxConfigFile>& files, std::string* error) {
   SandboxRemoteSettings settings;
-  for (const SandboxConfigFile& file : files) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file.path, ec);
-    if (!exists && file.optional) continue;
-    std::ifstream in(file.path, std::ios::binary);
-    if (!exists || !in) return fail(file.path, exists ? "cannot be read" : "no such file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    json layer;
-    try {
-      layer = json::parse(text.str(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-      std::string what = e.what();
-      if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-      return fail(file.path, "not valid JSON: " + what);
-    }
-    try {
-      settings.Merge(layer);
-    } catch (const SandboxConfigError& e) {
-      std::istringstream faults(e.what());
-      std::string lines;
-      for (std::string line; std::getline(faults, line);) {
-        if (!lines.empty()) lines += "\n" + file.path + ": ";
-        lines += line;
-      }
-      return fail(file.path, lines);
-    }
-  }
-  if (error) error->clear();
+  if (!MergeSandboxLayers(files, [&settings](const json& layer) { settings.Merge(layer); }, error)) return std::nullopt;
   return settings;
 }
 
