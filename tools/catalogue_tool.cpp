@@ -24,16 +24,17 @@ int ForceData(const fs::path& folder) {
   int failures = 0;
   for (const cc::CatalogueFile& file : cc::CatalogueFiles()) {
     const fs::path path = folder / file.file;
-    auto text = eng::readFile(path);
+    std::string problem;
+    auto text = cc::ReadCatalogueFile(path, problem);
     if (!text) {
-      std::cerr << path.string() << ": missing or unreadable\n";
+      std::cerr << path.string() << ": " << problem << "\n";
       ++failures;
       continue;
     }
     nlohmann::ordered_json document;
     try {
       document = nlohmann::ordered_json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // malformed, or a number past a double
       std::cerr << path.string() << ": not valid JSON (" << e.what() << ")\n";
       ++failures;
       continue;

@@ -1,15 +1,20 @@
 // The casecraft command: options, the data folder, the catalogue, then the run (run.h).
+#include <filesystem>
 #include <iostream>
 
+#include "app/data_folder.h"
 #include "app/options.h"
 #include "app/run.h"
 #include "foundation/catalogue.h"
 #include "foundation/catalogue_files.h"
 #include "foundation/game_storage.h"
 #include "platform/assets/assets.h"
+#include "platform/core/log.h"
 #include "platform/storage/files.h"
 
 int main(int argc, char** argv) {
+  // Temporary files older than this are left by a process that died mid-write.
+  const auto startedAt = std::filesystem::file_time_type::clock::now();
   const app::ParseResult parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << "casecraft: " << parsed.error << "\n" << app::usage();
@@ -30,6 +35,11 @@ int main(int argc, char** argv) {
     std::cerr << "casecraft: no usable data folder\n";
     return app::kExitRuntimeError;
   }
+
+  // Said only when there were some: a quiet start keeps a settings error the first line said.
+  if (const int stale = app::removeStaleTempFiles(*folder, startedAt); stale > 0)
+    eng::logInfo("data folder " + folder->string() + ": " + std::to_string(stale) +
+                 " stale temporary file(s) of killed writes removed");
 
   const auto assets = eng::findAssetsFolder();
   if (!assets) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "app/moments.h"
 
@@ -54,7 +55,8 @@ std::string usage() {
          "  --seed N                 seed of the game's random source\n"
          "  --version                print the version\n"
          "  --help                   print this help\n"
-         "exit codes: 0 done, 1 runtime error, 2 usage error, 3 the scripted player is stuck\n";
+         "exit codes: 0 done, 1 runtime error (also a run in which a save failed), 2 usage error,\n"
+         "3 the scripted player is stuck\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -136,6 +138,22 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   if (o.screenshotAt && !isKnownMoment(*o.screenshotAt)) {
     r.error = "unknown moment \"" + *o.screenshotAt + "\" for --screenshot-at (known: " + momentsHelp() + ")";
     return r;
+  }
+  if (o.screenshot) {
+    // The frame is written to a temporary file renamed over FILE: a device, a pipe or a folder
+    // there would be replaced, so only a new file or a regular one is taken.
+    const std::filesystem::path file = *o.screenshot;
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(file, ec);
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+      r.error = "--screenshot \"" + *o.screenshot + "\" is not a regular file";
+      return r;
+    }
+    if (!std::filesystem::is_directory(folder, ec)) {
+      r.error = "--screenshot \"" + *o.screenshot + "\": the folder \"" + folder.string() + "\" does not exist";
+      return r;
+    }
   }
   return r;
 }

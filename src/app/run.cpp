@@ -101,6 +101,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
 
   // The files of assets/ (the sounds and their index), then the content drawn in code.
   const eng::AssetLoadReport assets = eng::loadAssets(world.resources(), assetsFolder);
+  eng::logInfo("assets: " + std::to_string(assets.loaded) + " files loaded from " + assetsFolder.string());
   for (const std::string& f : assets.failed) eng::logWarning("asset not loaded: " + f);
   cc::RegisterContent(world);
   cc::RegisterScenes(world);
@@ -189,8 +190,13 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     code = kExitRuntimeError;
   }
 
+  const int savesFailed = cc::HelperManager::FailedSaves();
+  if (savesFailed > 0) eng::logError(std::to_string(savesFailed) + " save(s) of the player record failed during the run");
+  code = exitCodeWithSaves(code, savesFailed);
+
   Summary s;
   s.ok = code == kExitDone;
+  s.savesFailed = savesFailed;
   s.exitReason = reason;
   s.scene = world.activeScene() ? world.activeScene()->name() : "";
   if (player) s.tally = player->state().tally;

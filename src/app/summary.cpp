@@ -3,9 +3,14 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/run.h"
 #include "platform/services/ad_network.h"
 
 namespace app {
+
+int exitCodeWithSaves(int code, int savesFailed) {
+  return savesFailed > 0 && code == kExitDone ? kExitRuntimeError : code;
+}
 
 std::string toJson(const Summary& s) {
   // Fields in a fixed order, so two runs' lines compare as text.
@@ -31,6 +36,7 @@ std::string toJson(const Summary& s) {
   j["ads_shown"] = shown;
   j["ads_rewarded"] = s.ads.rewards;
   j["ads_closed"] = s.tally.adsClosed;
+  j["saves_failed"] = s.savesFailed;
   // Each result screen: the record's day after it, the play's passes and what the claim did.
   nlohmann::ordered_json results = nlohmann::ordered_json::array();
   for (const PlayResult& r : s.tally.results) {

@@ -20,7 +20,12 @@ struct Summary {
   uint64_t frames = 0;
   int photos = 0;  // picture files the game wrote during the run
   AdsShown ads;    // from the ad sandbox: what really came on screen and paid
+  int savesFailed = 0;  // saves of the player record that did not reach the disk
 };
+
+// The exit code once the run's saves are counted: a run that would end well ends with a
+// runtime error when a save failed (the game itself went on); any other code stands.
+int exitCodeWithSaves(int code, int savesFailed);
 
 std::string toJson(const Summary& s);
 

@@ -1,6 +1,10 @@
 #include "foundation/catalogue_files.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <fstream>
 #include <set>
 
 #include "foundation/catalogue_rules.h"
@@ -65,16 +69,22 @@ std::string Shown(const json& v) {
 bool Read(const json& v, GradientKeys& out, std::string& problem);
 bool Read(const json& v, ModeSuport& out, std::string& problem);
 
+const char kOutOfRange[] = "number out of range";
+
 bool Read(const json& v, int& out, std::string& problem) {
   const bool fits =
       (v.is_number_unsigned() && v.get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX)) ||
       (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX);
-  if (!fits) {
-    problem = "expected a whole number, found " + Shown(v);
-    return false;
+  if (fits) {
+    out = static_cast<int>(v.get<long long>());
+    return true;
   }
-  out = v.get<int>();
-  return true;
+  // A whole number too large for an int (written as one, or with an exponent: 1e10) is out of range.
+  const double d = v.is_number() ? v.get<double>() : 0;
+  const bool tooLarge = v.is_number_integer() || (v.is_number_float() && std::trunc(d) == d && std::fabs(d) > INT_MAX);
+  problem = tooLarge ? std::string(kOutOfRange) + " (found " + Shown(v) + ")"
+                     : "expected a whole number, found " + Shown(v);
+  return false;
 }
 
 bool Read(const json& v, bool& out, std::string& problem) {
@@ -91,7 +101,13 @@ bool Read(const json& v, float& out, std::string& problem) {
     problem = "expected a number, found " + Shown(v);
     return false;
   }
-  out = v.get<float>();
+  // Converting a double past the float range is undefined; it is a fault of the file instead.
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+    problem = std::string(kOutOfRange) + " (found " + Shown(v) + ")";
+    return false;
+  }
+  out = static_cast<float>(d);
   return true;
 }
 
@@ -123,7 +139,14 @@ bool ReadVector(const json& v, Vec& out, std::string& problem) {
     problem = "expected " + std::to_string(N) + " numbers, found " + Shown(v);
     return false;
   }
-  for (int i = 0; i < N; ++i) out[i] = v[static_cast<size_t>(i)].get<float>();
+  for (int i = 0; i < N; ++i) {
+    float c = 0;
+    if (!Read(v[static_cast<size_t>(i)], c, problem)) {
+      problem = "entry " + std::to_string(i) + ": " + problem;
+      return false;
+    }
+    out[i] = c;
+  }
   return true;
 }
 bool Read(const json& v, eng::Vec3& out, std::string& problem) { return ReadVector<3>(v, out, problem); }
@@ -399,8 +422,11 @@ bool Read(const json& v, GradientKeys& out, std::string& problem) {
         if (ok) g.alphaKeys.push_back({time, a});
       }
       if (!ok) {
-        problem =
-            "gradient " + it.key() + ": expected [time, " + (colours ? "colour" : "alpha") + "], found " + Shown(key);
+        if (problem.starts_with(kOutOfRange))
+          problem = "gradient " + it.key() + ": " + problem;
+        else
+          problem =
+              "gradient " + it.key() + ": expected [time, " + (colours ? "colour" : "alpha") + "], found " + Shown(key);
         return false;
       }
     }
@@ -438,6 +464,98 @@ void ParseList(const fs::path& path, const CatalogueFile& file, const json& docu
     list.push_back(std::move(record));
   }
 }
+
+// ---- reading a file within the caps ----
+
+// True when no array or object in `text` nests deeper than `maxDepth` (the outermost is depth
+// 1); brackets inside strings do not count, and the text need not be valid JSON. Run before
+// parsing, as the parser and the value's dump recurse once a level.
+// (A general capped JSON file reader is on its way to platform/storage/files.h; this one can
+// be merged into it.)
+bool JsonNestingWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+// Follows the parser through a document the DOM parse refused with a number overflow, to name
+// where the number is: the keys and positions down to it. The parser stops at the number, so
+// the innermost list's next position is the number's own, and every outer list's last value is
+// the one still open.
+class OverflowLocator {
+ public:
+  // The list's entry ("listModes[3]") and the path within it ("coinUnlock", "scaleVector[1]"),
+  // either empty when the number is not that deep.
+  std::pair<std::string, std::string> EntryAndField() const {
+    std::string entry, field;
+    for (size_t i = 0; i < path_.size(); ++i) {
+      const Step& s = path_[i];
+      std::string& out = i < 2 ? entry : field;
+      const size_t position = i + 1 == path_.size() ? s.values : s.values - 1;
+      out += s.array ? "[" + std::to_string(position) + "]" : (out.empty() ? "" : ".") + s.key;
+    }
+    return {entry, field};
+  }
+
+  bool null() { return Value(); }
+  bool boolean(bool) { return Value(); }
+  bool number_integer(json::number_integer_t) { return Value(); }
+  bool number_unsigned(json::number_unsigned_t) { return Value(); }
+  bool number_float(json::number_float_t, const json::string_t&) { return Value(); }
+  bool string(json::string_t&) { return Value(); }
+  bool binary(json::binary_t&) { return Value(); }
+  bool start_object(std::size_t) {
+    Value();
+    path_.push_back({false, 0, ""});
+    return true;
+  }
+  bool key(json::string_t& k) {
+    path_.back().key = k;
+    return true;
+  }
+  bool end_object() {
+    path_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    Value();
+    path_.push_back({true, 0, ""});
+    return true;
+  }
+  bool end_array() { return end_object(); }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception&) {
+    return false;
+  }
+
+ private:
+  struct Step {
+    bool array;
+    size_t values;  // in a list: how many values have begun
+    std::string key;
+  };
+  bool Value() {
+    if (!path_.empty() && path_.back().array) ++path_.back().values;
+    return true;
+  }
+  std::vector<Step> path_;
+};
 
 int IdOf(const ItemModelBase& m) { return m.itemID; }
 int IdOf(const ModeModel& m) { return m.modeID; }
@@ -501,20 +619,76 @@ const std::vector<CatalogueFile>& CatalogueFiles() {
   return files;
 }
 
+std::optional<std::string> ReadCatalogueFile(const fs::path& path, std::string& problem) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) {
+    problem = "missing or unreadable";
+    return std::nullopt;
+  }
+  // A FIFO or a device named like a data file would block the start or never end.
+  if (!fs::is_regular_file(status)) {
+    problem = "not a regular file";
+    return std::nullopt;
+  }
+  const std::string tooLarge = "larger than " + std::to_string(kCatalogueFileMaxBytes >> 20) + " MiB";
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kCatalogueFileMaxBytes) {
+    problem = tooLarge + " (" + std::to_string(size) + " bytes)";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    problem = "missing or unreadable";
+    return std::nullopt;
+  }
+  // Read in pieces and stop past the cap, so a file that grew since it was measured is caught too.
+  std::string text;
+  text.reserve(static_cast<size_t>(ec ? 0 : std::min(size, kCatalogueFileMaxBytes)));
+  std::vector<char> chunk(1 << 16);
+  while (text.size() <= kCatalogueFileMaxBytes) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    text.append(chunk.data(), static_cast<size_t>(in.gcount()));
+    if (!in) break;
+  }
+  if (in.bad()) {
+    problem = "missing or unreadable";
+    return std::nullopt;
+  }
+  if (text.size() > kCatalogueFileMaxBytes) {
+    problem = tooLarge;
+    return std::nullopt;
+  }
+  if (!JsonNestingWithin(text, kCatalogueMaxNesting)) {
+    problem = "nested deeper than " + std::to_string(kCatalogueMaxNesting) + " levels";
+    return std::nullopt;
+  }
+  return text;
+}
+
 CatalogueLoad ParseCatalogue(const fs::path& folder) {
   auto catalogue = std::make_shared<Catalogue>();
   std::vector<std::string> errors;
   ForEachList(*catalogue, [&](const CatalogueFile& file, auto& list) {
     const fs::path path = folder / file.file;
-    auto text = eng::readFile(path);
+    std::string problem;
+    auto text = ReadCatalogueFile(path, problem);
     if (!text) {
-      errors.push_back(path.string() + ": missing or unreadable");
+      errors.push_back(path.string() + ": " + problem);
       return;
     }
     json document;
     try {
       document = json::parse(*text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::out_of_range&) {
+      // A number past a double (1e400): name the entry and field as the field reader would.
+      OverflowLocator locator;
+      json::sax_parse(*text, &locator);
+      const auto [entry, field] = locator.EntryAndField();
+      errors.push_back(path.string() + (entry.empty() ? "" : ": " + entry) + (field.empty() ? "" : ": " + field) +
+                       ": " + kOutOfRange);
+      return;
+    } catch (const json::exception& e) {
       errors.push_back(path.string() + ": not valid JSON (" + e.what() + ")");
       return;
     }

@@ -4,9 +4,11 @@
 // enums are spelled by name, gradients are {"keys": [[time, colour], ...], "alpha": [[time, a], ...]}.
 // A field left out takes the record's default; a field of the wrong type, or one the record
 // does not have, is an error.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +32,22 @@ struct CatalogueFile {
 // Every data file, in the catalogue's order.
 const std::vector<CatalogueFile>& CatalogueFiles();
 
+// Caps a data file must keep before it is parsed: a damaged or hostile file must not exhaust
+// memory or the stack (the shipped files are a few KiB and nest 5 levels).
+inline constexpr std::uintmax_t kCatalogueFileMaxBytes = 4u << 20;  // 4 MiB
+inline constexpr int kCatalogueMaxNesting = 64;                     // arrays and objects
+
+// The text of one data file, read only when it is a regular file (a link is followed) within
+// kCatalogueFileMaxBytes and kCatalogueMaxNesting; otherwise nothing, with `problem` set to
+// "missing or unreadable", "not a regular file", "larger than 4 MiB ..." or "nested deeper than
+// 64 levels". The text still has to be parsed.
+std::optional<std::string> ReadCatalogueFile(const std::filesystem::path& path, std::string& problem);
+
 struct CatalogueLoad {
   std::shared_ptr<Catalogue> catalogue;  // null when something failed
-  // One line per fault: "<file>: <entry>: <what is wrong>".
+  // One line per fault: "<file>: <entry>: <what is wrong>"; a file that cannot be taken as a
+  // whole (past a cap, not JSON) is "<file>: <what is wrong>", and a number too large for its
+  // type "<file>: <entry>: <field>: number out of range".
   std::vector<std::string> errors;
   bool ok() const { return catalogue != nullptr; }
 };

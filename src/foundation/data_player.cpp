@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 #include <type_traits>
 
 namespace cc {
@@ -32,17 +33,6 @@ bool Read(const json& v, bool& out) {
   out = v.get<bool>();
   return true;
 }
-bool Read(const json& v, std::vector<int>& out) {
-  if (!v.is_array()) return false;
-  std::vector<int> list;
-  list.reserve(v.size());
-  for (const json& e : v) {
-    if (!IsInt32(e)) return false;
-    list.push_back(e.get<int>());
-  }
-  out = std::move(list);
-  return true;
-}
 bool Read(const json& v, DateTime& out) {
   if (!v.is_string()) return false;
   auto d = DateTime::Parse(v.get_ref<const std::string&>());
@@ -56,6 +46,34 @@ json Write(bool v) { return v; }
 json Write(const std::vector<int>& v) { return v; }
 json Write(const DateTime& v) { return v.ToString(); }
 
+// The one list that is positional (progress per level of mode 3): a bad element takes the
+// default of its place. Every other list is a set of ids, where a bad element is dropped.
+bool IsPositional(std::string_view name) { return name == "levelMode3"; }
+
+// Reads a list element by element, so one bad element costs only itself. False when the stored
+// value is no array at all (the list is then left as is).
+template <class Report>
+bool ReadList(const json& v, std::string_view name, std::vector<int>& out, Report&& badElement) {
+  if (!v.is_array()) return false;
+  const std::vector<int> defaults = out;
+  std::vector<int> list;
+  list.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    const json& e = v[i];
+    if (IsInt32(e)) {
+      list.push_back(e.get<int>());
+    } else if (IsPositional(name)) {
+      const int d = i < defaults.size() ? defaults[i] : 0;
+      list.push_back(d);
+      badElement(i, e, "using " + std::to_string(d));
+    } else {
+      badElement(i, e, std::string("dropped"));
+    }
+  }
+  out = std::move(list);
+  return true;
+}
+
 template <class T>
 std::string DefaultText(const T& v) {
   return Write(v).dump();
@@ -68,13 +86,15 @@ json ToJson(const DataPlayer& record) {
   return out;
 }
 
-DataPlayer DataPlayerFromJson(const json& stored, std::vector<std::string>* problems) {
+DataPlayer DataPlayerFromJson(const json& stored, std::vector<std::string>* problems, bool* valuesLost) {
   DataPlayer record;
+  bool lost = false;
   auto report = [&](std::string line) {
     if (problems) problems->push_back(std::move(line));
   };
   if (!stored.is_object()) {
     report("the record is not an object (" + Shown(stored) + "); every field takes its default");
+    if (valuesLost) *valuesLost = true;
     return record;
   }
   ForEachField(record, [&](const char* name, auto& field) {
@@ -83,7 +103,18 @@ DataPlayer DataPlayerFromJson(const json& stored, std::vector<std::string>* prob
       report(std::string(name) + " is missing; using the default " + DefaultText(field));
       return;
     }
-    if (!Read(*it, field)) {
+    bool read = false;
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::vector<int>>) {
+      read = ReadList(*it, name, field, [&](size_t i, const json& e, const std::string& instead) {
+        lost = true;
+        report(std::string(name) + "[" + std::to_string(i) + "] of " + Shown(*it) + " has the wrong type or value (" +
+               Shown(e) + "); " + instead);
+      });
+    } else {
+      read = Read(*it, field);
+    }
+    if (!read) {
+      lost = true;
       report(std::string(name) + " has the wrong type or value (" + Shown(*it) + "); using the default " +
              DefaultText(field));
     }
@@ -93,7 +124,9 @@ DataPlayer DataPlayerFromJson(const json& stored, std::vector<std::string>* prob
     report("dayNumber " + std::to_string(record.dayNumber) + " is outside " + std::to_string(DataPlayer::kFirstDay) +
            ".." + std::to_string(DataPlayer::kLastDay) + "; using " + std::to_string(clamped));
     record.dayNumber = clamped;
+    lost = true;
   }
+  if (valuesLost) *valuesLost = lost;
   return record;
 }
 

@@ -93,8 +93,13 @@ eng::StoredJson ToJson(const DataPlayer& record);
 inline void to_json(eng::StoredJson& out, const DataPlayer& record) { out = ToJson(record); }
 
 // Reads a stored record. A field that is missing or of the wrong type keeps its default and is
-// reported in `problems` (with what was found); every other field is kept. Unknown members are
-// ignored. A dayNumber outside 1..10 is brought into range and reported.
-DataPlayer DataPlayerFromJson(const eng::StoredJson& stored, std::vector<std::string>* problems = nullptr);
+// reported in `problems` (with what was found); every other field is kept. A list is read
+// element by element: a bad element of an id list is dropped, one of levelMode3 (by level) takes
+// the default of its place; the rest of the list is kept. Unknown members are ignored. A
+// dayNumber outside 1..10 is brought into range and reported. `valuesLost` tells whether some
+// stored value was not taken over (a wrong type, a bad element, a day out of range), so the
+// caller can keep the stored original before saving over it; a missing field loses nothing.
+DataPlayer DataPlayerFromJson(const eng::StoredJson& stored, std::vector<std::string>* problems = nullptr,
+                              bool* valuesLost = nullptr);
 
 }  // namespace cc

@@ -14,7 +14,8 @@ namespace cc {
 
 class GameStorage {
  public:
-  // Opens both stores in `folder` (a damaged file is moved aside by the store and logged).
+  // Opens both stores in `folder` (a damaged file is moved aside by the store and logged; one that
+  // cannot be read is left alone, and saving into it fails).
   // Opening again, or closing, also forgets the shared player record, so its next read loads it
   // from disk as a new start of the game would.
   static void Open(const std::filesystem::path& folder);

@@ -1,5 +1,6 @@
 #include "foundation/helper_manager.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -13,6 +14,32 @@
 namespace cc {
 namespace {
 std::unique_ptr<cc::DataPlayer> g_record;
+// The loaded record dropped stored values: save.json must be copied aside before it is saved over.
+bool g_keepFileBeforeSave = false;
+std::atomic<int> g_failedSaves{0};
+
+// Copies save.json as it is now next to it, once per loaded record; false while no copy exists.
+bool KeepDamagedFileOnce() {
+  if (!g_keepFileBeforeSave) return true;
+  eng::SaveStore* store = GameStorage::Saves();
+  if (!store) return false;
+  const std::filesystem::path& file = store->file().path();
+  std::error_code ec;
+  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
+    g_keepFileBeforeSave = false;  // gone already: there is nothing left to lose
+    return true;
+  }
+  auto kept = eng::copyAside(file);
+  if (!kept) {
+    eng::logError("not saving over " + file.string() +
+                  ": it holds values the game could not read and no copy of it could be kept");
+    return false;
+  }
+  eng::logWarning("player record: kept the stored file as " + kept->string() +
+                  " before saving over the values it could not read");
+  g_keepFileBeforeSave = false;
+  return true;
+}
 
 // A stored value under the record's key that is no record at all: write it to a file of its own
 // next to save.json, never over an existing one. The path, or nothing when it could not be kept.
@@ -36,13 +63,16 @@ std::optional<std::filesystem::path> KeepAside(const eng::StoredJson& value) {
 // The record as stored, or the defaults; `saveNow` says whether the defaults must be saved.
 cc::DataPlayer LoadOrCreate(bool& saveNow) {
   saveNow = true;
+  g_keepFileBeforeSave = false;
   const StorageHandler storage;
   if (!storage.IsExitKey(ScStatic::PLAYERDATA)) return {};
   auto stored = storage.LoadData<eng::StoredJson>(ScStatic::PLAYERDATA);
   if (stored && stored->is_object()) {
     std::vector<std::string> problems;
-    cc::DataPlayer record = DataPlayerFromJson(*stored, &problems);
+    bool lost = false;
+    cc::DataPlayer record = DataPlayerFromJson(*stored, &problems, &lost);
     for (const auto& p : problems) eng::logWarning(std::string("player record: ") + p);
+    g_keepFileBeforeSave = lost;
     saveNow = false;
     return record;
   }
@@ -80,8 +110,14 @@ void HelperManager::DataPlayer(cc::DataPlayer record) {
 
 bool HelperManager::Save() {
   const cc::DataPlayer& record = DataPlayer();
-  return StorageHandler().SaveData(ScStatic::PLAYERDATA, record);
+  const bool saved = KeepDamagedFileOnce() && StorageHandler().SaveData(ScStatic::PLAYERDATA, record);
+  if (!saved) ++g_failedSaves;
+  return saved;
 }
+
+int HelperManager::FailedSaves() { return g_failedSaves.load(); }
+
+void HelperManager::ResetFailedSaves() { g_failedSaves = 0; }
 
 void HelperManager::OnLoadScene(const std::string& scene, eng::LoadMode mode) {
   eng::World* world = eng::World::current();
@@ -97,6 +133,9 @@ eng::Vec2 HelperManager::GetSizeOfCanvas(Canvas& canvas) {
   return canvas.size();
 }
 
-void HelperManager::ResetRecord() { g_record.reset(); }
+void HelperManager::ResetRecord() {
+  g_record.reset();
+  g_keepFileBeforeSave = false;
+}
 
 }  // namespace cc

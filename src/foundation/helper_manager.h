@@ -23,7 +23,14 @@ class HelperManager {
   static void DataPlayer(cc::DataPlayer record);
   // Writes the shared record (reading it first, so a first call also creates it). False when the
   // write failed; the file on disk then still holds the previous save.
+  // A record loaded with values it could not take over (see DataPlayerFromJson) first keeps a
+  // copy of save.json as it was ("save.json.corrupt-<stamp>"), once; until that copy is made,
+  // nothing is saved over the file.
   static bool Save();
+  // How many calls to Save() failed since the process started (the game retries at its next
+  // save). ResetFailedSaves() is for tests.
+  static int FailedSaves();
+  static void ResetFailedSaves();
 
   // Loads a scene at this frame's scene-load point, as the single scene or added to the open ones.
   static void OnLoadScene(const std::string& scene, eng::LoadMode mode = eng::LoadMode::Single);

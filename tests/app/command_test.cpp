@@ -1,9 +1,11 @@
 // The built casecraft command, run as a player or a script would run it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +38,11 @@ TEST_F(CasecraftCommand, UsageErrorsExitTwoWithOneLineAndTheUsage) {
       {"--headless --screenshot a.png --screenshot-at lunch", "unknown moment \"lunch\""},
       {"--headless --ads-config", "--ads-config needs a value"},
       {"--headless --remote-config", "--remote-config needs a value"},
+      // A pipe of the test's own: were the check gone, the frame would replace it, not a device.
+      {"--headless --frames 1 --screenshot '" + (dir / "pipe").string() + "'",
+       "--screenshot \"" + (dir / "pipe").string() + "\" is not a regular file"},
   };
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const Outcome r = run(c.args);
@@ -130,12 +136,17 @@ TEST_F(CasecraftCommand, ASandboxSettingsFileThatCannotBeUsedStopsTheRunNamingTh
 }
 
 TEST_F(CasecraftCommand, AHeadlessRunPrintsItsSummaryWithEveryField) {
+  // A write a killed run left half done is cleared away at start.
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / ".save.json.tmp-Ab12Cd") << "{\"half";
+  fs::last_write_time(dir / "data" / ".save.json.tmp-Ab12Cd", fs::file_time_type::clock::now() - std::chrono::hours(1));
   const Outcome r = run("--headless --frames 30 --seed 42");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto j = summary(r);
   ASSERT_TRUE(j.is_object()) << r.out;
   for (const char* f : {"ok", "exit_reason", "scene", "days", "plays", "cases", "passes", "painted", "day", "coins",
-                        "seed", "sim_seconds", "frames", "photos", "ads_shown", "ads_rewarded", "ads_closed", "results"})
+                        "seed", "sim_seconds", "frames", "photos", "ads_shown", "ads_rewarded", "ads_closed",
+                        "saves_failed", "results"})
     EXPECT_TRUE(j.contains(f)) << f;
   EXPECT_EQ(j["ads_shown"], nlohmann::json::parse(R"({"interstitial": 0, "rewarded": 0, "app-open": 0})"));
   EXPECT_EQ(j["results"], nlohmann::json::array());
@@ -146,7 +157,10 @@ TEST_F(CasecraftCommand, AHeadlessRunPrintsItsSummaryWithEveryField) {
   EXPECT_EQ(j["sim_seconds"], 0.5);
   EXPECT_EQ(j["scene"], "InitScene") << "half a second into the boot";
   EXPECT_EQ(j["day"], 1) << "read from the player record at exit";
+  EXPECT_EQ(j["saves_failed"], 0);
   EXPECT_TRUE(fs::exists(dir / "data" / "save.json"));
+  EXPECT_FALSE(fs::exists(dir / "data" / ".save.json.tmp-Ab12Cd"));
+  EXPECT_NE(r.err.find(": 1 stale temporary file(s) of killed writes removed"), std::string::npos) << r.err;
 }
 
 TEST_F(CasecraftCommand, TheScriptedPlayerStopsOnceADaysPlayIsOnScreenAndIsStuckPastItsLimit) {
@@ -392,3 +406,43 @@ TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAPhotoOfTheCas
 }
 
 }  // namespace
+
+// `cmake --install` of this build folder gives a game that runs from its prefix alone: the
+// binary, every file of assets/ (the sounds too) found from the executable, the desktop entry
+// and the icon. Run from a folder outside the source tree.
+TEST_F(CasecraftCommand, TheInstalledGameRunsADayWithItsAssetsFromThePrefix) {
+  const fs::path prefix = dir / "prefix";
+  const std::string install = "'" + std::string(CASECRAFT_CMAKE) + "' --install '" + CASECRAFT_BUILD_DIR +
+                              "' --prefix '" + prefix.string() + "' >'" + (dir / "install.log").string() + "' 2>&1";
+  ASSERT_EQ(std::system(install.c_str()), 0) << slurp(dir / "install.log");
+
+  const fs::path source = CASECRAFT_SOURCE_ASSETS;
+  const fs::path installed = prefix / "share" / "casecraft" / "assets";
+  int sounds = 0;
+  for (const auto& e : fs::recursive_directory_iterator(source)) {
+    if (!e.is_regular_file()) continue;
+    const fs::path rel = fs::relative(e.path(), source);
+    if (*rel.begin() == "Sounds") ++sounds;
+    ASSERT_TRUE(fs::is_regular_file(installed / rel)) << rel;
+    EXPECT_EQ(fs::file_size(installed / rel), e.file_size()) << rel;
+  }
+  EXPECT_GT(sounds, 0);
+  EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "applications" / "casecraft.desktop"));
+  EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "casecraft.svg"));
+
+  const std::string command = "cd '" + dir.string() + "' && '" + (prefix / "bin" / "casecraft").string() +
+                              "' --headless --autoplay-days 1 --data-dir '" + (dir / "data").string() + "' >'" +
+                              (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+  const int status = std::system(command.c_str());
+  const std::string err = slurp(dir / "err");
+  ASSERT_TRUE(WIFEXITED(status)) << err;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  const std::string marker = "[info] assets: ";
+  const size_t at = err.find(marker);
+  ASSERT_NE(at, std::string::npos) << err;
+  const std::string line = err.substr(at + marker.size(), err.find('\n', at) - at - marker.size());
+  EXPECT_GT(std::stoi(line), sounds / 2) << line;
+  EXPECT_NE(line.find(" files loaded from " + installed.lexically_normal().string()), std::string::npos) << line;
+  EXPECT_EQ(err.find("asset not loaded"), std::string::npos) << err;
+  EXPECT_EQ(nlohmann::json::parse(slurp(dir / "out"), nullptr, false)["ok"], true);
+}

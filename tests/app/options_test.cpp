@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 
 #include "app/options.h"
 
@@ -105,6 +110,39 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
     EXPECT_NE(r.error.find(c.message), std::string::npos) << c.args[0] << ": " << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
+}
+
+// The frame is renamed over FILE, so a device, a folder or a missing folder is refused before the
+// game runs, naming the file; a new file or a regular one is taken.
+TEST(CommandOptions, TheScreenshotFileMustBeARegularFileInAFolderThatExists) {
+  std::string t = (std::filesystem::temp_directory_path() / "casecraft-options-shot-XXXXXX").string();
+  const std::filesystem::path folder = ::mkdtemp(t.data());
+  std::ofstream(folder / "old.png") << "an older frame";
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string file;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"/dev/null", "--screenshot \"/dev/null\" is not a regular file"},
+      {(folder / "pipe").string(), "--screenshot \"" + (folder / "pipe").string() + "\" is not a regular file"},
+      {folder.string(), "--screenshot \"" + folder.string() + "\" is not a regular file"},
+      {(folder / "missing" / "a.png").string(), "the folder \"" + (folder / "missing").string() + "\" does not exist"},
+      {(folder / "old.png").string(), ""},
+      {(folder / "new.png").string(), ""},
+      {"a.png", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ParseResult r = parseOptions({"--headless", "--frames", "1", "--screenshot", c.file});
+    if (c.error.empty()) {
+      EXPECT_EQ(r.error, "");
+    } else {
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+      EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

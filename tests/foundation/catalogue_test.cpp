@@ -2,10 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -226,6 +228,10 @@ struct BrokenCase {
   std::function<void(ordered_json&)> change;  // null: the file is replaced by `text`
   const char* text;
   const char* message;  // what the fault's line says after the file's path
+  // With `find` set, the shipped file's text with its first `find` replaced by `replace` (for
+  // faults no JSON value can hold).
+  const char* find = nullptr;
+  const char* replace = nullptr;
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
@@ -233,6 +239,14 @@ void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 void MakeBroken(const fs::path& folder, const BrokenCase& c) {
   for (const CatalogueFile& file : CatalogueFiles()) fs::copy_file(kShipped / file.file, folder / file.file);
   const fs::path target = folder / c.file;
+  if (c.find) {
+    std::string text = *eng::readFile(target);
+    const size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.find;
+    text.replace(at, std::strlen(c.find), c.replace);
+    ASSERT_TRUE(eng::writeFileAtomic(target, text));
+    return;
+  }
   if (!c.change) {
     if (c.text)
       ASSERT_TRUE(eng::writeFileAtomic(target, c.text));
@@ -245,7 +259,34 @@ void MakeBroken(const fs::path& folder, const BrokenCase& c) {
   ASSERT_TRUE(eng::writeFileAtomic(target, d.dump(2)));
 }
 
+// A list nested 100,000 levels deep: parsing or printing it one call a level overflows the stack.
+const std::string kDeeplyNested = "{\"listModes\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+// Valid JSON, one byte past the size cap.
+const std::string kTooLarge = [] {
+  std::string t = "{\"listTables\": []}";
+  return t + std::string(kCatalogueFileMaxBytes + 1 - t.size(), ' ');
+}();
+
 const BrokenCase kBroken[] = {
+    {"NestedTooDeep", "modeData.json", nullptr, kDeeplyNested.c_str(), ": nested deeper than 64 levels"},
+    {"LargerThanTheCap", "tableData.json", nullptr, kTooLarge.c_str(), ": larger than 4 MiB"},
+    {"NumberPastADouble", "modeData.json", nullptr, nullptr, ": listModes[0]: coinUnlock: number out of range",
+     "\"coinUnlock\": 150", "\"coinUnlock\": 1e400"},
+    {"NegativeNumberPastADoubleInAVector", "slimeData.json", nullptr, nullptr,
+     ": listColors[0]: scaleVector[1]: number out of range", "[1.8, 1.8, 1.8]", "[1.8, -1e400, 1.8]"},
+    {"NumberPastAFloat", "gliterColorData.json", [](ordered_json& d) { d["listGlitterColors"][1]["blingSize"] = 1e39; },
+     nullptr, ": listGlitterColors[1]: blingSize: number out of range"},
+    {"VectorComponentPastAFloat", "gliterColorData.json",
+     [](ordered_json& d) { d["listGlitterColors"][1]["colorValue"][2] = -1e39; }, nullptr,
+     ": listGlitterColors[1]: colorValue: entry 2: number out of range"},
+    {"GradientTimePastAFloat", "slimeData.json",
+     [](ordered_json& d) { d["listColors"][1]["gradientColor"]["keys"][0][0] = 1e39; }, nullptr,
+     ": listColors[1]: gradientColor: gradient keys: number out of range"},
+    {"WholeNumberPastAnInt", "modeData.json", [](ordered_json& d) { d["listModes"][3]["coinUnlock"] = 10000000000LL; },
+     nullptr, ": listModes[3]: coinUnlock: number out of range"},
+    {"WholeNumberWithAnExponentPastAnInt", "dailyRewardData.json",
+     [](ordered_json& d) { d["listDailyRewards"][2]["value"] = 1e20; }, nullptr,
+     ": listDailyRewards[2]: value: number out of range"},
     {"MalformedFile", "modeData.json", nullptr, "{\"listModes\": [{\"modeID\": 0,", ": not valid JSON"},
     {"MissingFile", "tableData.json", nullptr, nullptr, ": missing or unreadable"},
     {"IdNotItsPosition", "colorData.json", [](ordered_json& d) { d["listColors"][3]["itemID"] = 7; }, nullptr,
@@ -301,6 +342,67 @@ TEST_P(BrokenCatalogue, IsRefusedWithALineNamingTheFileAndTheEntry) {
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenCatalogue, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The caps a data file is read within, at their edges.
+TEST(CatalogueFileRead, KeepsTheCapsAndCountsOnlyBracketsOutsideStrings) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* problem;  // null: read
+  };
+  const std::string nested64 = std::string(64, '[') + std::string(64, ']');
+  const std::string nested65 = std::string(65, '[') + std::string(65, ']');
+  const std::string objects65 = [] {
+    std::string t;
+    for (int i = 0; i < 65; ++i) t += "{\"a\": ";
+    return t + "1" + std::string(65, '}');
+  }();
+  const Case cases[] = {
+      {"SixtyFourLevels", nested64, nullptr},
+      {"SixtyFiveLevels", nested65, "nested deeper than 64 levels"},
+      {"SixtyFiveObjects", objects65, "nested deeper than 64 levels"},
+      {"BracketsInsideAString", "[\"" + std::string(100, '[') + "\"]", nullptr},
+      {"EscapedQuoteKeepsTheStringOpen", "[\"\\\"" + std::string(100, '{') + "\"]", nullptr},
+      {"EscapedBackslashEndsTheString", "[\"\\\\\"" + nested65 + "]", "nested deeper than 64 levels"},
+      {"ExactlyTheSizeCap", "[]" + std::string(kCatalogueFileMaxBytes - 2, ' '), nullptr},
+      {"OneBytePastTheSizeCap", "[]" + std::string(kCatalogueFileMaxBytes - 1, ' '), "larger than 4 MiB"},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("data.json", c.text);
+    std::string problem;
+    const auto text = ReadCatalogueFile(dir.path / "data.json", problem);
+    if (c.problem) {
+      EXPECT_FALSE(text);
+      EXPECT_THAT(problem, HasSubstr(c.problem));
+    } else {
+      ASSERT_TRUE(text) << problem;
+      EXPECT_EQ(*text, c.text);
+    }
+  }
+}
+
+// Something named like a data file that is not a regular file is a fault of the catalogue, not a
+// read that waits for a writer forever; a link to a regular file is read.
+TEST(CatalogueFileRead, OnlyRegularFilesAreRead) {
+  TempFolder dir;
+  for (const CatalogueFile& file : CatalogueFiles()) fs::copy_file(kShipped / file.file, dir.path / file.file);
+  fs::remove(dir.path / "dayData.json");
+  ASSERT_EQ(::mkfifo((dir.path / "dayData.json").c_str(), 0600), 0);
+  fs::remove(dir.path / "tableData.json");
+  fs::create_directory(dir.path / "tableData.json");
+  fs::rename(dir.path / "phoneData.json", dir.path / "phones.json");
+  fs::create_symlink(dir.path / "phones.json", dir.path / "phoneData.json");
+
+  const CatalogueLoad load = LoadCatalogue(dir.path);
+  EXPECT_FALSE(load.ok());
+  EXPECT_THAT(load.errors,
+              ::testing::UnorderedElementsAre((dir.path / "dayData.json").string() + ": not a regular file",
+                                              (dir.path / "tableData.json").string() + ": not a regular file"));
+  std::string problem;
+  EXPECT_TRUE(ReadCatalogueFile(dir.path / "phoneData.json", problem)) << problem;
+}
+
 // The game itself, installed next to a broken catalogue, refuses to start.
 struct RunResult {
   int exitCode = -1;
@@ -321,8 +423,13 @@ RunResult RunInstalledGame(const fs::path& prefix) {
   return r;
 }
 
+const BrokenCase& BrokenNamed(std::string_view name) {
+  return *std::find_if(std::begin(kBroken), std::end(kBroken), [&](const BrokenCase& c) { return c.name == name; });
+}
+
 TEST(GameStart, ABrokenCatalogueStopsTheStartWithExitCodeOne) {
-  for (const BrokenCase* c : {&kBroken[0], &kBroken[2], &kBroken[4]}) {
+  for (const BrokenCase* c : {&BrokenNamed("MalformedFile"), &BrokenNamed("IdNotItsPosition"),
+                              &BrokenNamed("EmptyStepList"), &BrokenNamed("NestedTooDeep")}) {
     SCOPED_TRACE(c->name);
     TempFolder prefix;
     const fs::path catalogue = prefix.path / "share" / "casecraft" / "assets" / "catalogue";

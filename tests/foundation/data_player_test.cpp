@@ -92,5 +92,40 @@ TEST(DataPlayerJson, UnknownMembersAreIgnored) {
   EXPECT_TRUE(problems.empty());
 }
 
+TEST(DataPlayerJson, SaysWhetherAStoredValueWasNotTakenOver) {
+  const struct {
+    const char* what;
+    const char* field;
+    const char* stored;  // null: the field is left out
+    bool lost;
+  } cases[] = {
+      {"a missing field loses nothing", "playerCoin", nullptr, false},
+      {"a mistyped scalar", "playerCoin", "\"640\"", true},
+      {"a bad element of an id list", "listMode", "[1, \"2\"]", true},
+      {"a bad element of the per-level list", "levelMode3", "[0, -1.5]", true},
+      {"a day out of range", "dayNumber", "40", true},
+      {"a list that is no array", "phoneAds", "{}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json stored = ToJson(Played());
+    if (c.stored)
+      stored[c.field] = json::parse(c.stored);
+    else
+      stored.erase(c.field);
+    bool lost = !c.lost;
+    std::vector<std::string> problems;
+    DataPlayerFromJson(stored, &problems, &lost);
+    EXPECT_EQ(lost, c.lost);
+    EXPECT_EQ(problems.size(), 1u);
+  }
+  bool lost = false;
+  EXPECT_EQ(DataPlayerFromJson(json::array(), nullptr, &lost), DataPlayer());
+  EXPECT_TRUE(lost) << "a stored non-record loses everything it held";
+  lost = true;
+  DataPlayerFromJson(ToJson(Played()), nullptr, &lost);
+  EXPECT_FALSE(lost);
+}
+
 }  // namespace
 }  // namespace cc

@@ -153,14 +153,15 @@ TEST_F(PlayerStorage, KeptAsideFilesAreNeverOverwritten) {
 
 struct FieldFault {
   const char* field;
-  const char* stored;  // JSON text; null: the field is left out
+  const char* stored;             // JSON text; null: the field is left out
+  const char* loaded = nullptr;  // JSON text of what is loaded; null: the field's default
 };
 
 void PrintTo(const FieldFault& f, std::ostream* os) { *os << f.field << " = " << (f.stored ? f.stored : "(missing)"); }
 
 class MistypedField : public PlayerStorage, public ::testing::WithParamInterface<FieldFault> {};
 
-TEST_P(MistypedField, TakesItsDefaultIsLoggedAndEveryOtherFieldIsKept) {
+TEST_P(MistypedField, TakesItsDefaultIsLoggedEveryOtherFieldIsKeptAndTheFileIsCopiedBeforeASave) {
   // A played record: every field away from its default.
   const json played = json::parse(R"({
     "currentDayLogin": "2024-05-06T00:00:00", "lastLogin": "2024-05-05T00:00:00",
@@ -184,19 +185,40 @@ TEST_P(MistypedField, TakesItsDefaultIsLoggedAndEveryOtherFieldIsKept) {
   Restart();
   HelperManager::DataPlayer();
   json expected = played;
-  expected[fault.field] = kDefaults[fault.field];
+  expected[fault.field] = fault.loaded ? json::parse(fault.loaded) : kDefaults[fault.field];
   ExpectSameFields(ToJson(HelperManager::DataPlayer()), expected);
   EXPECT_TRUE(log.contains(LogLevel::Warning, fault.field));
   if (fault.stored) {
     EXPECT_TRUE(log.contains(LogLevel::Warning, json::parse(fault.stored).dump())) << "what was found is in the log";
   }
   EXPECT_EQ(StoredRecord(), stored) << "loading alone rewrites nothing";
+
+  // Saving over a value the game could not read first keeps the file as it was, once; a missing
+  // field loses nothing, so nothing is kept for it.
+  const std::string original = dir.read("save.json");
+  ASSERT_TRUE(HelperManager::Save());
+  ASSERT_TRUE(HelperManager::Save());
+  ExpectSameFields(StoredRecord(), expected);
+  const auto kept = dir.filesStartingWith("save.json.corrupt-");
+  if (fault.stored) {
+    ASSERT_EQ(kept.size(), 1u) << testing::PrintToString(dir.files());
+    EXPECT_EQ(eng::readFile(kept[0]), original) << "the copy is the file as it was, byte for byte";
+    EXPECT_TRUE(log.contains(LogLevel::Warning, kept[0].string()));
+  } else {
+    EXPECT_TRUE(kept.empty()) << testing::PrintToString(dir.files());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, MistypedField,
                          ::testing::Values(FieldFault{"playerCoin", "\"lots\""}, FieldFault{"playerCoin", "12.5"},
                                            FieldFault{"playerCoin", "4294967296"}, FieldFault{"isPlaySound", "1"},
-                                           FieldFault{"listDryer", "[1, \"x\"]"}, FieldFault{"phoneAds", "5"},
+                                           FieldFault{"phoneAds", "5"},
+                                           // One bad element costs only itself: dropped from an id
+                                           // list, its place's default in the per-level list.
+                                           FieldFault{"listDryer", "[1, \"x\"]", "[1]"},
+                                           FieldFault{"listTableMaterial", "[2, \"x\", 3.5, null, 9]", "[2, 9]"},
+                                           FieldFault{"listDailyDay", "[[2], 3, 4294967296]", "[3]"},
+                                           FieldFault{"levelMode3", "[1, true, 3]", "[1, 0, 3]"},
                                            FieldFault{"lastLogin", "\"yesterday\""},
                                            FieldFault{"currentDayLogin", "\"2024-02-30T00:00:00\""},
                                            FieldFault{"dayNumber", nullptr}, FieldFault{"isSpinning", nullptr}));
@@ -216,13 +238,59 @@ TEST_F(PlayerStorage, DayNumberOutsideTheTenDaysIsBroughtIntoRangeOnLoad) {
   }
 }
 
-TEST_F(PlayerStorage, AFailedSaveReportsFalseAndIsLogged) {
+TEST_F(PlayerStorage, AFailedSaveReportsFalseIsLoggedAndCounted) {
+  HelperManager::ResetFailedSaves();
   HelperManager::DataPlayer().playerCoin = 9;
   std::filesystem::remove_all(dir.path);  // the data folder went away under the game
   LogCapture log;
   EXPECT_FALSE(HelperManager::Save());
   EXPECT_TRUE(log.contains(LogLevel::Error, "save.json"));
+  EXPECT_FALSE(HelperManager::Save());
+  EXPECT_EQ(HelperManager::FailedSaves(), 2);
   std::filesystem::create_directories(dir.path);
+  EXPECT_TRUE(HelperManager::Save()) << "the next save tries again";
+  EXPECT_EQ(HelperManager::FailedSaves(), 2) << "a good save does not undo the count";
+  EXPECT_EQ(StoredRecord()["playerCoin"], 9);
+  HelperManager::ResetFailedSaves();
+  EXPECT_EQ(HelperManager::FailedSaves(), 0);
+}
+
+TEST_F(PlayerStorage, AnUnreadableSaveFileIsNeverSavedOverAndTheGameGoesOnFresh) {
+  // A folder in the file's place: unreadable for root too.
+  GameStorage::Close();
+  std::filesystem::create_directory(dir.path / "save.json");
+  ASSERT_TRUE(eng::writeFileAtomic(dir.path / "save.json" / "inside", "kept"));
+  HelperManager::ResetFailedSaves();
+  LogCapture log;
+  GameStorage::Open(dir.path);
+  EXPECT_EQ(HelperManager::DataPlayer(), DataPlayer()) << "a fresh record in memory";
+  HelperManager::DataPlayer().playerCoin = 30;
+  EXPECT_FALSE(HelperManager::Save());
+  EXPECT_FALSE(HelperManager::Save());
+  EXPECT_EQ(HelperManager::FailedSaves(), 2);
+  EXPECT_EQ(HelperManager::DataPlayer().playerCoin, 30);
+  EXPECT_TRUE(log.contains(LogLevel::Error, (dir.path / "save.json").string()));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path / "save.json"));
+  EXPECT_EQ(eng::readFile(dir.path / "save.json" / "inside"), "kept");
+  EXPECT_TRUE(dir.filesStartingWith("save.json.").empty()) << testing::PrintToString(dir.files());
+  HelperManager::ResetFailedSaves();
+}
+
+TEST_F(PlayerStorage, DeeplyNestedFilesAreKeptAsideAndTheGameStartsFresh) {
+  GameStorage::Close();
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  dir.write("save.json", "{\"Phone_DIY_Data\": " + deep + "}");
+  dir.write("prefs.json", "{\"SelectAge\": " + deep + "}");
+  LogCapture log;
+  GameStorage::Open(dir.path);
+  EXPECT_EQ(HelperManager::DataPlayer(), DataPlayer());
+  EXPECT_EQ(GameStorage::GetPref(PrefKeys::SelectAge), -1);
+  for (const char* name : {"save.json", "prefs.json"}) {
+    const auto aside = dir.filesStartingWith(std::string(name) + ".corrupt-");
+    ASSERT_EQ(aside.size(), 1u) << name;
+    EXPECT_TRUE(log.contains(LogLevel::Warning, aside[0].string()));
+  }
+  ExpectSameFields(StoredRecord(), kDefaults);
 }
 
 TEST_F(PlayerStorage, StorageHandlerKeysAndPreferences) {

@@ -20,14 +20,16 @@
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
-// A damaged header must not make us allocate gigabytes.
-#define STBI_MAX_DIMENSIONS 16384
+// A damaged header must not make us allocate gigabytes; decodePngRgba checks the size itself too.
+#define STBI_MAX_DIMENSIONS 4096
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
+
+static_assert(STBI_MAX_DIMENSIONS == eng::kMaxTextureSize, "the decoder's own cap follows the texture limit");
 
 namespace eng {
 namespace {
@@ -50,9 +52,12 @@ std::string encodePngRgba(int width, int height, std::span<const Rgba8> texels) 
 
 bool decodePngRgba(std::string_view bytes, int& width, int& height, std::vector<Rgba8>& texels) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                        &w, &h, &channels, 4);
+  // The header first: a picture past the texture limit is refused before any pixel is decoded.
+  if (!stbi_info_from_memory(begin, length, &w, &h, &channels) || !pngDimensionsAllowed(w, h)) return false;
+  stbi_uc* data = stbi_load_from_memory(begin, length, &w, &h, &channels, 4);
   if (!data) return false;
   if (w <= 0 || h <= 0) {
     stbi_image_free(data);

@@ -97,7 +97,8 @@ class Texture {
   // Replaces size and contents with the decoded picture and applies it. A damaged or non-PNG
   // input leaves the texture as it was and returns false.
   bool loadPng(std::string_view bytes);
-  // A new texture from PNG bytes; null for anything that is not a readable PNG.
+  // A new texture from PNG bytes; null for anything that is not a readable PNG or is larger than
+  // the texture limit (kMaxTextureSize).
   static std::shared_ptr<Texture> decodePng(std::string_view bytes);
 
  private:
@@ -113,9 +114,23 @@ class Texture {
   uint64_t version_ = 1;
 };
 
+// The largest texture side the platform's renderers take (the lowest GPU limit we support), and
+// the most texels a decoded picture may hold: 4096 x 4096 RGBA8 is 64 MiB. A PNG past either is
+// refused from its header, before its pixels are decoded, so a small file declaring a huge
+// picture cannot claim gigabytes.
+inline constexpr int kMaxTextureSize = 4096;
+inline constexpr long long kMaxTextureTexels = 1LL * kMaxTextureSize * kMaxTextureSize;
+// True when a picture of this size may be decoded: both sides in 1..kMaxTextureSize and no more
+// than kMaxTextureTexels in all.
+constexpr bool pngDimensionsAllowed(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxTextureSize && height <= kMaxTextureSize &&
+         1LL * width * height <= kMaxTextureTexels;
+}
+
 // PNG coding of raw RGBA8 rows (bottom row first, as textures hold them). Used by Texture.
 std::string encodePngRgba(int width, int height, std::span<const Rgba8> bottomUpTexels);
-// False for anything that is not a readable PNG; on success fills the size and texels.
+// False for anything that is not a readable PNG, or one whose size pngDimensionsAllowed refuses;
+// on success fills the size and texels.
 bool decodePngRgba(std::string_view bytes, int& width, int& height, std::vector<Rgba8>& bottomUpTexels);
 
 }  // namespace eng

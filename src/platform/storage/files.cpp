@@ -87,7 +87,9 @@ std::optional<std::string> readFile(const fs::path& path) {
   return ss.str();
 }
 
-std::optional<fs::path> moveAside(const fs::path& path) {
+namespace {
+// "<name>.corrupt-<UTC stamp>", with "-<n>" added until the name is free.
+fs::path asideName(const fs::path& path) {
   const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm utc{};
   gmtime_r(&now, &utc);
@@ -95,7 +97,14 @@ std::optional<fs::path> moveAside(const fs::path& path) {
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
   const std::string base = path.string() + ".corrupt-" + stamp;
   fs::path target = base;
-  for (int i = 1; fs::exists(target); ++i) target = base + "-" + std::to_string(i);
+  std::error_code ec;
+  for (int i = 1; fs::exists(fs::symlink_status(target, ec)); ++i) target = base + "-" + std::to_string(i);
+  return target;
+}
+}  // namespace
+
+std::optional<fs::path> moveAside(const fs::path& path) {
+  const fs::path target = asideName(path);
   std::error_code ec;
   fs::rename(path, target, ec);
   if (ec) {
@@ -103,6 +112,100 @@ std::optional<fs::path> moveAside(const fs::path& path) {
     return std::nullopt;
   }
   return target;
+}
+
+std::optional<fs::path> copyAside(const fs::path& path) {
+  const fs::path target = asideName(path);
+  std::error_code ec;
+  // copy_options::none fails rather than replace a file that appeared in the meantime.
+  if (!fs::copy_file(path, target, fs::copy_options::none, ec) || ec) {
+    logError("cannot keep a copy of " + path.string() + ": " + (ec ? ec.message() : "not copied"));
+    return std::nullopt;
+  }
+  return target;
+}
+
+bool jsonNestingWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+CappedRead readJsonFileCapped(const fs::path& path, std::size_t maxBytes, int maxDepth) {
+  CappedRead out;
+  auto refuse = [&](std::string why) {
+    out.status = CappedReadStatus::Refused;
+    out.reason = std::move(why);
+    return out;
+  };
+  std::error_code ec;
+  const fs::file_status entry = fs::symlink_status(path, ec);
+  if (entry.type() == fs::file_type::not_found) return out;  // Missing
+  if (ec) return refuse("cannot look at it: " + ec.message());
+  if (fs::is_symlink(entry)) {
+    const fs::file_status target = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(target)) return refuse("a link to no regular file");
+  } else if (!fs::is_regular_file(entry)) {
+    return refuse(fs::is_directory(entry) ? "a folder, not a file" : "not a regular file");
+  }
+  // Non-blocking, so a FIFO swapped in after the check cannot hang the open; fstat tells.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return refuse("cannot open it: " + errnoText());
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse("not a regular file");
+  }
+  auto tooLarge = [&] {
+    ::close(fd);
+    out.status = CappedReadStatus::TooLarge;
+    out.reason = "larger than " + std::to_string(maxBytes) + " bytes";
+    return out;
+  };
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge();
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::string why = "cannot read it: " + errnoText();
+      ::close(fd);
+      return refuse(why);
+    }
+    if (n == 0) break;
+    // The size may have grown since fstat: the cap holds for what is actually read.
+    if (text.size() + static_cast<size_t>(n) > maxBytes) return tooLarge();
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!jsonNestingWithin(text, maxDepth)) {
+    out.status = CappedReadStatus::TooDeep;
+    out.reason = "nested deeper than " + std::to_string(maxDepth) + " levels";
+    return out;
+  }
+  out.status = CappedReadStatus::Ok;
+  out.text = std::move(text);
+  return out;
 }
 
 std::optional<fs::path> resolveDataFolder(const std::optional<fs::path>& override) {

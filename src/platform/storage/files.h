@@ -1,5 +1,6 @@
 #pragma once
 // Files of the per-user data folder.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,9 +15,38 @@ namespace eng {
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
+// How a capped read of a JSON file ended.
+enum class CappedReadStatus {
+  Ok,          // `text` holds the whole file, within both caps (it may still be no valid JSON)
+  Missing,     // nothing at the path
+  Refused,     // something that is no regular file (a folder, a FIFO, a device, a link to one) or a
+               // file that cannot be opened or read: it was not read and must not be written over
+  TooLarge,    // a regular file longer than `maxBytes`: damaged
+  TooDeep,     // arrays and objects nested deeper than `maxDepth`: damaged
+};
+
+struct CappedRead {
+  CappedReadStatus status = CappedReadStatus::Missing;
+  std::string text;    // the file's bytes when Ok
+  std::string reason;  // why not Ok, for the log
+};
+
+// Reads a JSON file, guarded so that no file can hang the caller, exhaust memory or overflow
+// the stack of a parser: only a regular file is opened (links are followed only to one), it is
+// read up to `maxBytes`, and its nesting is checked by a scan of the brackets outside strings
+// (see jsonNestingWithin). Parsing is left to the caller, with its own JSON type and messages.
+CappedRead readJsonFileCapped(const std::filesystem::path& path, std::size_t maxBytes, int maxDepth);
+
+// True when no array or object in `text` is nested deeper than `maxDepth` (the outermost one is
+// depth 1). Brackets inside strings do not count; the text need not be valid JSON.
+bool jsonNestingWithin(std::string_view text, int maxDepth);
+
 // Moves a damaged file aside as "<name>.corrupt-<UTC time stamp>" (never over an existing file)
 // and returns where it went; nothing when it could not be moved.
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);
+// Copies a file aside under the same kind of name, leaving the file itself in place; where the
+// copy went, nothing when it could not be made.
+std::optional<std::filesystem::path> copyAside(const std::filesystem::path& path);
 
 // The per-user data folder: `override` when given, else $XDG_DATA_HOME/casecraft, else
 // ~/.local/share/casecraft. Created when missing; nothing (after logging why) when it cannot be

@@ -8,24 +8,31 @@
 namespace eng {
 
 JsonFileStore::JsonFileStore(std::filesystem::path file) : path_(std::move(file)) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return;
-  auto text = readFile(path_);
-  if (!text) {
-    logError("cannot read " + path_.string() + "; starting empty and leaving the file alone");
+  const CappedRead read = readJsonFileCapped(path_, kMaxFileBytes, kMaxDepth);
+  if (read.status == CappedReadStatus::Missing) return;
+  if (read.status == CappedReadStatus::Refused) {
+    refused_ = true;
+    logError("cannot read " + path_.string() + " (" + read.reason +
+             "); starting empty, leaving it alone and saving nothing into it");
     return;
   }
-  auto parsed = StoredJson::parse(*text, nullptr, /*allow_exceptions=*/false);
+  StoredJson parsed = StoredJson::value_t::discarded;
+  if (read.status == CappedReadStatus::Ok) parsed = StoredJson::parse(read.text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_object()) {
     data_ = std::move(parsed);
     return;
   }
+  const std::string why = read.status != CappedReadStatus::Ok ? read.reason
+                          : parsed.is_discarded()               ? "not JSON"
+                                                                : "not a JSON object";
   movedAside_ = moveAside(path_);
   if (movedAside_) {
-    logWarning(path_.string() + " is damaged (" + (parsed.is_discarded() ? "not JSON" : "not a JSON object") +
-               "); kept as " + movedAside_->string() + ", starting empty");
+    logWarning(path_.string() + " is damaged (" + why + "); kept as " + movedAside_->string() + ", starting empty");
   } else {
-    logError(path_.string() + " is damaged and could not be moved aside; starting empty");
+    // Writing would destroy the only copy.
+    refused_ = true;
+    logError(path_.string() + " is damaged (" + why +
+             ") and could not be moved aside; starting empty and saving nothing into it");
   }
 }
 
@@ -46,7 +53,15 @@ bool JsonFileStore::remove(const std::string& key) {
   return flush();
 }
 
-bool JsonFileStore::flush() const { return writeFileAtomic(path_, data_.dump(2, ' ', false, StoredJson::error_handler_t::replace) + "\n"); }
+bool JsonFileStore::flush() {
+  if (refused_) {
+    if (!refusalLogged_)
+      logError("not saving into " + path_.string() + ": it could not be read, so it is left as it is");
+    refusalLogged_ = true;
+    return false;
+  }
+  return writeFileAtomic(path_, data_.dump(2, ' ', false, StoredJson::error_handler_t::replace) + "\n");
+}
 
 int PrefsStore::getInt(const std::string& key, int fallback) const {
   auto v = store_.get(key);

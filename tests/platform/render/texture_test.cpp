@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
 #include "platform/render/texture.h"
 
 namespace eng {
@@ -83,6 +87,69 @@ INSTANTIATE_TEST_SUITE_P(
                                     return b;
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TexturePng, SizesPastTheTextureLimitAreNotAllowed) {
+  struct Case {
+    int width, height;
+    bool allowed;
+  };
+  for (const Case& c : {Case{1, 1, true}, Case{kMaxTextureSize, kMaxTextureSize, true}, Case{kMaxTextureSize, 1, true},
+                        Case{kMaxTextureSize + 1, 1, false}, Case{1, kMaxTextureSize + 1, false},
+                        Case{16384, 16384, false}, Case{0, 5, false}, Case{5, -1, false},
+                        Case{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), false}})
+    EXPECT_EQ(pngDimensionsAllowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
+}
+
+uint32_t crc32(std::string_view bytes) {
+  uint32_t crc = 0xffffffffu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// The PNG with its IHDR size set to width x height and the chunk's check sum made right again,
+// so only the size is wrong.
+std::string withDeclaredSize(std::string png, uint32_t width, uint32_t height) {
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + static_cast<size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+  };
+  put(16, width);  // after the signature, the IHDR's length and type
+  put(20, height);
+  put(29, crc32(std::string_view(png).substr(12, 17)));  // over the type and the 13 data bytes
+  return png;
+}
+
+// Real, readable pictures whose size is past the limit are refused, and ones at the limit kept.
+TEST(TexturePng, PicturesPastTheTextureLimitAreRefused) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool decodes;
+  };
+  for (const Case& c : {Case{"WidestAllowed", kMaxTextureSize, 1, true},
+                        Case{"TallestAllowed", 1, kMaxTextureSize, true}, Case{"OneTooWide", kMaxTextureSize + 1, 1, false},
+                        Case{"OneTooTall", 1, kMaxTextureSize + 1, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string png = patterned(c.width, c.height)->encodePng();
+    ASSERT_FALSE(png.empty());
+    auto back = Texture::decodePng(png);
+    EXPECT_EQ(back != nullptr, c.decodes);
+    if (back) {
+      EXPECT_EQ(back->width(), c.width);
+    }
+  }
+  // A small file whose header declares 16384 x 16384 (1 GiB of texels) is refused from the
+  // header, and a texture it is loaded into stays as it was.
+  const std::string huge = withDeclaredSize(patterned(4, 4)->encodePng(), 16384, 16384);
+  EXPECT_EQ(Texture::decodePng(huge), nullptr);
+  Texture t(3, 2);
+  EXPECT_FALSE(t.loadPng(huge));
+  EXPECT_EQ(t.width(), 3);
+  // The same patch with a size in range still reads (the header is what was refused).
+  EXPECT_NE(Texture::decodePng(withDeclaredSize(patterned(4, 4)->encodePng(), 4, 4)), nullptr);
+}
 
 TEST(Texture, WritesGrowADirtyRectangleThatApplyPublishesOnce) {
   Texture t(16, 16);

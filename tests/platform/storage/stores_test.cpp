@@ -1,4 +1,7 @@
 #include <csignal>
+#include <fstream>
+#include <grp.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <random>
 #include <sys/resource.h>
@@ -75,6 +78,139 @@ TEST(SaveStore, DamagedFilesAreMovedAsideNeverDeleted) {
     EXPECT_NE(*s2.file().movedAside(), aside);
     EXPECT_TRUE(fs::exists(aside));
   }
+}
+
+// What sits at the store's path instead of a readable file; each is left exactly as it is.
+struct Unreadable {
+  const char* what;
+  void (*make)(const fs::path& at);
+  bool (*stillThere)(const fs::path& at);
+};
+
+const Unreadable kUnreadable[] = {
+    {"a folder", [](const fs::path& at) { fs::create_directory(at); },
+     [](const fs::path& at) { return fs::is_directory(fs::symlink_status(at)); }},
+    {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+     [](const fs::path& at) { return fs::is_fifo(fs::symlink_status(at)); }},
+    {"a link to an endless device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+     [](const fs::path& at) { return fs::is_symlink(fs::symlink_status(at)) && fs::read_symlink(at) == "/dev/zero"; }},
+    {"a link to nothing", [](const fs::path& at) { fs::create_symlink(at.string() + ".gone", at); },
+     [](const fs::path& at) { return fs::is_symlink(fs::symlink_status(at)); }},
+};
+
+TEST(JsonFileStore, WhatCannotBeReadIsNeverReadNorWrittenOver) {
+  for (const Unreadable& u : kUnreadable) {
+    for (const char* name : {"save.json", "prefs.json"}) {
+      SCOPED_TRACE(std::string(u.what) + " as " + name);
+      TempFolder dir;
+      const fs::path at = dir.path / name;
+      u.make(at);
+      LogCapture log;
+      JsonFileStore store(at);
+      EXPECT_TRUE(store.refused());
+      EXPECT_FALSE(store.movedAside());
+      EXPECT_TRUE(log.contains(LogLevel::Error, at.string())) << "the log names the file";
+      EXPECT_FALSE(store.has("rec"));
+      EXPECT_FALSE(store.set("rec", {{"day", 1}}));
+      EXPECT_FALSE(store.set("rec", {{"day", 2}})) << "every write fails, not only the first";
+      EXPECT_TRUE(store.get("rec")) << "the game goes on with what it has in memory";
+      size_t refusals = 0;
+      for (const auto& line : log.lines()) refusals += line.text.find("not saving into") != std::string::npos;
+      EXPECT_EQ(refusals, 1u) << "the refusal is logged once";
+      EXPECT_TRUE(u.stillThere(at));
+      EXPECT_EQ(dir.files(), std::vector<std::string>{name}) << "nothing written or moved next to it";
+    }
+  }
+}
+
+TEST(SaveStore, AFileWithoutReadPermissionIsNeverWrittenOver) {
+  TempFolder dir;
+  const std::string played = R"({"Phone_DIY_Data": {"dayNumber": 4, "playerCoin": 640}})";
+  ASSERT_TRUE(writeFileAtomic(dir.path / "save.json", played));
+  ASSERT_EQ(::chmod((dir.path / "save.json").c_str(), 0), 0);
+  // Root reads any file, so a root run drops to an unprivileged user in a child process; the
+  // folder lets that user in and write, as the player's own folder would.
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0777), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+    LogCapture quiet;
+    SaveStore s(dir.path);
+    const bool refused = s.file().refused();
+    const bool saved = s.save("Phone_DIY_Data", {{"dayNumber", 2}, {"playerCoin", 80}});
+    _exit(!refused ? 1 : saved ? 2 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot drop to an unprivileged user here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the file was not refused; 2: a save wrote over it";
+  ASSERT_EQ(::chmod((dir.path / "save.json").c_str(), 0644), 0);
+  EXPECT_EQ(readFile(dir.path / "save.json").value(), played);
+}
+
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(JsonFileStore, FilesPastTheSizeOrDepthCapAreMovedAsideAsDamaged) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"100000 levels of arrays in an object", "{\"k\": " + Nested(100000) + "}"},
+      {"objects one level too deep",
+       [] {
+         std::string t;
+         for (int i = 0; i < JsonFileStore::kMaxDepth + 1; ++i) t += "{\"a\":";
+         return t + "1" + std::string(JsonFileStore::kMaxDepth + 1, '}');
+       }()},
+      {"one byte past the size cap",
+       "{\"pad\": \"" + std::string(JsonFileStore::kMaxFileBytes - 10, 'x') + "\"}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const fs::path at = dir.path / "prefs.json";
+    ASSERT_TRUE(writeFileAtomic(at, c.text));
+    LogCapture log;
+    PrefsStore p(dir.path);
+    ASSERT_TRUE(p.file().movedAside());
+    EXPECT_FALSE(p.file().refused());
+    EXPECT_EQ(fs::file_size(*p.file().movedAside()), c.text.size()) << "kept whole";
+    EXPECT_TRUE(log.contains(LogLevel::Warning, p.file().movedAside()->string()));
+    EXPECT_TRUE(p.setInt("SelectMode", 1)) << "a fresh start";
+    EXPECT_EQ(PrefsStore(dir.path).getInt("SelectMode"), 1);
+  }
+}
+
+TEST(JsonFileStore, FilesWithinTheCapsAreRead) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"nested to the cap", "{\"k\": " + Nested(JsonFileStore::kMaxDepth - 1) + "}"},
+      {"brackets inside a string", R"({"k": "[[[[{{{{\"[[[[)" + std::string(200, '[') + "\"}"},
+      {"escaped quotes and backslashes", R"({"k": ["a\\", "\"[[[", "\\\"{)" + std::string(100, '[') + "\"]}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    ASSERT_TRUE(writeFileAtomic(dir.path / "save.json", c.text));
+    LogCapture log;
+    SaveStore s(dir.path);
+    EXPECT_FALSE(s.file().movedAside());
+    EXPECT_FALSE(s.file().refused());
+    EXPECT_TRUE(s.keyExists("k"));
+  }
+}
+
+TEST(SaveStore, ALinkToARegularFileIsReadThrough) {
+  TempFolder dir;
+  ASSERT_TRUE(writeFileAtomic(dir.path / "real.json", R"({"rec": {"day": 4}})"));
+  fs::create_symlink(dir.path / "real.json", dir.path / "save.json");
+  SaveStore s(dir.path);
+  EXPECT_FALSE(s.file().refused());
+  EXPECT_EQ((*s.load("rec"))["day"], 4);
 }
 
 TEST(SaveStore, AFailedWriteKeepsTheOldFileAndReportsFalse) {
