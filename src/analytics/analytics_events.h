@@ -27,7 +27,7 @@ const std::vector<AnalyticsEventSpec>& AnalyticsEvents();
 // The common parameters, in the order they follow an event's own.
 const std::vector<AnalyticsParameterSpec>& AnalyticsCommonParameters();
 
-// The spec an event sent with `name` and `parameters` (own and common) fits, or null.
+// The listed event that one sent with `name` and `parameters` (own and common) fits, or null.
 const AnalyticsEventSpec* FindAnalyticsEvent(const std::string& name, const std::vector<EventParameter>& parameters);
 
 // docs/ANALYTICS.md, made from the list.
