@@ -467,33 +467,6 @@ void ParseList(const fs::path& path, const CatalogueFile& file, const json& docu
 
 // ---- reading a file within the caps ----
 
-// True when no array or object in `text` nests deeper than `maxDepth` (the outermost is depth
-// 1); brackets inside strings do not count, and the text need not be valid JSON. Run before
-// parsing, as the parser and the value's dump recurse once a level.
-// (A general capped JSON file reader is on its way to platform/storage/files.h; this one can
-// be merged into it.)
-bool JsonNestingWithin(std::string_view text, int maxDepth) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return false;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return true;
-}
-
 // Follows the parser through a document the DOM parse refused with a number overflow, to name
 // where the number is: the keys and positions down to it. The parser stops at the number, so
 // the innermost list's next position is the number's own, and every outer list's last value is
@@ -659,7 +632,7 @@ std::optional<std::string> ReadCatalogueFile(const fs::path& path, std::string& 
     problem = tooLarge;
     return std::nullopt;
   }
-  if (!JsonNestingWithin(text, kCatalogueMaxNesting)) {
+  if (!eng::jsonNestingWithin(text, kCatalogueMaxNesting)) {
     problem = "nested deeper than " + std::to_string(kCatalogueMaxNesting) + " levels";
     return std::nullopt;
   }
