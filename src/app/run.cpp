@@ -13,7 +13,7 @@
 #include "app/services_sandbox.h"
 #include "app/summary.h"
 #include "content/content.h"
-#include "content/scenes/scenes.h"
+#include "scenes/scenes.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
 #include "platform/assets/assets.h"

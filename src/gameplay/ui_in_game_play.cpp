@@ -12,12 +12,11 @@
 #include "foundation/helper_manager.h"
 #include "foundation/sc_static.h"
 #include "gameplay/game_manager.h"
-#include "gameplay/shops.h"
+#include "daychoice/shops.h"
 #include "gameplay/support_anim_shop.h"
-#include "gameplay/ui_game_action.h"
-#include "gameplay/ui_select.h"
-#include "gameplay/ui_selec_mode_home.h"
-#include "gameplay/ui_specal_item.h"
+#include "daychoice/ui_game_action.h"
+#include "daychoice/ui_select.h"
+#include "daychoice/ui_specal_item.h"
 #include "platform/core/log.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/scroll_view.h"
@@ -57,7 +56,7 @@ void UIInGamePlay::onStart() {
       if (self) self->OnReload();
     });
   // Days after the first begin with the choice of today's mode.
-  if (_dayIndex != 1) UISelecModeHome::Show();
+  if (_dayIndex != 1 && showModeDialog) showModeDialog();
   if (btnPass)
     btnPass->setListener(*this, [self] {
       if (self) self->PassAction();

@@ -72,6 +72,8 @@ class UIInGamePlay : public eng::Component {
   int targetIndex = 0;  // strokes at the start of the current step (undo floor)
   int cmmm = 0;  // the special-item test's own step counter
   std::function<void()> callbackNext;
+  // Opens the choice of today's mode (the mode dialog, which sits above the HUD); set by the scene.
+  std::function<void()> showModeDialog;
 
   void EnableUI();
   // Builds the step row for `list` and sets up the current step.

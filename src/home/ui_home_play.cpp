@@ -13,7 +13,7 @@
 #include "home/ui_photo_popup.h"
 #include "platform/core/log.h"
 #include "platform/tween/tweens.h"
-#include "ui/player_coin_controller.h"
+#include "daychoice/player_coin_controller.h"
 
 namespace cc {
 

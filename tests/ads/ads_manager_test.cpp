@@ -15,7 +15,7 @@
 #include "ads/ads_manager.h"
 #include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_log_handle.h"
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/sandbox/sandbox_analytics.h"
 #include "platform/sandbox/sandbox_attribution.h"
 #include "platform/audio/audio_system.h"

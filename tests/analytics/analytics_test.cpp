@@ -11,7 +11,7 @@
 #include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_handle.h"
 #include "analytics/firebase_log_handle.h"
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/core/log.h"
 #include "platform/core/runner.h"
 #include "platform/engine/engine.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/device_id.h"
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/core/log.h"
 
 namespace app {

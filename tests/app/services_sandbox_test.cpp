@@ -10,7 +10,7 @@
 
 #include "app/run.h"
 #include "app/services_sandbox.h"
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/core/log.h"
 #include "platform/sandbox/sandbox_analytics.h"
 #include "platform/services/analytics.h"

@@ -7,7 +7,7 @@
 #include "audio/audio.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/runner.h"

@@ -16,7 +16,7 @@
 #include "foundation/catalogue_rules.h"
 #include "foundation/data_player.h"
 #include "platform/core/log.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace cc {
 namespace {

@@ -7,7 +7,7 @@
 #include "foundation/sc_static.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace cc {
 namespace {

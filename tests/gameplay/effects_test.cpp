@@ -9,7 +9,7 @@
 
 #include "content/content.h"
 #include "content/templates.h"
-#include "game_scene_world.h"
+#include "support/game_scene_world.h"
 #include "gameplay/anim_pass_action_manager.h"
 #include "gameplay/auto_change_color.h"
 #include "gameplay/camera_scaler.h"

@@ -9,8 +9,8 @@
 
 #include "gameplay/drag_object.h"
 #include "gameplay/support_anim_shop.h"
-#include "gameplay/ui_game_action.h"
-#include "hud_helpers.h"
+#include "daychoice/ui_game_action.h"
+#include "support/hud_helpers.h"
 #include "platform/core/log.h"
 #include "platform/paint/stencil_mask.h"
 

@@ -10,10 +10,10 @@
 
 #include "ads/ads_manager.h"
 #include "foundation/data_manager.h"
-#include "gameplay/ui_game_action.h"
-#include "gameplay/ui_result.h"
-#include "home/phone_dont_destroy.h"
-#include "hud_helpers.h"
+#include "daychoice/ui_game_action.h"
+#include "daychoice/ui_result.h"
+#include "gameplay/phone_dont_destroy.h"
+#include "support/hud_helpers.h"
 #include "ui/menu_manager.h"
 
 namespace cc {

@@ -9,7 +9,7 @@
 
 #include "content/content.h"
 #include "content/templates.h"
-#include "game_scene_world.h"
+#include "support/game_scene_world.h"
 #include "gameplay/fill_shader_fake.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/phone_controller.h"

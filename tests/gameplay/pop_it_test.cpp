@@ -9,7 +9,7 @@
 #include "content/content.h"
 #include "foundation/sc_static.h"
 #include "content/templates.h"
-#include "game_scene_world.h"
+#include "support/game_scene_world.h"
 #include "gameplay/phone_controller.h"
 #include "gameplay/pop_it_manager.h"
 #include "gameplay/pop_it_script.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/game_storage.h"
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/core/log.h"
 #include "platform/render/texture.h"
-#include "ui/ui_test_world.h"
+#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {

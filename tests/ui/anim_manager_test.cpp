@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/helper_manager.h"
-#include "ui_test_world.h"
+#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {

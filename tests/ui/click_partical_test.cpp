@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/particles.h"
-#include "ui_test_world.h"
+#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {

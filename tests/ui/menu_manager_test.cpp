@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
-#include "screens.h"
-#include "ui_test_world.h"
+#include "support/screens.h"
+#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {

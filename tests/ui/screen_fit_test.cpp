@@ -7,7 +7,7 @@
 #include "ui/canvas_scalers.h"
 #include "ui/looping_background.h"
 #include "ui/text_anim.h"
-#include "ui_test_world.h"
+#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {

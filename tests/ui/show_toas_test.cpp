@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui_test_world.h"
+#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {

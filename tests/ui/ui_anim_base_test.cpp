@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui_test_world.h"
+#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {

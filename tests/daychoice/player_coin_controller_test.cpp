@@ -1,5 +1,5 @@
 // The coin counter as the player reads it: the number on the screen while coins are paid.
-#include "ui/player_coin_controller.h"
+#include "daychoice/player_coin_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
-#include "foundation/temp_folder.h"
-#include "ui_test_world.h"
+#include "support/temp_folder.h"
+#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {

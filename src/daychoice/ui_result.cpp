@@ -1,4 +1,4 @@
-#include "gameplay/ui_result.h"
+#include "daychoice/ui_result.h"
 
 #include <algorithm>
 #include <string>

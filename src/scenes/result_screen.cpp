@@ -1,16 +1,16 @@
 // The result screen as the game scene's menu manager builds it: the photo of the finished case,
 // the coins it earned, the claim (an ad pays twice that again) and the way home.
-#include "content/scenes/result_screen.h"
+#include "scenes/result_screen.h"
 
 #include "content/content.h"
-#include "content/scenes/ui_builders.h"
+#include "scenes/ui_builders.h"
 #include "content/textures.h"
 #include "gameplay/capture_screen_shot.h"
-#include "gameplay/ui_result.h"
+#include "daychoice/ui_result.h"
 #include "platform/ui/canvas.h"
-#include "ui/player_coin_controller.h"
+#include "daychoice/player_coin_controller.h"
 #include "ui/show_toas.h"
-#include "ui/ui_reciver_item.h"
+#include "daychoice/ui_reciver_item.h"
 
 namespace cc {
 

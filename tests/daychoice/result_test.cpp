@@ -15,10 +15,10 @@
 #include "foundation/scene_names.h"
 #include "gameplay/capture_screen_shot.h"
 #include "gameplay/phone_controller.h"
-#include "gameplay/ui_result.h"
+#include "daychoice/ui_result.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderers.h"
-#include "hud_helpers.h"
+#include "support/hud_helpers.h"
 #include "platform/core/log.h"
 #include "ui/show_toas.h"
 

@@ -1,4 +1,4 @@
-#include "gameplay/ui_selec_mode_home.h"
+#include "home/ui_selec_mode_home.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "ui/ui_reciver_item.h"
+#include "daychoice/ui_reciver_item.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/rect_transform.h"
-#include "ui/player_coin_controller.h"
+#include "daychoice/player_coin_controller.h"
 
 namespace cc {
 

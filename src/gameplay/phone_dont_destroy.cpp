@@ -1,3 +1,3 @@
-#include "home/phone_dont_destroy.h"
+#include "gameplay/phone_dont_destroy.h"
 
 // The keeper has no behaviour of its own yet; the home scene gives it some.

@@ -1,4 +1,4 @@
-#include "ui/player_coin_controller.h"
+#include "daychoice/player_coin_controller.h"
 
 #include <algorithm>
 #include <cmath>

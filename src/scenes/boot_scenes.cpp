@@ -14,19 +14,19 @@
 #include "boot/splash_popups.h"
 #include "boot/ui_wait_screen.h"
 #include "content/content.h"
-#include "content/scenes/scenes.h"
+#include "scenes/scenes.h"
 #include "content/textures.h"
 #include "foundation/catalogue.h"
 #include "foundation/data_manager.h"
 #include "foundation/scene_names.h"
-#include "home/phone_dont_destroy.h"
+#include "gameplay/phone_dont_destroy.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/layout.h"
-#include "content/scenes/ui_builders.h"
+#include "scenes/ui_builders.h"
 
 namespace cc {
 namespace {

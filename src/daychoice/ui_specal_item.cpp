@@ -1,4 +1,4 @@
-#include "gameplay/ui_specal_item.h"
+#include "daychoice/ui_specal_item.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hud_helpers.h"
+#include "support/hud_helpers.h"
 #include "platform/render/particles.h"
 
 namespace cc {

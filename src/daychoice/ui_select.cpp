@@ -1,4 +1,4 @@
-#include "gameplay/ui_select.h"
+#include "daychoice/ui_select.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 
 #include "content/content.h"
 #include "content/home_content.h"
-#include "content/scenes/scenes.h"
-#include "content/scenes/ui_builders.h"
+#include "scenes/scenes.h"
+#include "scenes/ui_builders.h"
 #include "content/textures.h"
 #include "foundation/data_manager.h"
 #include "foundation/helper_manager.h"
@@ -29,7 +29,7 @@
 #include "ads/ui_small_banner_helper.h"
 #include "platform/ui/canvas.h"
 #include "ui/menu_manager.h"
-#include "ui/player_coin_controller.h"
+#include "daychoice/player_coin_controller.h"
 
 namespace cc {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "content/meshes.h"
-#include "game_scene_world.h"
+#include "support/game_scene_world.h"
 #include "gameplay/paint_tool_marker.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"

@@ -1,5 +1,5 @@
 // The flying coins of a paying screen, frame by frame as the player sees and hears them.
-#include "ui/ui_reciver_item.h"
+#include "daychoice/ui_reciver_item.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include "audio/audio.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/assets/assets.h"
 #include "platform/core/math.h"
-#include "ui/player_coin_controller.h"
-#include "ui_test_world.h"
+#include "daychoice/player_coin_controller.h"
+#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {

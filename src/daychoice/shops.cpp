@@ -1,6 +1,6 @@
-#include "gameplay/shops.h"
+#include "daychoice/shops.h"
 
-#include "gameplay/ui_select.h"
+#include "daychoice/ui_select.h"
 #include "ui/ui_anim_base.h"
 
 namespace cc {

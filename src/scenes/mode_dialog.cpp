@@ -1,16 +1,16 @@
 // The mode dialog as the game scene's menu manager builds it: a title over a vertical scroll view
 // of rows, two mode cards to a row and the special mode's wide card in the last one, and a toast.
-#include "content/scenes/mode_dialog.h"
+#include "scenes/mode_dialog.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include "content/content.h"
-#include "content/scenes/ui_builders.h"
+#include "scenes/ui_builders.h"
 #include "content/textures.h"
 #include "foundation/data_manager.h"
-#include "gameplay/ui_selec_mode_home.h"
+#include "home/ui_selec_mode_home.h"
 #include "platform/render/animator.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"

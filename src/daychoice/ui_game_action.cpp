@@ -1,4 +1,4 @@
-#include "gameplay/ui_game_action.h"
+#include "daychoice/ui_game_action.h"
 
 namespace cc {
 

@@ -10,7 +10,7 @@
 
 #include "foundation/game_storage.h"
 #include "foundation/sc_static.h"
-#include "hud_helpers.h"
+#include "support/hud_helpers.h"
 #include "platform/core/log.h"
 
 namespace cc {

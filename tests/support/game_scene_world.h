@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "content/content.h"
-#include "content/scenes/scenes.h"
+#include "scenes/scenes.h"
 #include "foundation/catalogue_files.h"
 #include "foundation/data_manager.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "support/scene_world.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_templates.h"
@@ -29,7 +29,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/picking.h"
-#include "ui/taps.h"
+#include "support/taps.h"
 
 namespace cc::test {
 

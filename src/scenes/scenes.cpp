@@ -1,4 +1,4 @@
-#include "content/scenes/scenes.h"
+#include "scenes/scenes.h"
 
 namespace cc {
 

@@ -15,9 +15,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "ui/dialog.h"
-#include "ui/player_coin_controller.h"
+#include "daychoice/player_coin_controller.h"
 #include "ui/show_toas.h"
-#include "ui/ui_reciver_item.h"
+#include "daychoice/ui_reciver_item.h"
 
 namespace cc {
 

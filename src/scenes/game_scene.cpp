@@ -10,10 +10,10 @@
 #include <string>
 
 #include "content/content.h"
-#include "content/scenes/scenes.h"
-#include "content/scenes/mode_dialog.h"
-#include "content/scenes/result_screen.h"
-#include "content/scenes/ui_builders.h"
+#include "scenes/scenes.h"
+#include "scenes/mode_dialog.h"
+#include "scenes/result_screen.h"
+#include "scenes/ui_builders.h"
 #include "content/templates.h"
 #include "foundation/data_manager.h"
 #include "foundation/scene_names.h"
@@ -26,14 +26,14 @@
 #include "gameplay/marker_decal_stamper.h"
 #include "gameplay/propylene_ani_controller.h"
 #include "gameplay/purl_random.h"
-#include "gameplay/shops.h"
+#include "daychoice/shops.h"
 #include "gameplay/support_anim_shop.h"
-#include "gameplay/ui_game_action.h"
-#include "gameplay/ui_specal_item.h"
+#include "daychoice/ui_game_action.h"
+#include "daychoice/ui_specal_item.h"
 #include "gameplay/ui_in_game_play.h"
-#include "gameplay/ui_result.h"
-#include "gameplay/ui_selec_mode_home.h"
-#include "gameplay/ui_select.h"
+#include "daychoice/ui_result.h"
+#include "home/ui_selec_mode_home.h"
+#include "daychoice/ui_select.h"
 #include "platform/core/log.h"
 #include "platform/paint/decal.h"
 #include "platform/paint/screen_hit_driver.h"
@@ -622,6 +622,7 @@ void BuildGameScene(eng::World& w) {
   auto& gm = gmObj.addComponent<GameManager>();
   gm.uiGamePlay = &hud;
   hud.gameManager = &gm;
+  hud.showModeDialog = [] { UISelecModeHome::Show(); };
 
   BuildLights(w, gm);
   BuildCameras(w, gm);

@@ -13,7 +13,7 @@
 #include "platform/ui/elements.h"
 #include "platform/ui/picking.h"
 #include "ui/menu_manager.h"
-#include "ui/taps.h"
+#include "support/taps.h"
 
 namespace cc::test {
 

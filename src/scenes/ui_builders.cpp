@@ -1,4 +1,4 @@
-#include "content/scenes/ui_builders.h"
+#include "scenes/ui_builders.h"
 
 namespace cc::build {
 
