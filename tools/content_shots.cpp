@@ -103,7 +103,8 @@ void PaintStrokes(eng::World& w, eng::Engine& engine) {
   auto& decal = w.createObject("brush").addComponent<eng::PaintDecal>();
   const Color colours[4] = {{1, 0.36f, 0.6f, 1}, {0.3f, 0.72f, 1, 1}, {1, 0.8f, 0.2f, 1}, {0.5f, 0.85f, 0.45f, 1}};
   const auto dab = [&](Vec3 p, Vec3 along) {
-    auto hit = engine.physics.raycast({p - along * 2.f, along}, eng::Physics::kNoLimit, eng::LayerMask::of({cc::kLayerPhone}));
+    auto hit =
+        engine.physics.raycast({p - along * 2.f, along}, eng::Physics::kNoLimit, eng::LayerMask::of({cc::kLayerPhone}));
     if (hit) decal.stamp(eng::StampPose::facing(hit->point, hit->normal), eng::StampKind::Final);
   };
   const auto stroke = [&](Vec3 a, Vec3 b, Color c, int steps, Vec3 along = {0, -1, 0}) {
@@ -115,7 +116,7 @@ void PaintStrokes(eng::World& w, eng::Engine& engine) {
   decal.radius = 0.07f;
   stroke({-0.5f, y, -0.7f}, {0.5f, y, -0.7f}, colours[0], 40);  // to both long edges
   stroke({-0.5f, y, -0.2f}, {0.5f, y, 0.1f}, colours[1], 40);
-  stroke({0.f, y, -0.9f}, {0.f, y, 0.9f}, colours[2], 60);  // to the bottom and top edges
+  stroke({0.f, y, -0.9f}, {0.f, y, 0.9f}, colours[2], 60);       // to the bottom and top edges
   stroke({-0.45f, y, 0.35f}, {0.2f, y, 0.85f}, colours[3], 40);  // up onto the camera bump
   stroke({0.4f, y, -0.85f}, {0.4f, y, 0.85f}, colours[1], 60);   // beside the bump
   // Sprayed from the side and from the bottom: the side strips take their own paint.
@@ -175,13 +176,12 @@ std::shared_ptr<eng::Texture> PictureSheet(const eng::Resources& r) {
   std::vector<std::shared_ptr<eng::Sprite>> loading;
   for (const std::string& p : cc::LoadingPicturePaths()) loading.push_back(r.get<eng::Sprite>(p));
   loading.push_back(cc::FindUi(r, cc::kTeaBreakPicture));
-  const std::vector<Row> rows = {{cc::EmojiSprites(r), 150},
-                                 {cc::EmojiTextSprites(r), 90},
-                                 {loading, 170},
-                                 {cc::StepIcons(r), 96}};
+  const std::vector<Row> rows = {
+      {cc::EmojiSprites(r), 150}, {cc::EmojiTextSprites(r), 90}, {loading, 170}, {cc::StepIcons(r), 96}};
   constexpr int kWidth = 1100, kGap = 12;
   int height = kGap;
-  for (const Row& row : rows) height += (row.sprites.size() > 6 ? 2 : 1) * (row.height + kGap) + (row.height == 90 ? row.height + kGap : 0);
+  for (const Row& row : rows)
+    height += (row.sprites.size() > 6 ? 2 : 1) * (row.height + kGap) + (row.height == 90 ? row.height + kGap : 0);
   auto sheet = eng::Texture::create(kWidth, height, Color(0.8f, 0.78f, 0.86f, 1));
   int top = height - kGap;
   for (const Row& row : rows) {

@@ -192,7 +192,8 @@ Samples Dryer() {
     brown = std::clamp(brown + r.next() * 0.04f, -1.f, 1.f) * 0.998f;
     const float t = Time(i);
     // Whole cycles per second, so the hum lines up across the seam.
-    const float hum = std::sin(2 * kPi * 110 * t) + 0.5f * std::sin(2 * kPi * 220 * t) + 0.25f * std::sin(2 * kPi * 330 * t);
+    const float hum =
+        std::sin(2 * kPi * 110 * t) + 0.5f * std::sin(2 * kPi * 220 * t) + 0.25f * std::sin(2 * kPi * 330 * t);
     x[i] = brown * 0.8f + hum * 0.12f;
   }
   return LoopFrom(x, n);
@@ -219,9 +220,8 @@ Samples Home() {
   Samples s(n, 0);
   const auto add = [&](size_t at, float v) { s[at % n] += v; };
   const int chords[4][3] = {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}};
-  const int melody[8][8] = {{76, 0, 79, 0, 76, 74, 72, 0}, {74, 0, 71, 0, 74, 0, 79, 0},
-                            {76, 0, 72, 0, 69, 72, 76, 0}, {77, 0, 76, 74, 72, 0, 69, 0},
-                            {72, 76, 79, 0, 84, 0, 79, 0}, {79, 0, 74, 0, 71, 74, 79, 0},
+  const int melody[8][8] = {{76, 0, 79, 0, 76, 74, 72, 0}, {74, 0, 71, 0, 74, 0, 79, 0},  {76, 0, 72, 0, 69, 72, 76, 0},
+                            {77, 0, 76, 74, 72, 0, 69, 0}, {72, 76, 79, 0, 84, 0, 79, 0}, {79, 0, 74, 0, 71, 74, 79, 0},
                             {76, 0, 81, 0, 79, 76, 72, 0}, {77, 76, 74, 0, 72, 0, 0, 0}};
   for (int bar = 0; bar < 8; ++bar) {
     const size_t start = Frames(beat * 4 * static_cast<float>(bar));
@@ -242,7 +242,8 @@ Samples Home() {
       const size_t at = start + Frames(beat * 0.5f * static_cast<float>(k));
       for (size_t i = 0; i < Frames(0.5f); ++i) {
         const float t = Time(i), f = Note(m);
-        const float v = std::sin(2 * kPi * f * t) + 0.35f * std::sin(4 * kPi * f * t) + 0.1f * std::sin(6 * kPi * f * t);
+        const float v =
+            std::sin(2 * kPi * f * t) + 0.35f * std::sin(4 * kPi * f * t) + 0.1f * std::sin(6 * kPi * f * t);
         add(at + i, 0.16f * v * std::exp(-t * 7) * std::min(1.f, t / 0.004f));
       }
     }

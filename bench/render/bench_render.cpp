@@ -24,7 +24,8 @@ std::shared_ptr<Mesh> sphere(int segments, int rings) {
   std::vector<Vec2> uv;
   for (int r = 0; r <= rings; ++r)
     for (int s = 0; s <= segments; ++s) {
-      const float v = static_cast<float>(r) / static_cast<float>(rings), u = static_cast<float>(s) / static_cast<float>(segments);
+      const float v = static_cast<float>(r) / static_cast<float>(rings),
+                  u = static_cast<float>(s) / static_cast<float>(segments);
       const float theta = v * kPi, phi = u * 2 * kPi;
       const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
       pos.push_back(n);
@@ -50,7 +51,8 @@ std::shared_ptr<Mesh> sphere(int segments, int rings) {
 std::shared_ptr<Texture> checker(int size) {
   auto t = Texture::create(size, size);
   for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) t->setPixel(x, y, ((x / 32 + y / 32) % 2) ? Color{1, 0.6f, 0.7f, 1} : Color{1, 1, 1, 1});
+    for (int x = 0; x < size; ++x)
+      t->setPixel(x, y, ((x / 32 + y / 32) % 2) ? Color{1, 0.6f, 0.7f, 1} : Color{1, 1, 1, 1});
   t->apply();
   return t;
 }

@@ -26,13 +26,20 @@ std::string Trim(const std::string& s) {
 
 eng::AdPosition Anchor(AdPositionAnchor a) {
   switch (a) {
-    case AdPositionAnchor::Top: return eng::AdPosition::Top;
-    case AdPositionAnchor::Bottom: return eng::AdPosition::Bottom;
-    case AdPositionAnchor::TopLeft: return eng::AdPosition::TopLeft;
-    case AdPositionAnchor::TopRight: return eng::AdPosition::TopRight;
-    case AdPositionAnchor::BottomLeft: return eng::AdPosition::BottomLeft;
-    case AdPositionAnchor::BottomRight: return eng::AdPosition::BottomRight;
-    case AdPositionAnchor::Center: return eng::AdPosition::Center;
+    case AdPositionAnchor::Top:
+      return eng::AdPosition::Top;
+    case AdPositionAnchor::Bottom:
+      return eng::AdPosition::Bottom;
+    case AdPositionAnchor::TopLeft:
+      return eng::AdPosition::TopLeft;
+    case AdPositionAnchor::TopRight:
+      return eng::AdPosition::TopRight;
+    case AdPositionAnchor::BottomLeft:
+      return eng::AdPosition::BottomLeft;
+    case AdPositionAnchor::BottomRight:
+      return eng::AdPosition::BottomRight;
+    case AdPositionAnchor::Center:
+      return eng::AdPosition::Center;
   }
   return eng::AdPosition::Bottom;
 }
@@ -73,16 +80,36 @@ AdHelper::Placement AdHelper::Place(float bannerWidthPx, float bannerHeightPx, R
     p.anchored = a;
   };
   switch (showPos) {
-    case RectanglePosition::None: p.unchanged = true; break;
-    case RectanglePosition::Center: anchored(eng::AdPosition::Center); break;
-    case RectanglePosition::Left: at(offset.x, halfY - offset.y); break;
-    case RectanglePosition::Right: at(freeX + offset.x, halfY - offset.y); break;
-    case RectanglePosition::Top: at(halfX + offset.x, offset.y); break;
-    case RectanglePosition::Bottom: at(halfX + offset.x, freeY - offset.y); break;
-    case RectanglePosition::TopLeft: anchored(eng::AdPosition::TopLeft); break;
-    case RectanglePosition::TopRight: anchored(eng::AdPosition::TopRight); break;
-    case RectanglePosition::BottomLeft: anchored(eng::AdPosition::BottomLeft); break;
-    case RectanglePosition::BottomRight: anchored(eng::AdPosition::BottomRight); break;
+    case RectanglePosition::None:
+      p.unchanged = true;
+      break;
+    case RectanglePosition::Center:
+      anchored(eng::AdPosition::Center);
+      break;
+    case RectanglePosition::Left:
+      at(offset.x, halfY - offset.y);
+      break;
+    case RectanglePosition::Right:
+      at(freeX + offset.x, halfY - offset.y);
+      break;
+    case RectanglePosition::Top:
+      at(halfX + offset.x, offset.y);
+      break;
+    case RectanglePosition::Bottom:
+      at(halfX + offset.x, freeY - offset.y);
+      break;
+    case RectanglePosition::TopLeft:
+      anchored(eng::AdPosition::TopLeft);
+      break;
+    case RectanglePosition::TopRight:
+      anchored(eng::AdPosition::TopRight);
+      break;
+    case RectanglePosition::BottomLeft:
+      anchored(eng::AdPosition::BottomLeft);
+      break;
+    case RectanglePosition::BottomRight:
+      anchored(eng::AdPosition::BottomRight);
+      break;
   }
   return p;
 }
@@ -173,10 +200,12 @@ AdMobHandler::AdMobHandler(AdsManager& facade)
       [](const AdMobData& d) -> const AdsSettingKeyID& { return d.openad_splash_keyID; },
       [](const AdMobData& d) -> const std::string& { return d.openad_id_android; }, false, kInitGame);
   inter_ = full(
-      eng::AdFormat::Interstitial, "inter_home", [](const AdMobData& d) -> const AdsSettingKeyID& { return d.inter_keyID; },
+      eng::AdFormat::Interstitial, "inter_home",
+      [](const AdMobData& d) -> const AdsSettingKeyID& { return d.inter_keyID; },
       [](const AdMobData& d) -> const std::string& { return d.inter_id_android; }, true, "");
   rewarded_ = full(
-      eng::AdFormat::Rewarded, "reward_video", [](const AdMobData& d) -> const AdsSettingKeyID& { return d.reward_keyID; },
+      eng::AdFormat::Rewarded, "reward_video",
+      [](const AdMobData& d) -> const AdsSettingKeyID& { return d.reward_keyID; },
       [](const AdMobData& d) -> const std::string& { return d.reward_id_android; }, true, "");
   openAd_ = full(
       eng::AdFormat::AppOpen, "app_open_resume",
@@ -208,7 +237,8 @@ AdMobHandler::AdMobHandler(AdsManager& facade)
       [](const AdMobData& d) -> const AdsSettingKeyID& { return d.mrec_open_keyID; }, BannerSlot::CallEvent::OnReset);
   bannerSmall_ = banner(
       eng::AdFormat::Banner, "small_banner", "banner_small",
-      [](const AdMobData& d) -> const AdsSettingKeyID& { return d.small_banner_keyID; }, BannerSlot::CallEvent::PerAttempt);
+      [](const AdMobData& d) -> const AdsSettingKeyID& { return d.small_banner_keyID; },
+      BannerSlot::CallEvent::PerAttempt);
   mrecDefault_ = banner(
       eng::AdFormat::Mrec, "mrect_default", "mrect_banner",
       [](const AdMobData& d) -> const AdsSettingKeyID& { return d.mrec_default_keyID; },
@@ -378,7 +408,8 @@ std::optional<std::string> AdMobHandler::PickId(const AdsSettingKeyID& keys, con
   return keys.key_android[static_cast<size_t>(retry)];
 }
 
-void AdMobHandler::RequestFullScreen(FullScreenSlot& slot, bool reset, const std::string& placement, ReadyAction ready) {
+void AdMobHandler::RequestFullScreen(FullScreenSlot& slot, bool reset, const std::string& placement,
+                                     ReadyAction ready) {
   if (reset) slot.retry = 0;
   const AdMobData& d = adsSettings.AdMobSettings();
   int total = 0;
@@ -391,27 +422,26 @@ void AdMobHandler::RequestFullScreen(FullScreenSlot& slot, bool reset, const std
   if (slot.callEventPerAttempt) FirebaseLogHandle::OnAdsCall(slot.type, shownPlacement);
   const int generation = ++slot.generation;
   FullScreenSlot* s = &slot;
-  network->loadFullScreen(
-      slot.format, Trim(*id),
-      OnMain<std::shared_ptr<eng::FullScreenAd>, std::optional<eng::AdError>>(
-          [this, s, generation, shownPlacement, ready, total](std::shared_ptr<eng::FullScreenAd> ad,
-                                                             std::optional<eng::AdError> error) {
-            if (generation != s->generation) {
-              // A newer request of this format took over.
-              if (ad) ad->destroy();
-              return;
-            }
-            if (ad && !error) {
-              OnFullScreenLoaded(*s, std::move(ad), shownPlacement, ready);
-              return;
-            }
-            if (s->retry < total - 1) {
-              ++s->retry;
-              RequestFullScreen(*s, false, kEveryWhere, ready);
-            } else {
-              s->onFinalFailure(shownPlacement);
-            }
-          }));
+  network->loadFullScreen(slot.format, Trim(*id),
+                          OnMain<std::shared_ptr<eng::FullScreenAd>, std::optional<eng::AdError>>(
+                              [this, s, generation, shownPlacement, ready, total](std::shared_ptr<eng::FullScreenAd> ad,
+                                                                                  std::optional<eng::AdError> error) {
+                                if (generation != s->generation) {
+                                  // A newer request of this format took over.
+                                  if (ad) ad->destroy();
+                                  return;
+                                }
+                                if (ad && !error) {
+                                  OnFullScreenLoaded(*s, std::move(ad), shownPlacement, ready);
+                                  return;
+                                }
+                                if (s->retry < total - 1) {
+                                  ++s->retry;
+                                  RequestFullScreen(*s, false, kEveryWhere, ready);
+                                } else {
+                                  s->onFinalFailure(shownPlacement);
+                                }
+                              }));
 }
 
 void AdMobHandler::OnFullScreenLoaded(FullScreenSlot& slot, std::shared_ptr<eng::FullScreenAd> ad,
@@ -612,7 +642,9 @@ void AdMobHandler::DestroyMrectSplash() {
 // ---------------------------------------------------------------------------------------------
 // Interstitial and rewarded
 
-void AdMobHandler::RequestInterstitial(const std::string& placement) { RequestFullScreen(*inter_, true, placement, {}); }
+void AdMobHandler::RequestInterstitial(const std::string& placement) {
+  RequestFullScreen(*inter_, true, placement, {});
+}
 
 bool AdMobHandler::IsInterstitialLoaded() const { return inter_->Ready(); }
 
@@ -641,8 +673,9 @@ void AdMobHandler::ShowInterstitial(InterstitialCallback, const std::string& pla
   }
   // The tea break: a short wait behind the overlay while the interstitial loads.
   facade_.ResetInterstitialDelayTime();
-  TeaBreak(*inter_, _waitingInter, _forceShowInter, "Time to break!", adsSettings.timeWaitInter, placement,
-           [this] { ShowInter(); }, [this] { facade_.ExecuteInterstitialCallback(false); });
+  TeaBreak(
+      *inter_, _waitingInter, _forceShowInter, "Time to break!", adsSettings.timeWaitInter, placement,
+      [this] { ShowInter(); }, [this] { facade_.ExecuteInterstitialCallback(false); });
 }
 
 void AdMobHandler::TeaBreak(FullScreenSlot& slot, bool& waiting, bool& forceShow, const char* message, float seconds,
@@ -718,8 +751,9 @@ void AdMobHandler::ShowRewardedVideo(RewardedVideoCallback, const std::string& p
     return;
   }
   // The same tea break as the interstitial's; it leaves the interstitial timer alone.
-  TeaBreak(*rewarded_, _waitingReward, _forceShowReward, "Wait a minute!", adsSettings.timeWaitReward, placement,
-           [this] { ShowRewarded(); }, [this] { facade_.ExecuteRewardVideoCallback(false); });
+  TeaBreak(
+      *rewarded_, _waitingReward, _forceShowReward, "Wait a minute!", adsSettings.timeWaitReward, placement,
+      [this] { ShowRewarded(); }, [this] { facade_.ExecuteRewardVideoCallback(false); });
 }
 
 // ---------------------------------------------------------------------------------------------

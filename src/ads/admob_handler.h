@@ -7,9 +7,9 @@
 // Threads: the network answers on threads of its own. Every answer is only queued here, on the
 // facade's main-thread queue; the handler's state is touched on the main thread alone.
 #include <functional>
-#include <type_traits>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "ads/advertising_handler.h"
 #include "platform/core/device.h"
@@ -99,7 +99,8 @@ class AdMobHandler final : public AdvertisingHandler {
   void RequestAllAds();
 
   // The unit id of attempt `retry` (debug: the single id, three attempts); none past the end.
-  std::optional<std::string> PickId(const AdsSettingKeyID& keys, const std::string& debugId, int retry, int* total) const;
+  std::optional<std::string> PickId(const AdsSettingKeyID& keys, const std::string& debugId, int retry,
+                                    int* total) const;
   void RequestFullScreen(FullScreenSlot& slot, bool reset, const std::string& placement, ReadyAction ready);
   void OnFullScreenLoaded(FullScreenSlot& slot, std::shared_ptr<eng::FullScreenAd> ad, const std::string& placement,
                           const ReadyAction& ready);

@@ -21,7 +21,8 @@ void AdsLoading::onInstanceCreate() {
   SetBar(0);
 }
 
-void AdsLoading::ShowLoading(const std::string& text, float durationAutoHide, bool showLoadingImage, bool showAdsBrake) {
+void AdsLoading::ShowLoading(const std::string& text, float durationAutoHide, bool showLoadingImage,
+                             bool showAdsBrake) {
   AdsLoading* a = Instance();
   if (!a) {
     eng::logWarning("AdsLoading NULL");
@@ -108,7 +109,8 @@ void AdsLoading::Hide(float durationTime) {
   }
   eng::Ref<AdsLoading> self(this);
   eng::Slider* s = loadingSlider.get();
-  barTween_ = t->value<float>(*s, [s] { return s->value(); }, [s](float v) { s->setValue(v, false); }, 1.0f, durationTime)
+  barTween_ = t->value<float>(
+                   *s, [s] { return s->value(); }, [s](float v) { s->setValue(v, false); }, 1.0f, durationTime)
                   .ease(eng::Ease::OutCubic)
                   .unscaled()
                   .onComplete([self] {
@@ -136,14 +138,16 @@ void AdsLoading::AnimateBar(float to, float seconds, std::function<void()> done)
     return;
   }
   eng::Slider* s = loadingSlider.get();
-  barTween_ = t->value<float>(*s, [s] { return s->value(); }, [s](float v) { s->setValue(v, false); }, to, seconds)
+  barTween_ = t->value<float>(
+                   *s, [s] { return s->value(); }, [s](float v) { s->setValue(v, false); }, to, seconds)
                   .ease(eng::Ease::Linear)
                   .onComplete(std::move(done));
 }
 
 void AdsLoading::ShowMessage(std::string text) {
   if (isToUpperCase)
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   if (message) message->setText(std::move(text));
 }
 

@@ -193,7 +193,8 @@ void AdsManager::RequestRewardBasedVideo(const std::string& placement) {
   if (isForcedAdEnabled && h && UseReward()) h->RequestRewardedVideo(placement);
 }
 
-void AdsManager::ShowRewardBasedVideo(AdvertisingHandler::RewardedVideoCallback callback, const std::string& placement) {
+void AdsManager::ShowRewardBasedVideo(AdvertisingHandler::RewardedVideoCallback callback,
+                                      const std::string& placement) {
   rewardedVideoCallback_ = std::move(callback);
   waitingForRewardVideoCallback_ = true;
   // The master switch does not gate rewarded ads: the player asked for this one.
@@ -318,8 +319,9 @@ void AdsManager::SetVolumeFade(float endValue, float duration) {
     return;
   }
   tweens->killById("SetVolumeFade", true);
-  tweens->value<float>([audio] { return audio->masterVolume(); }, [audio](float v) { audio->setMasterVolume(v); },
-                       endValue, duration)
+  tweens
+      ->value<float>([audio] { return audio->masterVolume(); }, [audio](float v) { audio->setMasterVolume(v); },
+                     endValue, duration)
       .id("SetVolumeFade")
       .unscaled();
 }

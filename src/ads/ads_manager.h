@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "ads/advertising_handler.h"
 #include "ads/ads_setting.h"
 #include "ads/ads_types.h"
+#include "ads/advertising_handler.h"
 #include "foundation/callback_list.h"
 #include "foundation/main_thread_event.h"
 #include "foundation/singleton.h"

@@ -10,7 +10,7 @@ namespace cc {
 
 template <>
 struct EnumNames<AdPositionAnchor> {
-  static constexpr std::array<std::string_view, 7> names{"Top",      "Bottom",      "TopLeft", "TopRight",
+  static constexpr std::array<std::string_view, 7> names{"Top",        "Bottom",      "TopLeft", "TopRight",
                                                          "BottomLeft", "BottomRight", "Center"};
 };
 
@@ -66,10 +66,14 @@ struct Reader {
     out = *v;
     return true;
   }
-  bool read(const nlohmann::json& j, const std::string& where, RectanglePosition& out) { return readEnum(j, where, out); }
+  bool read(const nlohmann::json& j, const std::string& where, RectanglePosition& out) {
+    return readEnum(j, where, out);
+  }
   bool read(const nlohmann::json& j, const std::string& where, AdmobNativeType& out) { return readEnum(j, where, out); }
   bool read(const nlohmann::json& j, const std::string& where, MrectType& out) { return readEnum(j, where, out); }
-  bool read(const nlohmann::json& j, const std::string& where, AdPositionAnchor& out) { return readEnum(j, where, out); }
+  bool read(const nlohmann::json& j, const std::string& where, AdPositionAnchor& out) {
+    return readEnum(j, where, out);
+  }
   bool read(const nlohmann::json& j, const std::string& where, IntVec2& out) {
     if (!j.is_array() || j.size() != 2) return fail(where, "expected [x, y]");
     return read(j[0], where + "[0]", out.x) && read(j[1], where + "[1]", out.y);
@@ -104,7 +108,8 @@ struct Reader {
     return object(j, where, {{"key_android", field(out.key_android)}, {"key_ios", field(out.key_ios)}});
   }
   bool read(const nlohmann::json& j, const std::string& where, AbmobNativeGroup& out) {
-    return object(j, where, {{"type", field(out.type)}, {"forceUse", field(out.forceUse)}, {"adsKeyID", field(out.adsKeyID)}});
+    return object(j, where,
+                  {{"type", field(out.type)}, {"forceUse", field(out.forceUse)}, {"adsKeyID", field(out.adsKeyID)}});
   }
   bool read(const nlohmann::json& j, const std::string& where, AbmobMrectGroup& out) {
     return object(j, where, {{"type", field(out.type)}, {"adsKeyID", field(out.adsKeyID)}});

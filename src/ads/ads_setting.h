@@ -32,7 +32,15 @@ struct AbmobMrectGroup {
 };
 
 // Where the small banner is anchored (the network's anchored positions).
-enum class AdPositionAnchor { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPositionAnchor {
+  Top = 0,
+  Bottom = 1,
+  TopLeft = 2,
+  TopRight = 3,
+  BottomLeft = 4,
+  BottomRight = 5,
+  Center = 6
+};
 
 struct IntVec2 {
   int x = 0;

@@ -28,7 +28,7 @@ struct EnumNames<AdvertisingModules> {
 };
 template <>
 struct EnumNames<RectanglePosition> {
-  static constexpr std::array<std::string_view, 10> names{"None", "Center", "Left",    "Right",      "Top",
+  static constexpr std::array<std::string_view, 10> names{"None",   "Center",  "Left",     "Right",      "Top",
                                                           "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight"};
 };
 template <>

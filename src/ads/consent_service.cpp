@@ -4,10 +4,14 @@ namespace cc {
 
 const char* ConsentStatusName(ConsentStatus status) {
   switch (status) {
-    case ConsentStatus::Unknown: return "Unknown";
-    case ConsentStatus::NotRequired: return "NotRequired";
-    case ConsentStatus::Required: return "Required";
-    case ConsentStatus::Obtained: return "Obtained";
+    case ConsentStatus::Unknown:
+      return "Unknown";
+    case ConsentStatus::NotRequired:
+      return "NotRequired";
+    case ConsentStatus::Required:
+      return "Required";
+    case ConsentStatus::Obtained:
+      return "Obtained";
   }
   return "Unknown";
 }
@@ -37,7 +41,8 @@ void ConsentService::update(eng::World& world, const ConsentRequestParameters& p
       return;
     }
     // A stored answer stands until it is reset.
-    if (status_ != ConsentStatus::Obtained) status_ = settings.required ? ConsentStatus::Required : ConsentStatus::NotRequired;
+    if (status_ != ConsentStatus::Obtained)
+      status_ = settings.required ? ConsentStatus::Required : ConsentStatus::NotRequired;
     if (done) done(std::nullopt);
   });
 }

@@ -23,7 +23,8 @@ bool AppFlyerHelper::LoadSettings(const eng::Resources& resources) {
     if (j.contains(key) && j[key].is_boolean()) out = j[key].get<bool>();
   };
   if (!j.is_object()) {
-    eng::logError(std::string("[AppsFlyer] settings ") + kSettingResource + " are not a JSON object; attribution stays off");
+    eng::logError(std::string("[AppsFlyer] settings ") + kSettingResource +
+                  " are not a JSON object; attribution stays off");
     return false;
   }
   str("devKey", devKey);

@@ -101,8 +101,11 @@ void FirebaseHandle::OnFetched() {
       else if (service->lastFailureReason() == eng::FetchFailureReason::Error)
         eng::logInfo("[Firebase Remote] Fetch failed for unknown reason");
       break;
-    case eng::FetchStatus::Pending: eng::logInfo("[Firebase Remote] Latest Fetch call still pending."); break;
-    case eng::FetchStatus::None: break;
+    case eng::FetchStatus::Pending:
+      eng::logInfo("[Firebase Remote] Latest Fetch call still pending.");
+      break;
+    case eng::FetchStatus::None:
+      break;
   }
 }
 

@@ -81,7 +81,9 @@ int FirebaseLogHandle::TimeBucket(float seconds) {
 void FirebaseLogHandle::OnAdsCall(const std::string& t, const std::string& p) { adsEvent(t, "_call", p); }
 void FirebaseLogHandle::OnAdsLoaded(const std::string& t, const std::string& p) { adsEvent(t, "_loaded", p); }
 void FirebaseLogHandle::OnAdsOpened(const std::string& t, const std::string& p) { adsEvent(t, "_opened", p); }
-void FirebaseLogHandle::OnAdsShowSuccess(const std::string& t, const std::string& p) { adsEvent(t, "_show_success", p); }
+void FirebaseLogHandle::OnAdsShowSuccess(const std::string& t, const std::string& p) {
+  adsEvent(t, "_show_success", p);
+}
 
 void FirebaseLogHandle::AdsRevenue(const std::string& typeAds, const std::string& currenyCode, double value) {
   if (isInitiated()) SendLog(typeAds + "_admob_revenue", {{VALUE, value}, {CURRENCY_CODE, currenyCode}});

@@ -19,10 +19,10 @@ std::string oneLine(std::string text);
 
 struct AdSandboxSettings {
   std::optional<eng::SandboxAdConfig> config;  // empty on a fault
-  std::string layers;  // the layers used, in order ("built-in defaults + FILE + --no-ads")
-  std::string error;   // one line naming the file and the key, when config is empty
-  int exitCode = 0;    // on a fault: a usage error for the command line's file, a runtime error
-                       // for the data folder's
+  std::string layers;                          // the layers used, in order ("built-in defaults + FILE + --no-ads")
+  std::string error;                           // one line naming the file and the key, when config is empty
+  int exitCode = 0;                            // on a fault: a usage error for the command line's file, a runtime error
+                                               // for the data folder's
 };
 
 // The layers in order: the built-in defaults, `dataFolder`/sandbox-ads.json when it is there,

@@ -13,8 +13,9 @@ namespace app {
 namespace fs = std::filesystem;
 
 bool isDeviceId(std::string_view text) {
-  return text.size() == kDeviceIdLength &&
-         std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+  return text.size() == kDeviceIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+         });
 }
 
 std::string makeDeviceId() {

@@ -35,7 +35,9 @@ std::string usage() {
          "  --frames N               stop after N frames\n"
          "  --screenshot FILE        save a frame as a PNG and stop: frame N of --frames N, or the\n"
          "                           frame of --screenshot-at EVENT\n"
-         "  --screenshot-at EVENT    the moment to save: " + momentsHelp() + "\n"
+         "  --screenshot-at EVENT    the moment to save: " +
+         momentsHelp() +
+         "\n"
          "  --autoplay-days N        a scripted player plays N days through the game's controls and a\n"
          "                           one-line JSON summary is printed (N = 0: stop once play begins)\n"
          "  --max-sim-seconds S      the scripted player is stuck after S simulated seconds\n"
@@ -104,9 +106,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         r.error = a + " needs a whole number, not \"" + *v + "\"";
         return r;
       }
-      if (a == "--frames") o.frames = n;
-      else if (a == "--seed") o.seed = n;
-      else o.autoplayDays = static_cast<int>(n);
+      if (a == "--frames")
+        o.frames = n;
+      else if (a == "--seed")
+        o.seed = n;
+      else
+        o.autoplayDays = static_cast<int>(n);
     } else if (a == "--max-sim-seconds") {
       const std::string* v = value();
       if (!v) return r;

@@ -13,13 +13,13 @@
 #include "app/services_sandbox.h"
 #include "app/summary.h"
 #include "content/content.h"
-#include "scenes/scenes.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/sdl/desktop.h"
 #include "platform/storage/files.h"
+#include "scenes/scenes.h"
 
 namespace app {
 namespace {
@@ -48,9 +48,12 @@ int picturesWritten(const std::map<std::string, fs::file_time_type>& before, con
 
 eng::DisplayMode modeOf(DisplayChoice c) {
   switch (c) {
-    case DisplayChoice::Offscreen: return eng::DisplayMode::Offscreen;
-    case DisplayChoice::Headless: return eng::DisplayMode::Headless;
-    case DisplayChoice::Window: break;
+    case DisplayChoice::Offscreen:
+      return eng::DisplayMode::Offscreen;
+    case DisplayChoice::Headless:
+      return eng::DisplayMode::Headless;
+    case DisplayChoice::Window:
+      break;
   }
   return eng::DisplayMode::Window;
 }
@@ -185,13 +188,15 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     code = kExitStuck;
   } else if (opt.screenshot && (!shotTaken || shotFailed)) {
     if (!shotTaken)
-      eng::logError(opt.screenshotAt ? "the moment \"" + *opt.screenshotAt + "\" did not come" : "the run ended before the screenshot's frame");
+      eng::logError(opt.screenshotAt ? "the moment \"" + *opt.screenshotAt + "\" did not come"
+                                     : "the run ended before the screenshot's frame");
     if (reason == "no-moment" || reason == "quit") reason = shotTaken ? reason : "no-moment";
     code = kExitRuntimeError;
   }
 
   const int savesFailed = cc::HelperManager::FailedSaves();
-  if (savesFailed > 0) eng::logError(std::to_string(savesFailed) + " save(s) of the player record failed during the run");
+  if (savesFailed > 0)
+    eng::logError(std::to_string(savesFailed) + " save(s) of the player record failed during the run");
   code = exitCodeWithSaves(code, savesFailed);
 
   Summary s;

@@ -7,25 +7,24 @@
 #include "boot/splash_popups.h"
 #include "boot/ui_wait_screen.h"
 #include "content/templates.h"
+#include "daychoice/player_coin_controller.h"
+#include "daychoice/shops.h"
+#include "daychoice/ui_reciver_item.h"
+#include "daychoice/ui_result.h"
+#include "daychoice/ui_select.h"
+#include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
 #include "gameplay/drag_3d_object.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/paint_tool_marker.h"
 #include "gameplay/phone_controller.h"
-#include "daychoice/shops.h"
 #include "gameplay/ui_in_game_play.h"
-#include "daychoice/ui_result.h"
 #include "home/home_scene.h"
 #include "home/ui_selec_mode_home.h"
-#include "ui/menu_manager.h"
-#include "foundation/helper_manager.h"
-#include "daychoice/player_coin_controller.h"
-#include "daychoice/ui_reciver_item.h"
-#include "daychoice/ui_select.h"
 #include "platform/core/log.h"
-#include "platform/physics/physics.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/sandbox/sandbox_ad_network.h"
@@ -33,6 +32,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/picking.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/menu_manager.h"
 
 namespace app {
 namespace {
@@ -61,9 +61,12 @@ std::optional<eng::Rect> projected(eng::World& w, const eng::SceneObject& o, eng
 
 const char* claimName(Claim claim) {
   switch (claim) {
-    case Claim::Paid: return "paid";
-    case Claim::Unpaid: return "unpaid";
-    case Claim::NotAsked: break;
+    case Claim::Paid:
+      return "paid";
+    case Claim::Unpaid:
+      return "unpaid";
+    case Claim::NotAsked:
+      break;
   }
   return "none";
 }
@@ -95,7 +98,8 @@ std::optional<eng::Rect> Hands::screenRectOf(const std::string& name) const {
   }
   if (!r) return std::nullopt;
   const eng::Device& d = world_.device();
-  const eng::Vec2 lo = glm::max(r->min(), eng::Vec2(0)), hi = glm::min(r->max(), eng::Vec2(float(d.screenWidth), float(d.screenHeight)));
+  const eng::Vec2 lo = glm::max(r->min(), eng::Vec2(0)),
+                  hi = glm::min(r->max(), eng::Vec2(float(d.screenWidth), float(d.screenHeight)));
   if (hi.x <= lo.x || hi.y <= lo.y) return std::nullopt;
   return eng::Rect::fromMinMax(lo, hi);
 }
@@ -134,7 +138,8 @@ bool Hands::dragOver(const std::string& name, int strokes, float seconds) {
     return eng::Vec2(in.x + in.width * along, in.yMax() - in.height * down);
   };
   steps_.push_back({Step::Kind::Down, point(0)});
-  for (int i = 1; i <= moves; ++i) steps_.push_back({Step::Kind::Move, point(static_cast<float>(i) / static_cast<float>(moves))});
+  for (int i = 1; i <= moves; ++i)
+    steps_.push_back({Step::Kind::Move, point(static_cast<float>(i) / static_cast<float>(moves))});
   steps_.push_back({Step::Kind::Up, point(1)});
   return true;
 }
@@ -181,7 +186,8 @@ void Hands::feed() {
         input_.injectPointerUp(s.at);
         down_.reset();
         break;
-      case Step::Kind::Wait: break;
+      case Step::Kind::Wait:
+        break;
     }
     steps_.pop_front();
     return;  // one pointer step per frame, as a finger moves
@@ -201,7 +207,8 @@ void ScriptedPlayer::beforeFrame() {
   if (status_ != PlayerStatus::Playing) return;
   if (!startedAt_) startedAt_ = world_.time().unscaledSinceStart();
   // The days asked for are played: at home the player only waits for the screen to be up.
-  const bool goalHome = state_.daysWanted > 0 && state_.tally.days >= state_.daysWanted && activeSceneIs(world_, "HomeScene");
+  const bool goalHome =
+      state_.daysWanted > 0 && state_.tally.days >= state_.daysWanted && activeSceneIs(world_, "HomeScene");
   if (hands_.busy()) {
     // A screen that takes over (a full-screen ad) ends what the hands were doing elsewhere.
     for (auto& s : screens_) {
@@ -228,7 +235,8 @@ PlayerStatus ScriptedPlayer::afterFrame() {
   // Home counts once its screen is up: started, and the character has walked in.
   const cc::HomeScene* homeScreen = world_.findFirst<cc::HomeScene>();
   const bool home = activeSceneIs(world_, "HomeScene") && homeScreen && homeScreen->Announced();
-  const bool done = state_.daysWanted == 0 ? (state_.playStarted || home) : (state_.tally.days >= state_.daysWanted && home);
+  const bool done =
+      state_.daysWanted == 0 ? (state_.playStarted || home) : (state_.tally.days >= state_.daysWanted && home);
   if (done) {
     status_ = PlayerStatus::Done;
   } else if (startedAt_ && world_.time().unscaledSinceStart() - *startedAt_ > limit_) {
@@ -612,9 +620,8 @@ class HomeScript : public ScreenScript {
   bool isShowing(eng::World& w) const override {
     if (!activeSceneIs(w, cc::kHomeScene)) return false;
     const cc::MenuManager* menus = cc::MenuManager::Instance();
-    return !menus || std::none_of(menus->dialogs().begin(), menus->dialogs().end(), [](const auto& d) {
-      return d && d->object().activeInHierarchy();
-    });
+    return !menus || std::none_of(menus->dialogs().begin(), menus->dialogs().end(),
+                                  [](const auto& d) { return d && d->object().activeInHierarchy(); });
   }
   void play(eng::World& w, Hands& hands, PlayerState& state) override {
     for (const char* button : {"takePhoneBtn", "btnChoose_1", "btnChoose_2", "playBtn"}) {

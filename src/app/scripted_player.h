@@ -53,10 +53,10 @@ struct PlayResult {
 
 // What the summary reports; the screens count it as they get through the game.
 struct PlayTally {
-  int days = 0;    // day advances
-  int plays = 0;   // result screens left (closed, or gone home after a paid claim)
-  int cases = 0;   // cases finished by the day rules
-  int passes = 0;  // completed pass routines
+  int days = 0;        // day advances
+  int plays = 0;       // result screens left (closed, or gone home after a paid claim)
+  int cases = 0;       // cases finished by the day rules
+  int passes = 0;      // completed pass routines
   double painted = 0;  // share of the last play's case texels unlike the base, when its result opened
   int adsClosed = 0;   // full-screen test ads the player closed with their close button
   std::vector<PlayResult> results;

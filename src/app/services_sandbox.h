@@ -18,11 +18,11 @@ namespace app {
 struct ServicesSandboxSettings {
   std::optional<eng::SandboxRemoteSettings> remote;            // empty on a fault
   std::optional<eng::SandboxAttributionSettings> attribution;  // empty on a fault
-  std::string remoteLayers;       // the layers used, in order ("built-in defaults + FILE")
-  std::string attributionLayers;  // the same for the attribution sandbox
-  std::string error;  // one line naming the file and the key, on a fault
-  int exitCode = 0;   // on a fault: a usage error for the command line's file, a runtime error for
-                      // the data folder's
+  std::string remoteLayers;                                    // the layers used, in order ("built-in defaults + FILE")
+  std::string attributionLayers;                               // the same for the attribution sandbox
+  std::string error;                                           // one line naming the file and the key, on a fault
+  int exitCode = 0;  // on a fault: a usage error for the command line's file, a runtime error for
+                     // the data folder's
   bool ok() const { return remote && attribution; }
 };
 

@@ -18,8 +18,8 @@ struct Summary {
   uint64_t seed = 0;
   double simSeconds = 0;
   uint64_t frames = 0;
-  int photos = 0;  // picture files the game wrote during the run
-  AdsShown ads;    // from the ad sandbox: what really came on screen and paid
+  int photos = 0;       // picture files the game wrote during the run
+  AdsShown ads;         // from the ad sandbox: what really came on screen and paid
   int savesFailed = 0;  // saves of the player record that did not reach the disk
 };
 

@@ -37,7 +37,9 @@ class Turntable : public eng::Component, public eng::PointerHandler {
 
  protected:
   void onFrame() override {
-    if (!held_) object().setLocalRotation(eng::angleAxis(degreesPerSecond * world().time().delta(), eng::kUp) * object().localRotation());
+    if (!held_)
+      object().setLocalRotation(eng::angleAxis(degreesPerSecond * world().time().delta(), eng::kUp) *
+                                object().localRotation());
   }
   void onPointerPress(const eng::PointerEvent& e) override {
     held_ = true;
@@ -92,7 +94,10 @@ std::shared_ptr<eng::Texture> checkerTexture() {
     for (int x = 0; x < kSize; ++x) {
       const bool dark = ((x / kCell) + (y / kCell)) % 2 == 0;
       const bool edge = x < 6 || y < 6 || x >= kSize - 6 || y >= kSize - 6;
-      t->setPixel(x, y, edge ? Color{0.35f, 0.25f, 0.45f, 1} : dark ? Color{0.82f, 0.82f, 0.86f, 1} : Color{1, 1, 1, 1});
+      t->setPixel(x, y,
+                  edge   ? Color{0.35f, 0.25f, 0.45f, 1}
+                  : dark ? Color{0.82f, 0.82f, 0.86f, 1}
+                         : Color{1, 1, 1, 1});
     }
   t->apply();
   return t;
@@ -104,7 +109,8 @@ std::shared_ptr<eng::Texture> starTexture() {
   t->setName("star");
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
       const float r = std::sqrt(dx * dx + dy * dy);
       const float a = std::atan2(dx, dy);  // 0 at the top
       // A five-pointed star: the rim swings between the inner and outer radius.
@@ -122,7 +128,8 @@ std::shared_ptr<eng::Texture> discTexture() {
   auto t = eng::Texture::create(kSize, kSize);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
       const float r = std::sqrt(dx * dx + dy * dy);
       t->setPixel(x, y, {1, 1, 1, std::clamp((1 - r) * 24, 0.0f, 1.0f)});
     }

@@ -203,8 +203,10 @@ void AudioManager::ResumeBackgroundMusic() {
   eng::AudioSource* s = backgroundMusic.get();
   if (!Audio::musicEnabled() || !s) return;
   if (!s->isPlaying()) {
-    if (s->isPaused()) s->resume();
-    else s->play();
+    if (s->isPaused())
+      s->resume();
+    else
+      s->play();
   }
   p_pausedBackground = false;
 }
@@ -289,8 +291,10 @@ void Audio::PlayBackgroundMusicRandom(const std::vector<std::string>& names) {
 void Audio::Stop(const std::optional<std::string>& id) {
   AudioManager* m = AudioManager::Get();
   if (!m) return;
-  if (id) m->Stop(*id);
-  else m->StopAll();
+  if (id)
+    m->Stop(*id);
+  else
+    m->StopAll();
 }
 void Audio::Pause() {
   if (AudioManager* m = AudioManager::Get()) m->Pause();

@@ -22,10 +22,10 @@ class AudioManager : public StaticInstance<AudioManager> {
  public:
   static constexpr const char* kObjectName = "_audio controller";
 
-  eng::Ref<eng::SceneObject> p_go_music;  // "_music"
-  eng::Ref<eng::SceneObject> p_go_sound;  // "_sounds"
+  eng::Ref<eng::SceneObject> p_go_music;         // "_music"
+  eng::Ref<eng::SceneObject> p_go_sound;         // "_sounds"
   std::map<std::string, std::string> fileNames;  // short name -> resource folder
-  std::vector<std::string> playList;              // non-async sounds still held
+  std::vector<std::string> playList;             // non-async sounds still held
   std::vector<eng::Ref<eng::AudioSource>> allClips;
   eng::Ref<eng::AudioSource> backgroundMusic;
   bool p_paused = false;

@@ -109,8 +109,7 @@ void GameFlowHandle::onFrame() {
   }
   // Consent that was not given at boot is asked for once more, the first time the game is
   // loaded and online; the retry is spent whether or not the player agrees this time.
-  if (gameLoaded && completeInit && !isAcceptUMP &&
-      world().device().reachability != eng::Reachability::NotReachable) {
+  if (gameLoaded && completeInit && !isAcceptUMP && world().device().reachability != eng::Reachability::NotReachable) {
     isAcceptUMP = true;
     world().dispatcher().postRoutine(UMP::DOGatherConsent(Helpers::ActionWrapper([] {
       if (AdsManager* ads = AdsManager::Instance()) ads->ForceInitAgain();
@@ -124,8 +123,10 @@ eng::Routine GameFlowHandle::_InitComplete() {
   co_await eng::waitSeconds(1);
 
   if (AdsManager* ads = AdsManager::Instance()) {
-    if (ads->IsInterSplashReady()) ads->ShowInterSplash();
-    else if (ads->IsOpenAdSplashReady()) ads->ShowOpenAdSplash();
+    if (ads->IsInterSplashReady())
+      ads->ShowInterSplash();
+    else if (ads->IsOpenAdSplashReady())
+      ads->ShowOpenAdSplash();
   }
   AdsLoading::SetUpdate("Loading game favorite...", 0.95f, 0.5f, true);
   co_await eng::waitSeconds(0.5);
@@ -184,16 +185,17 @@ void GameFlowHandle::WaitAdsOpen() {
   waitOpenAds_.kill();
   auto dummy = std::make_shared<float>(0);
   eng::Ref<GameFlowHandle> self(this);
-  waitOpenAds_ = tweens->valueBetween<float>(*this, 0, adsOpenWaitTime, adsOpenWaitTime, [dummy](float v) { *dummy = v; })
-                     .onUpdate([self] {
-                       AdsManager* ads = AdsManager::Instance();
-                       if (!self || !ads || !ads->IsOpenAdsReady()) return;
-                       // One show only: the wait ends with it.
-                       self->waitOpenAds_.kill();
-                       AdsLoading::HideLoading("");
-                       self->world().setTimeScale(0);
-                       ads->ShowOpenAds();
-                     });
+  waitOpenAds_ =
+      tweens->valueBetween<float>(*this, 0, adsOpenWaitTime, adsOpenWaitTime, [dummy](float v) { *dummy = v; })
+          .onUpdate([self] {
+            AdsManager* ads = AdsManager::Instance();
+            if (!self || !ads || !ads->IsOpenAdsReady()) return;
+            // One show only: the wait ends with it.
+            self->waitOpenAds_.kill();
+            AdsLoading::HideLoading("");
+            self->world().setTimeScale(0);
+            ads->ShowOpenAds();
+          });
 }
 
 void GameFlowHandle::ShowAdsOpenDone() { world().setTimeScale(1); }

@@ -34,9 +34,8 @@ eng::Routine SplashHandle::EmptyPause() {
   eng::Tweens* tweens = world().system<eng::Tweens>();
   if (group && tweens) {
     group->setAlpha(1);
-    eng::Tween fade =
-        tweens->value<float>(*group, [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); }, 0.5f,
-                             timeWaitEmpty);
+    eng::Tween fade = tweens->value<float>(
+        *group, [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); }, 0.5f, timeWaitEmpty);
     auto faded = eng::waitForTween(fade);
     co_await std::move(faded);
   } else {

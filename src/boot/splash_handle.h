@@ -14,7 +14,7 @@ class SplashHandle : public eng::Component {
  public:
   std::string loadSceneName;
   std::vector<eng::Ref<SplashPopupBase>> splashPopupBases;  // in the order they are asked
-  eng::Ref<eng::CanvasGroup> emptyCanvas;                    // shown when no question is due
+  eng::Ref<eng::CanvasGroup> emptyCanvas;                   // shown when no question is due
   float timeWaitEmpty = 3;
 
   void OnClose();

@@ -24,7 +24,8 @@ void SplashPopupBase::_OnShow() {
   eng::Tweens* tweens = world().system<eng::Tweens>();
   if (!group || !tweens) return;
   tweens->killTarget(*group);
-  tweens->value<float>(*group, [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); }, 1.0f, 1.0f);
+  tweens->value<float>(
+      *group, [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); }, 1.0f, 1.0f);
 }
 
 void SplashPopupBase::OnItemSelected() {

@@ -17,8 +17,8 @@ namespace cc {
 
 class UIWaitScreen : public PersistentSingleton<UIWaitScreen> {
  public:
-  bool isActive = false;           // a break is running and its completion is still due
-  eng::RoutineHandle enumerator;   // the running break's wait, if any
+  bool isActive = false;          // a break is running and its completion is still due
+  eng::RoutineHandle enumerator;  // the running break's wait, if any
 
   void _waitForLoading(const std::string& mesage, float _timeWait, std::function<void()> _onStart,
                        std::function<void()> _onComplete);

@@ -63,24 +63,36 @@ std::vector<std::string> LoadingPicturePaths() {
 
 std::string StepIconName(GameAction action) {
   switch (action) {
-    case GameAction::SprayPaint: return "step_spray";
-    case GameAction::Drying: return "step_dryer";
-    case GameAction::AddGlitter: return "step_glitter";
-    case GameAction::SecondaryAction: return "step_sticker";
-    case GameAction::WaterCotton: return "step_cotton";
-    case GameAction::DrawAccording: return "step_stencil";
-    case GameAction::ColorMix: return "step_water_tank";
-    case GameAction::ChoosePhone: return "step_phone";
-    case GameAction::Slime: return "step_slime";
-    case GameAction::Acrylic: return "step_acrylic";
-    case GameAction::None: break;
+    case GameAction::SprayPaint:
+      return "step_spray";
+    case GameAction::Drying:
+      return "step_dryer";
+    case GameAction::AddGlitter:
+      return "step_glitter";
+    case GameAction::SecondaryAction:
+      return "step_sticker";
+    case GameAction::WaterCotton:
+      return "step_cotton";
+    case GameAction::DrawAccording:
+      return "step_stencil";
+    case GameAction::ColorMix:
+      return "step_water_tank";
+    case GameAction::ChoosePhone:
+      return "step_phone";
+    case GameAction::Slime:
+      return "step_slime";
+    case GameAction::Acrylic:
+      return "step_acrylic";
+    case GameAction::None:
+      break;
   }
   return "";
 }
 
 std::vector<std::shared_ptr<eng::Sprite>> StepIcons(const eng::Resources& r) {
   std::vector<std::shared_ptr<eng::Sprite>> out;
-  for (int a = 1; a <= static_cast<int>(GameAction::Acrylic); ++a) out.push_back(FindUi(r, StepIconName(static_cast<GameAction>(a))));
+  for (int a = 1; a <= static_cast<int>(GameAction::Acrylic); ++a)
+    out.push_back(FindUi(r, StepIconName(static_cast<GameAction>(a))));
   return out;
 }
 

@@ -50,8 +50,8 @@ std::shared_ptr<eng::Template> FindTemplate(const eng::Resources& r, std::string
 std::shared_ptr<eng::Sprite> FindUi(const eng::Resources& r, std::string_view name);
 
 // The step reaction's faces (Pictures/<name>): heart eyes, star eyes, grin, wink, wow, party.
-inline constexpr std::array<std::string_view, 6> kEmojiNames = {
-    "emoji_heart_eyes", "emoji_star_eyes", "emoji_grin", "emoji_wink", "emoji_wow", "emoji_party"};
+inline constexpr std::array<std::string_view, 6> kEmojiNames = {"emoji_heart_eyes", "emoji_star_eyes", "emoji_grin",
+                                                                "emoji_wink",       "emoji_wow",       "emoji_party"};
 // Its word art (Pictures/<name>), each picture showing `text`.
 struct WordArtName {
   std::string_view name, text;

@@ -135,7 +135,8 @@ std::shared_ptr<eng::Sprite> RoomBackground() {
   // Window with sky and a cloud.
   const Vec2 win{-a * 0.45f, 0.5f};
   p.fill(Box(win, {0.3f, 0.26f}, 0.06f), palette::kWhite);
-  p.fill(Box(win, {0.25f, 0.21f}, 0.04f), [win](Vec2 q) { return Mix(palette::kSky, palette::kWhite, (win.y + 0.21f - q.y) * 1.6f); });
+  p.fill(Box(win, {0.25f, 0.21f}, 0.04f),
+         [win](Vec2 q) { return Mix(palette::kSky, palette::kWhite, (win.y + 0.21f - q.y) * 1.6f); });
   const Vec2 cloud = win + Vec2(0.08f, 0.08f);
   p.fill(Union(Union(Circle(cloud + Vec2(-0.05f, 0), 0.035f), Circle(cloud + Vec2(0.01f, 0.015f), 0.05f)),
                Box(cloud + Vec2(0, -0.015f), {0.08f, 0.02f}, 0.02f)),
@@ -163,16 +164,19 @@ std::shared_ptr<eng::Sprite> StageBackground() {
   Painter p(kBgWidth, kBgHeight);
   const float a = p.aspect();
   p.shade([](Vec2 q) {
-    return Mix(Mix(palette::kLilac, palette::kPink, 0.3f), Mix(palette::kInk, palette::kLilac, 0.55f), q.y * 0.7f + 0.3f);
+    return Mix(Mix(palette::kLilac, palette::kPink, 0.3f), Mix(palette::kInk, palette::kLilac, 0.55f),
+               q.y * 0.7f + 0.3f);
   });
   // Two spotlights falling on the stage.
   for (float side : {-1.f, 1.f}) {
-    p.fill([side, a](Vec2 q) {
-      const Vec2 top{side * a * 0.9f, 1.05f};
-      const Vec2 d = q - top;
-      const float ang = std::atan2(d.x * -side, -d.y);
-      return std::abs(ang - 0.45f) - 0.22f;
-    }, Alpha(palette::kWhite, 0.12f));
+    p.fill(
+        [side, a](Vec2 q) {
+          const Vec2 top{side * a * 0.9f, 1.05f};
+          const Vec2 d = q - top;
+          const float ang = std::atan2(d.x * -side, -d.y);
+          return std::abs(ang - 0.45f) - 0.22f;
+        },
+        Alpha(palette::kWhite, 0.12f));
   }
   p.fill(Ellipse({0, -0.4f}, {a * 0.95f, 0.2f}), Mix(palette::kLemon, palette::kWhite, 0.4f));
   p.fill(Ellipse({0, -0.38f}, {a * 0.8f, 0.14f}), Mix(palette::kLemon, palette::kWhite, 0.75f));
@@ -198,7 +202,8 @@ std::shared_ptr<eng::Sprite> ShopIcon() {
 
 std::shared_ptr<eng::Sprite> SpinIcon() {
   Painter p(kIcon, kIcon);
-  const Color wedges[6] = {palette::kPink, palette::kLemon, palette::kMint, palette::kSky, palette::kLilac, palette::kCoral};
+  const Color wedges[6] = {palette::kPink, palette::kLemon, palette::kMint,
+                           palette::kSky,  palette::kLilac, palette::kCoral};
   p.fill(Circle({0, 0}, 0.92f), palette::kWhite);
   p.fill(Circle({0, 0}, 0.82f), [&wedges](Vec2 q) {
     const float t = (std::atan2(q.y, q.x) + 3.14159265f) / (2 * 3.14159265f);
@@ -247,17 +252,17 @@ std::shared_ptr<eng::Sprite> Head(const Look& l) {
   if (l.bun) p.fill(Circle({0, 0.82f}, 0.22f), l.hair);
   p.fill(Circle({0, -0.1f}, 0.62f), l.skin);
   // Bangs: the top of the face, with a scalloped edge.
-  p.fill(Intersect(Circle({0, -0.06f}, 0.7f), [](Vec2 q) {
-    return 0.18f + 0.06f * std::cos(q.x * 11) - q.y;
-  }), l.hair);
+  p.fill(Intersect(Circle({0, -0.06f}, 0.7f), [](Vec2 q) { return 0.18f + 0.06f * std::cos(q.x * 11) - q.y; }), l.hair);
   for (float s : {-1.f, 1.f}) {
     p.fill(Ellipse({s * 0.24f, -0.16f}, {0.075f, 0.1f}), palette::kInk);
     p.fill(Circle({s * 0.24f + 0.025f, -0.12f}, 0.028f), palette::kWhite);
     p.fill(Circle({s * 0.4f, -0.34f}, 0.1f), Alpha(palette::kPink, 0.55f));
   }
-  p.fill([](Vec2 q) {  // the smile: the lower half of a ring
-    return std::max(std::abs(glm::length(q - Vec2(0, -0.3f)) - 0.14f) - 0.028f, q.y + 0.3f);
-  }, Mix(palette::kCoral, palette::kInk, 0.35f));
+  p.fill(
+      [](Vec2 q) {  // the smile: the lower half of a ring
+        return std::max(std::abs(glm::length(q - Vec2(0, -0.3f)) - 0.14f) - 0.028f, q.y + 0.3f);
+      },
+      Mix(palette::kCoral, palette::kInk, 0.35f));
   p.fill(Box({0.46f, 0.36f}, {0.1f, 0.06f}, 0.05f), l.accent);  // a hair clip
   return p.sprite(l.name + "_head", {0.5f, 0.12f}, 112 / 0.98f);
 }
@@ -265,10 +270,12 @@ std::shared_ptr<eng::Sprite> Head(const Look& l) {
 std::shared_ptr<eng::Sprite> Body(const Look& l) {
   Painter p(96, 96);
   // A dress widening towards the hem, with a round collar and a pocket.
-  p.fill([](Vec2 q) {
-    const float halfWidth = 0.42f + (0.8f - q.y) * 0.2f;
-    return std::max(std::abs(q.x) - halfWidth, std::abs(q.y) - 0.86f) - 0.1f;
-  }, [l](Vec2 q) { return Mix(l.dress, Mix(l.dress, palette::kInk, 0.25f), (0.3f - q.y) * 0.3f); });
+  p.fill(
+      [](Vec2 q) {
+        const float halfWidth = 0.42f + (0.8f - q.y) * 0.2f;
+        return std::max(std::abs(q.x) - halfWidth, std::abs(q.y) - 0.86f) - 0.1f;
+      },
+      [l](Vec2 q) { return Mix(l.dress, Mix(l.dress, palette::kInk, 0.25f), (0.3f - q.y) * 0.3f); });
   p.fill(Box({0, -0.7f}, {0.7f, 0.05f}), Mix(l.dress, palette::kWhite, 0.45f));
   p.fill(Intersect(Circle({0, 0.9f}, 0.34f), Above(0.55f)), palette::kWhite);
   p.fill(Circle({0, 0.9f}, 0.18f), l.skin);
@@ -394,17 +401,19 @@ void RegisterFigures(eng::Resources& r) {
   // The character: walks in from the left and stands; then walks up to the front holding out
   // the case (the second half of that walk is when the girls come in); hops when given the
   // finished cases.
-  const Look player{"homePlayer", {1.f, 0.84f, 0.7f}, {0.45f, 0.27f, 0.2f}, palette::kCoral, palette::kLemon, false, true};
+  const Look player{"homePlayer", {1.f, 0.84f, 0.7f}, {0.45f, 0.27f, 0.2f}, palette::kCoral, palette::kLemon, false,
+                    true};
   const FigureSprites ps{Head(player), Body(player), Arm(player), Leg(player)};
   const MaterialPtr playerCase = CaseMaterial(palette::kLemon, "homePlayer_case");
   const auto come = Clip(kStateCome, Walk({-2.4f, 0, 0.2f}, {0, 0, 0}, 1.4f, 4), 1.4f);
   const auto go = Clip(kStateGo, Walk({0, 0, 0}, {0, -0.35f, -1.8f}, 1.6f, 3, 70), 1.6f);
-  const auto take = Clip(kStateTakePhone,
-                         {Track(model, TrackProperty::Position,
-                                {{0, Vec3(0)}, {0.25f, {0, 0.32f, 0}}, {0.5f, Vec3(0)}, {0.75f, {0, 0.32f, 0}}, {1.f, Vec3(0)}}),
-                          Track(model + "/armL", TrackProperty::Euler, {{0, Vec3(0)}, {0.25f, {0, 0, -150}}, {1.f, {0, 0, -150}}}),
-                          Track(model + "/armR", TrackProperty::Euler, {{0, Vec3(0)}, {0.25f, {0, 0, 150}}, {1.f, {0, 0, 150}}})},
-                         1.f);
+  const auto take =
+      Clip(kStateTakePhone,
+           {Track(model, TrackProperty::Position,
+                  {{0, Vec3(0)}, {0.25f, {0, 0.32f, 0}}, {0.5f, Vec3(0)}, {0.75f, {0, 0.32f, 0}}, {1.f, Vec3(0)}}),
+            Track(model + "/armL", TrackProperty::Euler, {{0, Vec3(0)}, {0.25f, {0, 0, -150}}, {1.f, {0, 0, -150}}}),
+            Track(model + "/armR", TrackProperty::Euler, {{0, Vec3(0)}, {0.25f, {0, 0, 150}}, {1.f, {0, 0, 150}}})},
+           1.f);
   RegisterTemplate(r, kHomePlayer, [=](SceneObject& root) {
     eng::World& w = root.world();
     SceneObject& m = w.createObject(model, &root);
@@ -422,13 +431,15 @@ void RegisterFigures(eng::Resources& r) {
   });
 
   // The girls: a gentle sway while they wait; choosing lifts the case and bounces.
-  const auto idle = Clip(kGirlIdleState,
-                         {Track(model, TrackProperty::Euler, {{0, {0, 0, -2}}, {1.f, {0, 0, 2}}, {2.f, {0, 0, -2}}})}, 2.f,
-                         true);
+  const auto idle =
+      Clip(kGirlIdleState, {Track(model, TrackProperty::Euler, {{0, {0, 0, -2}}, {1.f, {0, 0, 2}}, {2.f, {0, 0, -2}}})},
+           2.f, true);
   const auto choose = Clip(
       kGirlChooseState,
-      {Track(model, TrackProperty::Position, {{0, Vec3(0)}, {0.2f, {0, 0.22f, 0}}, {0.4f, Vec3(0)}, {0.6f, {0, 0.22f, 0}}, {0.8f, Vec3(0)}}),
-       Track(model + "/_hands", TrackProperty::Position, {{0, {0, 1.05f, -0.12f}}, {0.3f, {0, 1.45f, -0.12f}}, {0.8f, {0, 1.45f, -0.12f}}}),
+      {Track(model, TrackProperty::Position,
+             {{0, Vec3(0)}, {0.2f, {0, 0.22f, 0}}, {0.4f, Vec3(0)}, {0.6f, {0, 0.22f, 0}}, {0.8f, Vec3(0)}}),
+       Track(model + "/_hands", TrackProperty::Position,
+             {{0, {0, 1.05f, -0.12f}}, {0.3f, {0, 1.45f, -0.12f}}, {0.8f, {0, 1.45f, -0.12f}}}),
        Track(model + "/armL", TrackProperty::Euler, {{0, {0, 0, 35}}, {0.3f, {0, 0, 110}}, {0.8f, {0, 0, 110}}}),
        Track(model + "/armR", TrackProperty::Euler, {{0, {0, 0, -35}}, {0.3f, {0, 0, -110}}, {0.8f, {0, 0, -110}}})},
       0.8f);
@@ -451,14 +462,18 @@ void RegisterFigures(eng::Resources& r) {
       auto& anim = root.addComponent<eng::Animator>();
       anim.addState({std::string(kGirlIdleState), idle, 1});
       anim.addState({std::string(kGirlChooseState), choose, 1});
-      anim.addTransition({std::string(kGirlChooseState), std::string(kGirlIdleState),
-                          {{std::string(kGirlChooseFlag), false}}, std::nullopt, 0.2f});
+      anim.addTransition({std::string(kGirlChooseState),
+                          std::string(kGirlIdleState),
+                          {{std::string(kGirlChooseFlag), false}},
+                          std::nullopt,
+                          0.2f});
     });
   };
-  girl(kHomeGirlPhone, {"homeGirlPhone", {0.98f, 0.8f, 0.68f}, {0.25f, 0.17f, 0.14f}, palette::kMint, palette::kPink, true},
+  girl(kHomeGirlPhone,
+       {"homeGirlPhone", {0.98f, 0.8f, 0.68f}, {0.25f, 0.17f, 0.14f}, palette::kMint, palette::kPink, true},
        palette::kPink);
-  girl(kHomeGirlAirDrop, {"homeGirlAirDrop", {0.8f, 0.6f, 0.45f}, {0.95f, 0.72f, 0.35f}, palette::kLilac, palette::kSky},
-       palette::kSky);
+  girl(kHomeGirlAirDrop,
+       {"homeGirlAirDrop", {0.8f, 0.6f, 0.45f}, {0.95f, 0.72f, 0.35f}, palette::kLilac, palette::kSky}, palette::kSky);
 }
 
 }  // namespace

@@ -321,13 +321,11 @@ Outline ButterflyOutline(int segments) {
 }
 
 Outline CrownOutline() {
-  return {{0.9f, -0.6f}, {1.f, 0.55f}, {0.5f, 0.05f}, {0.f, 0.75f}, {-0.5f, 0.05f}, {-1.f, 0.55f}, {-0.9f, -0.6f},
-          {0.f, -0.6f}};
+  return {{0.9f, -0.6f},  {1.f, 0.55f},  {0.5f, 0.05f},  {0.f, 0.75f},
+          {-0.5f, 0.05f}, {-1.f, 0.55f}, {-0.9f, -0.6f}, {0.f, -0.6f}};
 }
 
-Outline DiamondOutline() {
-  return {{1.f, 0.35f}, {0.6f, 0.75f}, {-0.6f, 0.75f}, {-1.f, 0.35f}, {0.f, -0.95f}};
-}
+Outline DiamondOutline() { return {{1.f, 0.35f}, {0.6f, 0.75f}, {-0.6f, 0.75f}, {-1.f, 0.35f}, {0.f, -0.95f}}; }
 
 Outline LightningOutline() {
   // Centred so a fan from the origin stays inside.
@@ -426,11 +424,12 @@ std::shared_ptr<eng::Mesh> MakePopItBubbleMesh(float radius, float height) {
     for (int i = 0; i < segments; ++i) {
       const float th = static_cast<float>(i) / static_cast<float>(segments) * kTau;
       const Vec3 p{std::cos(th) * r, std::sin(th) * r, z};
-      ring[static_cast<size_t>(j - 1)].push_back(
-          d.vertex(p, glm::normalize(p - Vec3(0, 0, zc)), {0.5f + 0.45f * f * std::cos(th), 0.5f + 0.45f * f * std::sin(th)}));
+      ring[static_cast<size_t>(j - 1)].push_back(d.vertex(
+          p, glm::normalize(p - Vec3(0, 0, zc)), {0.5f + 0.45f * f * std::cos(th), 0.5f + 0.45f * f * std::sin(th)}));
     }
   }
-  for (int i = 0; i < segments; ++i) d.triangle(top, ring[0][static_cast<size_t>(i)], ring[0][static_cast<size_t>((i + 1) % segments)]);
+  for (int i = 0; i < segments; ++i)
+    d.triangle(top, ring[0][static_cast<size_t>(i)], ring[0][static_cast<size_t>((i + 1) % segments)]);
   for (int j = 0; j + 1 < rings; ++j)
     for (int i = 0; i < segments; ++i) {
       const size_t a = static_cast<size_t>(i), n = static_cast<size_t>((i + 1) % segments);
@@ -445,11 +444,13 @@ PopItLayout MakePopItLayout(PopItShape shape) {
   const Vec2 center{0, -0.16f};
   const Vec2 half{0.32f, 0.54f};
   const auto inside = [&](Vec2 p) {
-    const Vec2 q = (p - center) / half;  // -1..1 across the box
+    const Vec2 q = (p - center) / half;        // -1..1 across the box
     const Vec2 s{q.x, q.y * half.y / half.x};  // square units
     switch (shape) {
-      case PopItShape::Grid: return std::abs(q.x) <= 1 && std::abs(q.y) <= 1;
-      case PopItShape::Round: return glm::length(s) <= 1.0f;
+      case PopItShape::Grid:
+        return std::abs(q.x) <= 1 && std::abs(q.y) <= 1;
+      case PopItShape::Round:
+        return glm::length(s) <= 1.0f;
       case PopItShape::Heart: {
         const Vec2 h = s * 1.15f;
         const float a = h.x * h.x + h.y * h.y - 1;
@@ -481,7 +482,8 @@ PopItLayout MakePopItLayout(PopItShape shape) {
     for (int j = -rows; j <= rows; ++j)
       for (int i = -cols; i <= cols; ++i) {
         const float x = (static_cast<float>(i) + (hex && (j & 1) ? 0.5f : 0.f)) * spacing;
-        const Vec2 p = center + Vec2(x + (hex ? 0.f : spacing * 0.5f), static_cast<float>(j) * dy + (hex ? 0.f : dy * 0.5f));
+        const Vec2 p =
+            center + Vec2(x + (hex ? 0.f : spacing * 0.5f), static_cast<float>(j) * dy + (hex ? 0.f : dy * 0.5f));
         const bool fits = std::abs(p.x) + layout.radius <= kCaseWidth / 2 - 0.04f &&
                           std::abs(p.y - center.y) + layout.radius <= half.y + 0.02f;
         if (fits && inside(p)) layout.centers.push_back(p);
@@ -516,7 +518,7 @@ std::shared_ptr<eng::Mesh> MakePaintPotMesh() {
   Builder b;
   b.cylinder(0, 0.16f, 0.11f, 0.11f, 24, true, false);
   b.subMesh(1);
-  b.cylinder(0.16f, 0.2f, 0.115f, 0.115f, 24, false, true);  // lid
+  b.cylinder(0.16f, 0.2f, 0.115f, 0.115f, 24, false, true);    // lid
   b.cylinder(0.06f, 0.12f, 0.112f, 0.112f, 24, false, false);  // paint run round the jar
   return b.build("paint_pot");
 }
@@ -532,7 +534,7 @@ std::shared_ptr<eng::Mesh> MakeBrushCupMesh() {
     const float th = lean[i][1] * kPi / 180.f;
     const eng::Quat q = eng::angleAxis(lean[i][0], {std::cos(th), 0, std::sin(th)});
     b.place({std::sin(th) * 0.035f, 0.05f, std::cos(th) * 0.035f}, q);
-    b.cylinder(0, 0.36f, 0.009f, 0.011f, 8, false, false);     // handle
+    b.cylinder(0, 0.36f, 0.009f, 0.011f, 8, false, false);      // handle
     b.cylinder(0.36f, 0.40f, 0.013f, 0.013f, 8, false, false);  // ferrule
     b.cylinder(0.40f, 0.46f, 0.014f, 0.002f, 8, false, true);   // bristles
   }
@@ -655,7 +657,7 @@ std::shared_ptr<eng::Mesh> MakeAcrylicPenMesh() {
   Builder b;
   b.cylinder(0, 0.32f, 0.028f, 0.028f, 16, true, false);
   b.subMesh(1);
-  b.cylinder(0.2f, 0.26f, 0.03f, 0.03f, 16, false, false);  // band
+  b.cylinder(0.2f, 0.26f, 0.03f, 0.03f, 16, false, false);    // band
   b.cylinder(0.32f, 0.38f, 0.028f, 0.008f, 16, false, true);  // tip
   return b.build("acrylic_pen");
 }
@@ -795,8 +797,12 @@ std::shared_ptr<eng::Mesh> MakeIcon3DMesh(Icon3DShape shape) {
   const float s = 0.09f;  // half the icon's size
   const float depth = 0.035f;
   switch (shape) {
-    case Icon3DShape::Heart: b.extrude(HeartOutline(), depth, Vec2(s)); break;
-    case Icon3DShape::Star: b.extrude(StarOutline(), depth, Vec2(s)); break;
+    case Icon3DShape::Heart:
+      b.extrude(HeartOutline(), depth, Vec2(s));
+      break;
+    case Icon3DShape::Star:
+      b.extrude(StarOutline(), depth, Vec2(s));
+      break;
     case Icon3DShape::Bow:
       b.extrude(BowOutline(), depth, Vec2(s, s * 0.7f));
       b.subMesh(1);
@@ -839,9 +845,15 @@ std::shared_ptr<eng::Mesh> MakeIcon3DMesh(Icon3DShape shape) {
       b.place({0, -s * 0.2f, depth});
       b.sphere(Vec3(s * 0.3f, s * 0.22f, depth * 0.6f), 12, 8);
       break;
-    case Icon3DShape::Cloud: b.extrude(CloudOutline(), depth, Vec2(s, s * 0.7f)); break;
-    case Icon3DShape::Crown: b.extrude(CrownOutline(), depth, Vec2(s)); break;
-    case Icon3DShape::Diamond: b.extrude(DiamondOutline(), depth * 1.4f, Vec2(s)); break;
+    case Icon3DShape::Cloud:
+      b.extrude(CloudOutline(), depth, Vec2(s, s * 0.7f));
+      break;
+    case Icon3DShape::Crown:
+      b.extrude(CrownOutline(), depth, Vec2(s));
+      break;
+    case Icon3DShape::Diamond:
+      b.extrude(DiamondOutline(), depth * 1.4f, Vec2(s));
+      break;
     case Icon3DShape::Butterfly:
       b.extrude(ButterflyOutline(), depth * 0.6f, Vec2(s));
       b.subMesh(1);

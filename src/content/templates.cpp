@@ -1,5 +1,5 @@
-#include "platform/paint/paintable.h"
 #include "content/templates.h"
+#include "platform/paint/paintable.h"
 
 #include <map>
 #include <string>
@@ -208,9 +208,9 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
   };
   Register(r, kPhonePopItDIY, popIt(PopItShape::Grid, palette::kLilac, "bubble_grid"));
   const std::map<std::string, PopItShape, std::less<>> shapes = {
-      {"phone_classic_pop", PopItShape::Grid}, {"phone_heart_pop", PopItShape::Heart},
+      {"phone_classic_pop", PopItShape::Grid},    {"phone_heart_pop", PopItShape::Heart},
       {"phone_rainbow_pop", PopItShape::Rainbow}, {"phone_star_pop", PopItShape::Star},
-      {"phone_round_pop", PopItShape::Round},  {"phone_bear_pop", PopItShape::Bear}};
+      {"phone_round_pop", PopItShape::Round},     {"phone_bear_pop", PopItShape::Bear}};
   for (const auto& e : cat.phoneData.listPhones) {
     auto it = shapes.find(e.phonePrefab);
     if (it == shapes.end()) report.fallbacks.push_back(e.phonePrefab);
@@ -221,13 +221,16 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
   // Tools.
   const MeshPtr spray = MakeSprayCanMesh();
   const MaterialPtr can = Lit({0.86f, 0.87f, 0.92f}, "spray_body", 0.7f);
-  const MaterialPtr band = FindMaterial(r, "spray_band_0") ? FindMaterial(r, "spray_band_0") : Lit(palette::kPink, "spray_band");
+  const MaterialPtr band =
+      FindMaterial(r, "spray_band_0") ? FindMaterial(r, "spray_band_0") : Lit(palette::kPink, "spray_band");
   Register(r, kSprayCan, [=](SceneObject& root) {
     ToolParts t = Tool(root, spray, {can, band}, {0, 0.517f, -0.04f});
-    t.animator->addState({std::string(kSprayState),
-                          Wobble("spray", eng::TrackProperty::Euler, Vec3(0), Vec3(0, 0, 4), 0.2f), 1});
-    t.animator->addTransition({std::string(kIdleState), std::string(kSprayState), {{std::string(kMoveFlag), true}}, {}, 0.1f});
-    t.animator->addTransition({std::string(kSprayState), std::string(kIdleState), {{std::string(kMoveFlag), false}}, {}, 0.1f});
+    t.animator->addState(
+        {std::string(kSprayState), Wobble("spray", eng::TrackProperty::Euler, Vec3(0), Vec3(0, 0, 4), 0.2f), 1});
+    t.animator->addTransition(
+        {std::string(kIdleState), std::string(kSprayState), {{std::string(kMoveFlag), true}}, {}, 0.1f});
+    t.animator->addTransition(
+        {std::string(kSprayState), std::string(kIdleState), {{std::string(kMoveFlag), false}}, {}, 0.1f});
     auto& mist = Particles(*t.nozzle, "_particel", palette::kWhite, palette::kWhite, 60, 0.05f, 1.5f, 0.5f);
     mist.settings.coneAngle = 12;
     Particles(*t.nozzle, "particle2", palette::kWhite, palette::kWhite, 30, 0.025f, 2.f, 0.4f);
@@ -277,7 +280,8 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
   });
 
   const MeshPtr pen = MakePenMesh();
-  const MaterialPtr penBody = FindMaterial(r, "pen_body_0") ? FindMaterial(r, "pen_body_0") : Lit(palette::kInk, "pen_body");
+  const MaterialPtr penBody =
+      FindMaterial(r, "pen_body_0") ? FindMaterial(r, "pen_body_0") : Lit(palette::kInk, "pen_body");
   Register(r, kPenVR, [=](SceneObject& root) {
     Tool(root, pen, {penBody}, {0, 0.36f, 0});
     root.setLayerRecursively(kLayerTool);
@@ -330,16 +334,24 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
   const float onMat = kCraftMatThickness;
   const std::vector<Decor> decor = {
       {MakeCraftMatMesh(), {mat}, {0, 0, 0.1f}, 0},
-      {MakePaintPotMesh(), {Lit({0.95f, 0.97f, 1.f}, "paint_pot", 0.7f), Lit(palette::kPink, "paint_pot_lid", 0.5f)},
-       {-0.72f, onMat, -1.0f}, 0},
-      {MakeBrushCupMesh(), {Lit(palette::kSky, "brush_cup", 0.5f), Lit({0.95f, 0.78f, 0.55f}, "brush_wood", 0.3f)},
-       {-0.7f, onMat, 1.15f}, 0},
-      {MakePaintPaletteMesh(), {Lit({0.93f, 0.8f, 0.62f}, "palette_board", 0.2f), Lit(palette::kLemon, "palette_paint_0", 0.7f),
+      {MakePaintPotMesh(),
+       {Lit({0.95f, 0.97f, 1.f}, "paint_pot", 0.7f), Lit(palette::kPink, "paint_pot_lid", 0.5f)},
+       {-0.72f, onMat, -1.0f},
+       0},
+      {MakeBrushCupMesh(),
+       {Lit(palette::kSky, "brush_cup", 0.5f), Lit({0.95f, 0.78f, 0.55f}, "brush_wood", 0.3f)},
+       {-0.7f, onMat, 1.15f},
+       0},
+      {MakePaintPaletteMesh(),
+       {Lit({0.93f, 0.8f, 0.62f}, "palette_board", 0.2f), Lit(palette::kLemon, "palette_paint_0", 0.7f),
         Lit(palette::kPink, "palette_paint_1", 0.7f), Lit(palette::kSky, "palette_paint_2", 0.7f),
         Lit(palette::kMint, "palette_paint_3", 0.7f)},
-       {0.68f, onMat, -1.05f}, 25},
-      {MakePlantMesh(), {Lit(palette::kCoral, "plant_pot", 0.3f), Lit({0.36f, 0.74f, 0.4f}, "plant_leaves", 0.4f)},
-       {0.72f, onMat, 1.2f}, 0},
+       {0.68f, onMat, -1.05f},
+       25},
+      {MakePlantMesh(),
+       {Lit(palette::kCoral, "plant_pot", 0.3f), Lit({0.36f, 0.74f, 0.4f}, "plant_leaves", 0.4f)},
+       {0.72f, onMat, 1.2f},
+       0},
   };
   Register(r, kTable, [=](SceneObject& root) {
     Draw(root, table, {skin});
@@ -365,10 +377,10 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
   const Vec3 penRest{0.12f, 0.07f, 0}, penUp{0.12f, 0.34f, 0}, away{2.4f, 0, 0}, ballRest{0.23f, 0.04f, 0};
   auto boxIn = std::make_shared<eng::MotionClip>();
   boxIn->name = std::string(kAcrylicBoxInState);
-  boxIn->tracks.push_back(track(std::string(kAcrylicPenObject), TrackProperty::Position,
-                                {{0, penRest}, {0.15f, penRest}, {0.6f, penUp}}));
-  boxIn->tracks.push_back(track(std::string(kAcrylicPenObject), TrackProperty::Euler,
-                                {{0, Vec3(0)}, {0.6f, Vec3(0, 0, -20)}}));
+  boxIn->tracks.push_back(
+      track(std::string(kAcrylicPenObject), TrackProperty::Position, {{0, penRest}, {0.15f, penRest}, {0.6f, penUp}}));
+  boxIn->tracks.push_back(
+      track(std::string(kAcrylicPenObject), TrackProperty::Euler, {{0, Vec3(0)}, {0.6f, Vec3(0, 0, -20)}}));
   boxIn->tracks.push_back(track(std::string(kAcrylicBoxRenderer), TrackProperty::Scale,
                                 {{0, Vec3(1)}, {0.1f, Vec3(1.06f, 0.9f, 1.06f)}, {0.25f, Vec3(1)}}));
   boxIn->events.push_back({0.7f, std::string(kSupportPenInEvent)});
@@ -378,7 +390,8 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
   for (const char* part : {"_box", "_ball"})
     boxGo->tracks.push_back(track(part, TrackProperty::Position, {{0, Vec3(0)}, {0.5f, away}}));
   boxGo->tracks.back().keys = {{0, ballRest}, {0.5f, ballRest + away}};  // the ball from its own place
-  boxGo->tracks.push_back(track(std::string(kAcrylicPenObject), TrackProperty::Position, {{0, penRest}, {0.5f, penRest + away}}));
+  boxGo->tracks.push_back(
+      track(std::string(kAcrylicPenObject), TrackProperty::Position, {{0, penRest}, {0.5f, penRest + away}}));
   boxGo->events.push_back({0.5f, std::string(kSupportPenOutEvent)});
   boxGo->length = 0.5f;
   Register(r, kAcrylicBox, [=](SceneObject& root) {
@@ -403,20 +416,26 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     root.setLayer(kLayerDecoration);
   });
 
-  const std::map<std::string, Icon3DShape, std::less<>> icons = {
-      {"icon3d_heart", Icon3DShape::Heart},         {"icon3d_star", Icon3DShape::Star},
-      {"icon3d_bow", Icon3DShape::Bow},             {"icon3d_pearl", Icon3DShape::Pearl},
-      {"icon3d_daisy", Icon3DShape::Daisy},         {"icon3d_cherry", Icon3DShape::Cherry},
-      {"icon3d_ice_cream", Icon3DShape::IceCream},  {"icon3d_bear_face", Icon3DShape::BearFace},
-      {"icon3d_cloud", Icon3DShape::Cloud},         {"icon3d_crown", Icon3DShape::Crown},
-      {"icon3d_diamond", Icon3DShape::Diamond},     {"icon3d_butterfly", Icon3DShape::Butterfly}};
+  const std::map<std::string, Icon3DShape, std::less<>> icons = {{"icon3d_heart", Icon3DShape::Heart},
+                                                                 {"icon3d_star", Icon3DShape::Star},
+                                                                 {"icon3d_bow", Icon3DShape::Bow},
+                                                                 {"icon3d_pearl", Icon3DShape::Pearl},
+                                                                 {"icon3d_daisy", Icon3DShape::Daisy},
+                                                                 {"icon3d_cherry", Icon3DShape::Cherry},
+                                                                 {"icon3d_ice_cream", Icon3DShape::IceCream},
+                                                                 {"icon3d_bear_face", Icon3DShape::BearFace},
+                                                                 {"icon3d_cloud", Icon3DShape::Cloud},
+                                                                 {"icon3d_crown", Icon3DShape::Crown},
+                                                                 {"icon3d_diamond", Icon3DShape::Diamond},
+                                                                 {"icon3d_butterfly", Icon3DShape::Butterfly}};
   const Color iconColors[4] = {palette::kPink, palette::kLemon, palette::kSky, palette::kLilac};
   int n = 0;
   for (const auto& e : cat.icon3DData.listIcon3DDatas) {
     auto it = icons.find(e.iconPrefab);
     if (it == icons.end()) report.fallbacks.push_back(e.iconPrefab);
     const MeshPtr m = MakeIcon3DMesh(it == icons.end() ? Icon3DShape::Star : it->second);
-    const MaterialPtr main = Lit(iconColors[n++ % 4], e.iconPrefab, 0.6f), detail = Lit(palette::kWhite, e.iconPrefab + "_detail");
+    const MaterialPtr main = Lit(iconColors[n++ % 4], e.iconPrefab, 0.6f),
+                      detail = Lit(palette::kWhite, e.iconPrefab + "_detail");
     Register(r, e.iconPrefab, [=](SceneObject& root) {
       Draw(root, m, {main, detail});
       root.addComponent<eng::MeshCollider>().mesh = Collision(*m);
@@ -424,19 +443,24 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     });
   }
 
-  const std::map<std::string, CharmShape, std::less<>> charms = {
-      {"keychain_bear", CharmShape::Bear},       {"keychain_heart", CharmShape::Heart},
-      {"keychain_star", CharmShape::Star},       {"keychain_pom_pom", CharmShape::PomPom},
-      {"keychain_cherry", CharmShape::Cherry},   {"keychain_strawberry", CharmShape::Strawberry},
-      {"keychain_moon", CharmShape::Moon},       {"keychain_dice", CharmShape::Dice},
-      {"keychain_letter_beads", CharmShape::LetterBeads}, {"keychain_ice_cream_cone", CharmShape::IceCreamCone}};
+  const std::map<std::string, CharmShape, std::less<>> charms = {{"keychain_bear", CharmShape::Bear},
+                                                                 {"keychain_heart", CharmShape::Heart},
+                                                                 {"keychain_star", CharmShape::Star},
+                                                                 {"keychain_pom_pom", CharmShape::PomPom},
+                                                                 {"keychain_cherry", CharmShape::Cherry},
+                                                                 {"keychain_strawberry", CharmShape::Strawberry},
+                                                                 {"keychain_moon", CharmShape::Moon},
+                                                                 {"keychain_dice", CharmShape::Dice},
+                                                                 {"keychain_letter_beads", CharmShape::LetterBeads},
+                                                                 {"keychain_ice_cream_cone", CharmShape::IceCreamCone}};
   const MeshPtr ring = MakeKeyRingMesh(), link = MakeChainLinkMesh();
   const MaterialPtr silver = Lit({0.8f, 0.81f, 0.86f}, "keychain_metal", 0.9f);
   for (const auto& e : cat.keyChamData.listKeyChaims) {
     auto it = charms.find(e.itemPrefab);
     if (it == charms.end()) report.fallbacks.push_back(e.itemPrefab);
     const MeshPtr charm = MakeCharmMesh(it == charms.end() ? CharmShape::Star : it->second);
-    const MaterialPtr main = Lit(iconColors[n++ % 4], e.itemPrefab, 0.5f), detail = Lit(palette::kInk, e.itemPrefab + "_detail");
+    const MaterialPtr main = Lit(iconColors[n++ % 4], e.itemPrefab, 0.5f),
+                      detail = Lit(palette::kInk, e.itemPrefab + "_detail");
     Register(r, e.itemPrefab, [=](SceneObject& root) {
       Draw(root, ring, {silver});
       root.addComponent<eng::SphereCollider>().radius = 0.05f;

@@ -45,7 +45,9 @@ float SdPolygon(Vec2 p, const Outline& v) {
     const Vec2 e = v[j] - v[i], w = p - v[i];
     const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.f, 1.f);
     d = std::min(d, glm::dot(b, b));
-    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    const bool c1 = p.y >= v[i].y;
+    const bool c2 = p.y < v[j].y;
+    const bool c3 = e.x * w.y > e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -75,7 +77,8 @@ Sdf Ring(Vec2 c, float r, float w) {
 
 // Smooth value noise, tiling with period `period` cells.
 float Hash(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.f;
 }
@@ -145,7 +148,8 @@ class Canvas {
       }
   }
   void fill(const Sdf& sd, Color c, float grow = 0) {
-    fill(sd, [c](Vec2) { return c; }, grow);
+    fill(
+        sd, [c](Vec2) { return c; }, grow);
   }
   void shade(const std::function<Color(Vec2)>& color) {
     for (int y = 0; y < h_; ++y)
@@ -175,15 +179,16 @@ struct Layer {
 };
 using Motif = std::vector<Layer>;
 
-const Color kRed{0.9f, 0.22f, 0.27f}, kGreen{0.3f, 0.78f, 0.42f}, kBrown{0.62f, 0.41f, 0.27f}, kOrange{1.f, 0.54f, 0.17f};
+const Color kRed{0.9f, 0.22f, 0.27f}, kGreen{0.3f, 0.78f, 0.42f}, kBrown{0.62f, 0.41f, 0.27f},
+    kOrange{1.f, 0.54f, 0.17f};
 
 Motif MakeMotif(std::string_view m) {
   using namespace palette;
-  const auto eyes = [](float y, float dx, float r) {
-    return Union(Circle({-dx, y}, r), Circle({dx, y}, r));
-  };
-  if (m == "heart") return {{Poly(HeartOutline(), 0.8f, {0, -0.05f}), kPink}, {Circle({-0.3f, 0.3f}, 0.12f), Lighter(kPink, 0.6f)}};
-  if (m == "star") return {{Poly(StarOutline(), 0.85f, {0, -0.05f}), kLemon}, {Circle({-0.15f, 0.15f}, 0.08f), Lighter(kLemon, 0.7f)}};
+  const auto eyes = [](float y, float dx, float r) { return Union(Circle({-dx, y}, r), Circle({dx, y}, r)); };
+  if (m == "heart")
+    return {{Poly(HeartOutline(), 0.8f, {0, -0.05f}), kPink}, {Circle({-0.3f, 0.3f}, 0.12f), Lighter(kPink, 0.6f)}};
+  if (m == "star")
+    return {{Poly(StarOutline(), 0.85f, {0, -0.05f}), kLemon}, {Circle({-0.15f, 0.15f}, 0.08f), Lighter(kLemon, 0.7f)}};
   if (m == "smiley")
     return {{Circle({0, 0}, 0.75f), kLemon},
             {eyes(0.18f, 0.25f, 0.09f), kInk},
@@ -204,60 +209,70 @@ Motif MakeMotif(std::string_view m) {
   if (m == "moon") return {{Minus(Circle({0, 0}, 0.72f), Circle({0.35f, 0.25f}, 0.6f)), kLemon}};
   if (m == "lightning") return {{Poly(LightningOutline(), 0.85f), kLemon}};
   if (m == "crown")
-    return {{Poly(CrownOutline(), 0.8f), kGold},
-            {Union(Circle({0, 0.6f}, 0.09f), Union(Circle({-0.8f, 0.44f}, 0.08f), Circle({0.8f, 0.44f}, 0.08f))), kPink},
-            {Box({0, -0.38f}, {0.7f, 0.06f}), Lighter(kGold, 0.5f)}};
+    return {
+        {Poly(CrownOutline(), 0.8f), kGold},
+        {Union(Circle({0, 0.6f}, 0.09f), Union(Circle({-0.8f, 0.44f}, 0.08f), Circle({0.8f, 0.44f}, 0.08f))), kPink},
+        {Box({0, -0.38f}, {0.7f, 0.06f}), Lighter(kGold, 0.5f)}};
   if (m == "butterfly")
     return {{Poly(ButterflyOutline(), 0.88f), kLilac},
             {Union(Circle({-0.45f, 0.3f}, 0.14f), Circle({0.45f, 0.3f}, 0.14f)), kPink},
             {Box({0, 0}, {0.06f, 0.5f}, 0.05f), kInk}};
   if (m == "paw")
-    return {{Union(Circle({0, -0.25f}, 0.36f),
-                   Union(Union(Circle({-0.5f, 0.2f}, 0.16f), Circle({0.5f, 0.2f}, 0.16f)),
-                         Union(Circle({-0.2f, 0.5f}, 0.17f), Circle({0.2f, 0.5f}, 0.17f)))),
+    return {{Union(Circle({0, -0.25f}, 0.36f), Union(Union(Circle({-0.5f, 0.2f}, 0.16f), Circle({0.5f, 0.2f}, 0.16f)),
+                                                     Union(Circle({-0.2f, 0.5f}, 0.17f), Circle({0.2f, 0.5f}, 0.17f)))),
              kPink}};
   if (m == "cat_face")
-    return {{Union(Circle({0, -0.1f}, 0.62f), Union(Poly({{-0.62f, 0.05f}, {-0.5f, 0.75f}, {-0.12f, 0.45f}}, 1),
-                                                  Poly({{0.62f, 0.05f}, {0.12f, 0.45f}, {0.5f, 0.75f}}, 1))),
-             kOrange},
-            {eyes(0.0f, 0.24f, 0.08f), kInk},
-            {Circle({0, -0.2f}, 0.06f), kPink},
-            {Union(Segment({-0.25f, -0.25f}, {-0.75f, -0.2f}, 0.015f), Segment({0.25f, -0.25f}, {0.75f, -0.2f}, 0.015f)), kInk}};
+    return {
+        {Union(Circle({0, -0.1f}, 0.62f), Union(Poly({{-0.62f, 0.05f}, {-0.5f, 0.75f}, {-0.12f, 0.45f}}, 1),
+                                                Poly({{0.62f, 0.05f}, {0.12f, 0.45f}, {0.5f, 0.75f}}, 1))),
+         kOrange},
+        {eyes(0.0f, 0.24f, 0.08f), kInk},
+        {Circle({0, -0.2f}, 0.06f), kPink},
+        {Union(Segment({-0.25f, -0.25f}, {-0.75f, -0.2f}, 0.015f), Segment({0.25f, -0.25f}, {0.75f, -0.2f}, 0.015f)),
+         kInk}};
   if (m == "donut")
-    return {{Minus(Circle({0, 0}, 0.75f), Circle({0, 0}, 0.25f)), Color(0.85f, 0.6f, 0.36f)},
-            {Minus(Circle({0, 0.04f}, 0.62f), Circle({0, 0.02f}, 0.32f)), kPink},
-            {Union(Segment({-0.4f, 0.3f}, {-0.3f, 0.35f}, 0.03f), Segment({0.3f, -0.35f}, {0.42f, -0.28f}, 0.03f)), kSky},
-            {Union(Segment({0.35f, 0.3f}, {0.45f, 0.22f}, 0.03f), Segment({-0.45f, -0.2f}, {-0.36f, -0.3f}, 0.03f)), kLemon}};
+    return {
+        {Minus(Circle({0, 0}, 0.75f), Circle({0, 0}, 0.25f)), Color(0.85f, 0.6f, 0.36f)},
+        {Minus(Circle({0, 0.04f}, 0.62f), Circle({0, 0.02f}, 0.32f)), kPink},
+        {Union(Segment({-0.4f, 0.3f}, {-0.3f, 0.35f}, 0.03f), Segment({0.3f, -0.35f}, {0.42f, -0.28f}, 0.03f)), kSky},
+        {Union(Segment({0.35f, 0.3f}, {0.45f, 0.22f}, 0.03f), Segment({-0.45f, -0.2f}, {-0.36f, -0.3f}, 0.03f)),
+         kLemon}};
   if (m == "strawberry")
     return {{Poly(HeartOutline(), 0.78f, {0, -0.1f}), kRed},
             {Poly(StarOutline(5, 0.4f), 0.35f, {0, 0.5f}), kGreen},
-            {Union(Union(Circle({-0.25f, 0.05f}, 0.04f), Circle({0.25f, 0.05f}, 0.04f)), Circle({0, -0.3f}, 0.04f)), kLemon}};
+            {Union(Union(Circle({-0.25f, 0.05f}, 0.04f), Circle({0.25f, 0.05f}, 0.04f)), Circle({0, -0.3f}, 0.04f)),
+             kLemon}};
   if (m == "peace")
     return {{Union(Ring({0, 0}, 0.62f, 0.1f),
-                   Union(Segment({0, -0.62f}, {0, 0.62f}, 0.09f),
-                         Union(Segment({0, -0.05f}, {-0.45f, -0.45f}, 0.09f), Segment({0, -0.05f}, {0.45f, -0.45f}, 0.09f)))),
+                   Union(Segment({0, -0.62f}, {0, 0.62f}, 0.09f), Union(Segment({0, -0.05f}, {-0.45f, -0.45f}, 0.09f),
+                                                                        Segment({0, -0.05f}, {0.45f, -0.45f}, 0.09f)))),
              kMint}};
-  if (m == "bow")
-    return {{Poly(BowOutline(), 0.85f), kPink}, {Circle({0, 0}, 0.17f), Darker(kPink, 0.2f)}};
-  if (m == "pearl") return {{Circle({0, 0}, 0.65f), Color(0.97f, 0.95f, 0.92f)}, {Circle({-0.22f, 0.22f}, 0.15f), kWhite}};
+  if (m == "bow") return {{Poly(BowOutline(), 0.85f), kPink}, {Circle({0, 0}, 0.17f), Darker(kPink, 0.2f)}};
+  if (m == "pearl")
+    return {{Circle({0, 0}, 0.65f), Color(0.97f, 0.95f, 0.92f)}, {Circle({-0.22f, 0.22f}, 0.15f), kWhite}};
   if (m == "ice_cream" || m == "ice_cream_cone")
     return {{Poly({{0, -0.9f}, {0.4f, 0.05f}, {-0.4f, 0.05f}}, 1), Color(0.9f, 0.68f, 0.4f)},
             {Union(Circle({0, 0.32f}, 0.42f), Circle({0.25f, 0.1f}, 0.2f)), kPink},
             {Circle({0, 0.8f}, 0.1f), kRed}};
   if (m == "bear" || m == "bear_face")
-    return {{Union(Circle({0, -0.08f}, 0.62f), Union(Circle({-0.5f, 0.5f}, 0.22f), Circle({0.5f, 0.5f}, 0.22f))), kBrown},
-            {Circle({0, -0.28f}, 0.26f), Color(0.95f, 0.85f, 0.7f)},
-            {Union(eyes(0.05f, 0.24f, 0.07f), Circle({0, -0.2f}, 0.08f)), kInk}};
+    return {
+        {Union(Circle({0, -0.08f}, 0.62f), Union(Circle({-0.5f, 0.5f}, 0.22f), Circle({0.5f, 0.5f}, 0.22f))), kBrown},
+        {Circle({0, -0.28f}, 0.26f), Color(0.95f, 0.85f, 0.7f)},
+        {Union(eyes(0.05f, 0.24f, 0.07f), Circle({0, -0.2f}, 0.08f)), kInk}};
   if (m == "diamond")
-    return {{Poly(DiamondOutline(), 0.85f), kSky}, {Poly({{-0.51f, 0.64f}, {0, -0.8f}, {0.51f, 0.64f}}, 1), Lighter(kSky, 0.4f)}};
-  if (m == "pom_pom") return {{Poly(FlowerOutline(14), 0.75f), kLilac}, {Circle({-0.2f, 0.2f}, 0.18f), Lighter(kLilac, 0.5f)}};
+    return {{Poly(DiamondOutline(), 0.85f), kSky},
+            {Poly({{-0.51f, 0.64f}, {0, -0.8f}, {0.51f, 0.64f}}, 1), Lighter(kSky, 0.4f)}};
+  if (m == "pom_pom")
+    return {{Poly(FlowerOutline(14), 0.75f), kLilac}, {Circle({-0.2f, 0.2f}, 0.18f), Lighter(kLilac, 0.5f)}};
   if (m == "dice")
     return {{Box({0, 0}, {0.62f, 0.62f}, 0.15f), kWhite},
             {Union(Circle({0, 0}, 0.1f), Union(Circle({-0.3f, 0.3f}, 0.1f), Circle({0.3f, -0.3f}, 0.1f))), kRed}};
   if (m == "letter_beads")
-    return {{Union(Box({-0.5f, 0}, {0.22f, 0.22f}, 0.05f), Union(Box({0, 0}, {0.22f, 0.22f}, 0.05f), Box({0.5f, 0}, {0.22f, 0.22f}, 0.05f))),
+    return {{Union(Box({-0.5f, 0}, {0.22f, 0.22f}, 0.05f),
+                   Union(Box({0, 0}, {0.22f, 0.22f}, 0.05f), Box({0.5f, 0}, {0.22f, 0.22f}, 0.05f))),
              kWhite},
-            {Union(Segment({-0.58f, -0.1f}, {-0.42f, 0.1f}, 0.03f), Union(Ring({0, 0}, 0.1f, 0.03f), Segment({0.5f, -0.12f}, {0.5f, 0.12f}, 0.03f))),
+            {Union(Segment({-0.58f, -0.1f}, {-0.42f, 0.1f}, 0.03f),
+                   Union(Ring({0, 0}, 0.1f, 0.03f), Segment({0.5f, -0.12f}, {0.5f, 0.12f}, 0.03f))),
              kPink}};
   return {};
 }
@@ -313,7 +328,10 @@ std::shared_ptr<eng::Texture> SprayIcon(const ColorDIYObjModel& e, int n) {
   cv.fill(Box({0, 0.5f}, {0.2f, 0.14f}, 0.06f), paint, 0.05f);
   cv.fill(Box({0, 0.5f}, {0.2f, 0.14f}, 0.06f), paint);
   cv.fill(Box({0.1f, 0.72f}, {0.1f, 0.06f}, 0.03f), palette::kInk);
-  for (int i = 0; i < 4; ++i) cv.fill(Circle({0.38f + 0.12f * static_cast<float>(i), 0.72f + 0.07f * static_cast<float>(i % 2)}, 0.05f - 0.008f * static_cast<float>(i)), Lighter(e.color, 0.4f));
+  for (int i = 0; i < 4; ++i)
+    cv.fill(Circle({0.38f + 0.12f * static_cast<float>(i), 0.72f + 0.07f * static_cast<float>(i % 2)},
+                   0.05f - 0.008f * static_cast<float>(i)),
+            Lighter(e.color, 0.4f));
   return cv.texture("spray");
 }
 
@@ -339,7 +357,8 @@ std::shared_ptr<eng::Texture> BlobIcon(const SlimeModel& e, bool jar, int n) {
     cv.fill(glass, Color(0.9f, 0.96f, 1.f));
     cv.fill(Minus(glass, Box({0, 0.6f}, {1, 0.6f})), paint);
     for (int i = 0; i < 5; ++i)
-      cv.fill(Circle({-0.3f + 0.15f * static_cast<float>(i), -0.4f + 0.1f * static_cast<float>((i * 3) % 4)}, 0.06f), WithAlpha(e.color_2, 0.9f));
+      cv.fill(Circle({-0.3f + 0.15f * static_cast<float>(i), -0.4f + 0.1f * static_cast<float>((i * 3) % 4)}, 0.06f),
+              WithAlpha(e.color_2, 0.9f));
     cv.fill(Box({0, 0.55f}, {0.6f, 0.12f}, 0.05f), palette::kPink);
     cv.fill(Box({-0.38f, -0.1f}, {0.05f, 0.4f}, 0.05f), Color(1, 1, 1, 0.5f));
   } else {
@@ -381,7 +400,8 @@ std::shared_ptr<eng::Texture> PhoneIcon(PopItShape shape, Color body, Color bubb
   const PopItLayout l = MakePopItLayout(shape);
   for (size_t i = 0; i < l.centers.size(); ++i) {
     const Vec2 c = l.centers[i] * Vec2(-s, s);
-    const Color b = shape == PopItShape::Rainbow ? Mix(palette::kCoral, palette::kSky, (l.centers[i].y + 0.7f) / 1.1f) : bubbles;
+    const Color b =
+        shape == PopItShape::Rainbow ? Mix(palette::kCoral, palette::kSky, (l.centers[i].y + 0.7f) / 1.1f) : bubbles;
     cv.fill(Circle(c, l.radius * s), b);
     cv.fill(Circle(c + Vec2(-0.3f, 0.3f) * l.radius * s, l.radius * s * 0.3f), Color(1, 1, 1, 0.6f));
   }
@@ -450,7 +470,8 @@ std::function<Color(Vec2)> SkinPattern(std::string_view skin) {
     return [u](Vec2 p) {
       const Vec2 q = u(p) * 12.f;
       const int cx = static_cast<int>(q.x), cy = static_cast<int>(q.y);
-      const Vec2 c = Vec2(static_cast<float>(cx) + 0.2f + 0.6f * Hash(cx, cy, 1), static_cast<float>(cy) + 0.2f + 0.6f * Hash(cx, cy, 2));
+      const Vec2 c = Vec2(static_cast<float>(cx) + 0.2f + 0.6f * Hash(cx, cy, 1),
+                          static_cast<float>(cy) + 0.2f + 0.6f * Hash(cx, cy, 2));
       if (glm::length(q - c) < 0.12f + 0.1f * Hash(cx, cy, 3)) {
         const Color chips[4] = {Hex(0xFF8A7A), Hex(0x5FC9A5), Hex(0xFFD93B), Hex(0x5BA8F5)};
         return chips[static_cast<int>(Hash(cx, cy, 4) * 3.99f)];
@@ -523,7 +544,9 @@ std::shared_ptr<eng::Texture> DryerIcon(const std::function<Color(Vec2)>& skin, 
   cv.fill(nozzle, Color(0.45f, 0.45f, 0.55f));
   cv.fill(Circle({0.35f, 0.3f}, 0.12f), Color(1, 1, 1, 0.6f));
   for (int i = 0; i < 3; ++i)
-    cv.fill(Segment({-0.82f, 0.1f + 0.2f * static_cast<float>(i)}, {-0.97f, 0.1f + 0.2f * static_cast<float>(i)}, 0.025f), palette::kSky);
+    cv.fill(
+        Segment({-0.82f, 0.1f + 0.2f * static_cast<float>(i)}, {-0.97f, 0.1f + 0.2f * static_cast<float>(i)}, 0.025f),
+        palette::kSky);
   return cv.texture("dryer");
 }
 
@@ -541,21 +564,30 @@ std::shared_ptr<eng::Texture> MotifIcon(const Motif& m, int n, bool keyring = fa
 
 std::shared_ptr<eng::Texture> StrapIcon(std::string_view style, int n) {
   Canvas cv(n);
-  const Color beads[6] = {palette::kCoral, palette::kLemon, palette::kMint, palette::kSky, palette::kLilac, palette::kPink};
+  const Color beads[6] = {palette::kCoral, palette::kLemon, palette::kMint,
+                          palette::kSky,   palette::kLilac, palette::kPink};
   for (int i = 0; i < 13; ++i) {
     const float th = kPi * (0.1f + 0.8f * static_cast<float>(i) / 12.f);
     const Vec2 c{0.75f * std::cos(th), 0.65f - 1.2f * std::sin(th)};
     Color col = palette::kWhite;
     float r = 0.1f;
-    if (style == "rainbow_beads") col = beads[i % 6];
-    else if (style == "candy_beads") col = i % 2 ? palette::kPink : palette::kMint;
-    else if (style == "gold_chain") col = palette::kGold, r = 0.07f;
-    else if (style == "braided_cord") col = i % 2 ? palette::kLilac : palette::kSky, r = 0.085f;
-    else if (style == "daisy_chain") col = i % 3 == 0 ? palette::kLemon : palette::kWhite;
-    else col = Color(0.97f, 0.95f, 0.92f);
+    if (style == "rainbow_beads")
+      col = beads[i % 6];
+    else if (style == "candy_beads")
+      col = i % 2 ? palette::kPink : palette::kMint;
+    else if (style == "gold_chain")
+      col = palette::kGold, r = 0.07f;
+    else if (style == "braided_cord")
+      col = i % 2 ? palette::kLilac : palette::kSky, r = 0.085f;
+    else if (style == "daisy_chain")
+      col = i % 3 == 0 ? palette::kLemon : palette::kWhite;
+    else
+      col = Color(0.97f, 0.95f, 0.92f);
     cv.fill(Circle(c, r), Darker(col, 0.35f), 0.03f);
-    if (style == "gold_chain") cv.fill(Ring(c, r * 0.7f, r * 0.3f), col);
-    else cv.fill(Circle(c, r), col);
+    if (style == "gold_chain")
+      cv.fill(Ring(c, r * 0.7f, r * 0.3f), col);
+    else
+      cv.fill(Circle(c, r), col);
     cv.fill(Circle(c + Vec2(-0.3f, 0.3f) * r, r * 0.3f), Color(1, 1, 1, 0.7f));
   }
   return cv.texture("strap");
@@ -602,14 +634,17 @@ std::shared_ptr<eng::Texture> DecalPattern(std::string_view name, int n) {
       if (!stars && r > 0.05f) cv.fill(repeat(Circle(at + Vec2(-0.35f, 0.35f) * r, r * 0.25f)), palette::kWhite);
     }
   };
-  if (name == "slime_bubbles") scatter(40, 0.03f, 0.12f, Color(0.82f, 0.82f, 0.86f), 1, false);
-  else if (name == "slime_fizz_dots") scatter(160, 0.01f, 0.03f, Color(0.78f, 0.78f, 0.8f), 2, false);
+  if (name == "slime_bubbles")
+    scatter(40, 0.03f, 0.12f, Color(0.82f, 0.82f, 0.86f), 1, false);
+  else if (name == "slime_fizz_dots")
+    scatter(160, 0.01f, 0.03f, Color(0.78f, 0.78f, 0.8f), 2, false);
   else if (name == "slime_smooth_swirl")
     cv.shade([](Vec2 p) {
       const float v = 0.5f + 0.5f * std::sin((p.x + std::sin(p.y * kPi) * 0.3f) * 4 * kPi);
       return Color(1 - 0.15f * v, 1 - 0.15f * v, 1 - 0.15f * v, 1);
     });
-  else if (name == "slime_star_sprinkles") scatter(50, 0.03f, 0.07f, Color(0.8f, 0.8f, 0.84f), 3, true);
+  else if (name == "slime_star_sprinkles")
+    scatter(50, 0.03f, 0.07f, Color(0.8f, 0.8f, 0.84f), 3, true);
   else if (name == "slime_starfield") {
     cv.shade([](Vec2 p) { return Mix(Color(0.55f, 0.55f, 0.6f), palette::kWhite, Fbm((p + 1.f) * 2.f, 4, 40)); });
     scatter(60, 0.01f, 0.05f, palette::kWhite, 4, true);
@@ -618,7 +653,8 @@ std::shared_ptr<eng::Texture> DecalPattern(std::string_view name, int n) {
       const float streak = Fbm(Vec2((p.x + 1) * 2, (p.y + 1) * 32), 4, 50);
       return Color(0.75f + 0.25f * streak, 0.75f + 0.25f * streak, 0.75f + 0.25f * streak, 1);
     });
-  else return nullptr;
+  else
+    return nullptr;
   auto t = cv.texture(std::string(name));
   t->setWrap(eng::TextureWrap::Repeat);
   return t;
@@ -627,10 +663,14 @@ std::shared_ptr<eng::Texture> DecalPattern(std::string_view name, int n) {
 std::shared_ptr<eng::Texture> FlakeTexture(std::string_view shape, int n) {
   Canvas cv(n);
   Sdf sd;
-  if (shape == "dot") sd = Circle({0, 0}, 0.8f);
-  else if (shape == "star") sd = Poly(StarOutline(), 0.9f);
-  else if (shape == "heart") sd = Poly(HeartOutline(), 0.9f, {0, -0.05f});
-  else sd = Poly(Outline{{0.85f, 0}, {0.42f, 0.74f}, {-0.42f, 0.74f}, {-0.85f, 0}, {-0.42f, -0.74f}, {0.42f, -0.74f}}, 1);
+  if (shape == "dot")
+    sd = Circle({0, 0}, 0.8f);
+  else if (shape == "star")
+    sd = Poly(StarOutline(), 0.9f);
+  else if (shape == "heart")
+    sd = Poly(HeartOutline(), 0.9f, {0, -0.05f});
+  else
+    sd = Poly(Outline{{0.85f, 0}, {0.42f, 0.74f}, {-0.42f, 0.74f}, {-0.85f, 0}, {-0.42f, -0.74f}, {0.42f, -0.74f}}, 1);
   cv.fill(sd, palette::kWhite);
   return cv.texture("glitter_flake_" + std::string(shape));
 }
@@ -645,11 +685,13 @@ std::shared_ptr<eng::Texture> StencilCore(const Motif& m, int n) {
 std::shared_ptr<eng::Texture> StencilFrame(const Motif& m, int n) {
   Canvas cv(n);
   const Sdf sil = Silhouette(m);
-  cv.fill([sil](Vec2 p) {
-    const float d = std::abs(sil(p / 0.9f) * 0.9f) - 0.02f;
-    const float dash = std::sin(std::atan2(p.y, p.x) * 24) > 0 ? 0.f : 1.f;
-    return d + dash;
-  }, palette::kInk);
+  cv.fill(
+      [sil](Vec2 p) {
+        const float d = std::abs(sil(p / 0.9f) * 0.9f) - 0.02f;
+        const float dash = std::sin(std::atan2(p.y, p.x) * 24) > 0 ? 0.f : 1.f;
+        return d + dash;
+      },
+      palette::kInk);
   return cv.texture("stencil_frame");
 }
 
@@ -683,7 +725,6 @@ PopItShape PhoneShapeOf(std::string_view name) {
   if (name.find("bear") != std::string_view::npos) return PopItShape::Bear;
   return PopItShape::Grid;
 }
-
 
 // ---- the step reaction, the loading overlay and the step row ------------------------------
 
@@ -721,12 +762,14 @@ void FaceBase(Canvas& cv, Vec2 c, float r) {
     return Mix(Hex(0xFFE76A), Hex(0xFFB53B), t);
   });
   cv.fill(Ellipse(c + Vec2(-0.35f, 0.5f) * r, Vec2(0.28f, 0.14f) * r), Color(1, 1, 1, 0.45f));
-  for (float side : {-1.f, 1.f}) cv.fill(Ellipse(c + Vec2(side * 0.58f, -0.18f) * r, Vec2(0.16f, 0.1f) * r), Color(1, 0.45f, 0.55f, 0.45f));
+  for (float side : {-1.f, 1.f})
+    cv.fill(Ellipse(c + Vec2(side * 0.58f, -0.18f) * r, Vec2(0.16f, 0.1f) * r), Color(1, 0.45f, 0.55f, 0.45f));
 }
 
 // An open smile with a tongue; `width` scales it sideways.
 void OpenSmile(Canvas& cv, Vec2 c, float r, float width = 1) {
-  const Sdf mouth = Intersect(Ellipse(c + Vec2(0, -0.2f) * r, Vec2(0.5f * width, 0.42f) * r), Box(c + Vec2(0, -0.6f) * r, Vec2(0.7f, 0.4f) * r));
+  const Sdf mouth = Intersect(Ellipse(c + Vec2(0, -0.2f) * r, Vec2(0.5f * width, 0.42f) * r),
+                              Box(c + Vec2(0, -0.6f) * r, Vec2(0.7f, 0.4f) * r));
   cv.fill(mouth, kMouth);
   cv.fill(Intersect(mouth, Circle(c + Vec2(0, -0.68f) * r, 0.26f * r)), kTongue);
 }
@@ -758,7 +801,8 @@ std::shared_ptr<eng::Texture> EmojiFace(std::string_view kind, int n) {
     OpenSmile(cv, c, r);
   } else if (kind == "grin") {
     for (Vec2 e : {eyeL, eyeR}) cv.fill(Arch(e, 0.13f * r, 0.045f * r, true), palette::kInk);
-    const Sdf mouth = Intersect(Ellipse(c + Vec2(0, -0.18f) * r, Vec2(0.6f, 0.44f) * r), Box(c + Vec2(0, -0.58f) * r, Vec2(0.8f, 0.42f) * r));
+    const Sdf mouth = Intersect(Ellipse(c + Vec2(0, -0.18f) * r, Vec2(0.6f, 0.44f) * r),
+                                Box(c + Vec2(0, -0.58f) * r, Vec2(0.8f, 0.42f) * r));
     cv.fill(mouth, kMouth);
     cv.fill(Intersect(mouth, Box(c + Vec2(0, -0.24f) * r, Vec2(0.8f, 0.09f) * r)), palette::kWhite);
     cv.fill(Intersect(mouth, Circle(c + Vec2(0, -0.72f) * r, 0.2f * r)), kTongue);
@@ -766,7 +810,9 @@ std::shared_ptr<eng::Texture> EmojiFace(std::string_view kind, int n) {
     roundEye(eyeL, 1);
     cv.fill(Arch(eyeR + Vec2(0, -0.04f) * r, 0.13f * r, 0.045f * r, true), palette::kInk);
     cv.fill(Arch(c + Vec2(0, -0.12f) * r, 0.38f * r, 0.05f * r, false), kMouth);
-    cv.fill(Intersect(Ellipse(c + Vec2(0.14f, -0.55f) * r, Vec2(0.14f, 0.16f) * r), Box(c + Vec2(0.14f, -0.6f) * r, Vec2(0.2f, 0.12f) * r)), kTongue);
+    cv.fill(Intersect(Ellipse(c + Vec2(0.14f, -0.55f) * r, Vec2(0.14f, 0.16f) * r),
+                      Box(c + Vec2(0.14f, -0.6f) * r, Vec2(0.2f, 0.12f) * r)),
+            kTongue);
   } else if (kind == "wow") {
     for (Vec2 e : {eyeL, eyeR}) {
       cv.fill(Circle(e, 0.17f * r), palette::kWhite);
@@ -781,13 +827,17 @@ std::shared_ptr<eng::Texture> EmojiFace(std::string_view kind, int n) {
     OpenSmile(cv, c, r, 1.15f);
     const Outline hat = {{-0.3f, 0.58f}, {0.42f, 0.62f}, {0.22f, 1.02f}};
     cv.fill(Poly(hat, 1), palette::kWhite, 0.035f);
-    cv.fill(Poly(hat, 1), [](Vec2 p) { return std::sin((p.x * 0.4f + p.y) * 26) > 0 ? palette::kSky : palette::kPink; });
+    cv.fill(Poly(hat, 1),
+            [](Vec2 p) { return std::sin((p.x * 0.4f + p.y) * 26) > 0 ? palette::kSky : palette::kPink; });
     cv.fill(Circle({0.22f, 0.98f}, 0.08f), palette::kLemon, 0.02f);
     const Color bits[4] = {palette::kPink, palette::kSky, palette::kMint, palette::kLilac};
-    const Vec2 at[7] = {{-0.8f, 0.7f}, {-0.6f, 0.92f}, {0.72f, 0.82f}, {0.86f, 0.45f}, {-0.9f, 0.2f}, {0.9f, -0.1f}, {-0.45f, 0.78f}};
+    const Vec2 at[7] = {{-0.8f, 0.7f}, {-0.6f, 0.92f}, {0.72f, 0.82f}, {0.86f, 0.45f},
+                        {-0.9f, 0.2f}, {0.9f, -0.1f},  {-0.45f, 0.78f}};
     for (int i = 0; i < 7; ++i) {
       const float a = static_cast<float>(i) * 1.3f;
-      cv.fill(Segment(at[i] - Vec2(std::cos(a), std::sin(a)) * 0.05f, at[i] + Vec2(std::cos(a), std::sin(a)) * 0.05f, 0.03f), bits[i % 4]);
+      cv.fill(Segment(at[i] - Vec2(std::cos(a), std::sin(a)) * 0.05f, at[i] + Vec2(std::cos(a), std::sin(a)) * 0.05f,
+                      0.03f),
+              bits[i % 4]);
     }
   }
   return cv.texture("emoji_" + std::string(kind));
@@ -810,14 +860,17 @@ std::shared_ptr<eng::Texture> WordArt(std::string_view word, Color top, Color bo
   const float toPx = size.y / 2, toUnits = 2 / size.y;
   const float aspect = cv.aspect();
   const TextShape* sh = shape.get();
-  const Sdf letters = [sh, toPx, toUnits, aspect](Vec2 p) { return sh->distance((p + Vec2(aspect, 1)) * toPx) * toUnits; };
+  const Sdf letters = [sh, toPx, toUnits, aspect](Vec2 p) {
+    return sh->distance((p + Vec2(aspect, 1)) * toPx) * toUnits;
+  };
   const float rim = 0.13f, edge = 0.035f;
   cv.fill([letters](Vec2 p) { return letters(p + Vec2(0.03f, 0.07f)); }, Color(0.2f, 0.1f, 0.3f, 0.35f), rim);
   cv.fill(letters, palette::kWhite, rim);
   cv.fill(letters, Darker(bottom, 0.35f), edge);
   cv.fill(letters, [=](Vec2 p) { return Mix(bottom, top, std::clamp((p.y + 0.55f) / 1.1f, 0.f, 1.f)); });
   // A gloss band over the upper half of the letters.
-  cv.fill(Intersect([letters](Vec2 p) { return letters(p) + 0.035f; }, [](Vec2 p) { return 0.12f - p.y + 0.05f * std::sin(p.x * 3); }),
+  cv.fill(Intersect([letters](Vec2 p) { return letters(p) + 0.035f; },
+                    [](Vec2 p) { return 0.12f - p.y + 0.05f * std::sin(p.x * 3); }),
           Color(1, 1, 1, 0.35f));
   return cv.texture(std::string(word));
 }
@@ -838,14 +891,16 @@ std::shared_ptr<eng::Texture> StepPicture(int action, int n) {
       const Sdf jar = Box({0, -0.28f}, {0.42f, 0.5f}, 0.16f), lid = Box({0, 0.34f}, {0.46f, 0.16f}, 0.08f);
       cv.fill(Union(jar, lid), kWhite, 0.07f);
       cv.fill(jar, Color(0.86f, 0.93f, 1.f));
-      cv.fill(Intersect(jar, Box({0, -0.5f}, {0.5f, 0.3f})), [](Vec2 p) {
-        return Mix(kGold, kLemon, Noise((p + 1.f) * 14.f, 28, 3));
-      });
+      cv.fill(Intersect(jar, Box({0, -0.5f}, {0.5f, 0.3f})),
+              [](Vec2 p) { return Mix(kGold, kLemon, Noise((p + 1.f) * 14.f, 28, 3)); });
       cv.fill(Box({-0.24f, -0.25f}, {0.05f, 0.36f}, 0.05f), Color(1, 1, 1, 0.55f));
       cv.fill(lid, kPink);
-      for (int i = 0; i < 3; ++i) cv.fill(Circle({-0.22f + 0.22f * static_cast<float>(i), 0.36f}, 0.045f), Darker(kPink, 0.4f));
+      for (int i = 0; i < 3; ++i)
+        cv.fill(Circle({-0.22f + 0.22f * static_cast<float>(i), 0.36f}, 0.045f), Darker(kPink, 0.4f));
       for (int i = 0; i < 4; ++i)
-        cv.fill(Poly(StarOutline(4, 0.35f), 0.09f, {-0.45f + 0.3f * static_cast<float>(i), 0.66f + 0.12f * static_cast<float>(i % 2)}), kGold);
+        cv.fill(Poly(StarOutline(4, 0.35f), 0.09f,
+                     {-0.45f + 0.3f * static_cast<float>(i), 0.66f + 0.12f * static_cast<float>(i % 2)}),
+                kGold);
       break;
     }
     case 4:
@@ -858,7 +913,9 @@ std::shared_ptr<eng::Texture> StepPicture(int action, int n) {
       cv.fill(pad, [](Vec2 p) { return Mix(kWhite, Color(0.88f, 0.92f, 1.f), 0.5f - p.y); });
       for (int i = 0; i < 3; ++i) {
         const Vec2 d{0.35f + 0.22f * static_cast<float>(i), 0.45f + 0.2f * static_cast<float>(i % 2)};
-        cv.fill(Union(Circle(d, 0.08f), Poly({{d.x - 0.075f, d.y + 0.02f}, {d.x + 0.075f, d.y + 0.02f}, {d.x, d.y + 0.2f}}, 1)), kSky);
+        cv.fill(Union(Circle(d, 0.08f),
+                      Poly({{d.x - 0.075f, d.y + 0.02f}, {d.x + 0.075f, d.y + 0.02f}, {d.x, d.y + 0.2f}}, 1)),
+                kSky);
       }
       break;
     }
@@ -867,10 +924,12 @@ std::shared_ptr<eng::Texture> StepPicture(int action, int n) {
       cv.fill(card, kWhite, 0.06f);
       cv.fill(card, kMint);
       cv.fill([](Vec2 p) { return SdPolygon(p / 0.55f, HeartOutline()) * 0.55f; }, Color(0.95f, 1.f, 0.98f));
-      cv.fill([](Vec2 p) {
-        const float d = std::abs(SdPolygon(p / 0.55f, HeartOutline()) * 0.55f) - 0.035f;
-        return d + (std::sin(std::atan2(p.y, p.x) * 16) > 0 ? 0.f : 1.f);
-      }, kInk);
+      cv.fill(
+          [](Vec2 p) {
+            const float d = std::abs(SdPolygon(p / 0.55f, HeartOutline()) * 0.55f) - 0.035f;
+            return d + (std::sin(std::atan2(p.y, p.x) * 16) > 0 ? 0.f : 1.f);
+          },
+          kInk);
       break;
     }
     case 7: {
@@ -926,7 +985,8 @@ std::shared_ptr<eng::Texture> LoadingPicture(int i, int n) {
       const Sdf cas = Box(at, Vec2(kCaseWidth, kCaseHeight) * 0.5f * s, kCaseCornerRadius * s);
       cv.fill(cas, kWhite, 0.05f);
       cv.fill(cas, [](Vec2 p) { return Mix(kPink, Lighter(kPink, 0.45f), std::clamp(0.5f + p.y * 0.6f, 0.f, 1.f)); });
-      cv.fill(Box(at + kCameraBumpCenter * Vec2(-s, s), Vec2(kCameraBumpSize * 0.5f * s), 0.07f * s), Color(0.25f, 0.25f, 0.32f));
+      cv.fill(Box(at + kCameraBumpCenter * Vec2(-s, s), Vec2(kCameraBumpSize * 0.5f * s), 0.07f * s),
+              Color(0.25f, 0.25f, 0.32f));
       DrawMotif(cv, MakeMotif("heart"), 0.2f, at + Vec2(0.02f, -0.2f), 0.08f);
       DrawMotif(cv, MakeMotif("star"), 0.12f, at + Vec2(-0.12f, 0.2f), 0.08f);
       ColorDIYObjModel e;
@@ -943,7 +1003,9 @@ std::shared_ptr<eng::Texture> LoadingPicture(int i, int n) {
       e.color_2 = kPink;
       Stamp(cv, *BlobIcon(e, true, 256), {0, -0.1f}, 1.4f);
       for (int k = 0; k < 5; ++k)
-        cv.fill(Poly(StarOutline(4, 0.3f), 0.06f, {-0.3f + 0.15f * static_cast<float>(k), 0.62f + 0.1f * static_cast<float>(k % 2)}), kGold);
+        cv.fill(Poly(StarOutline(4, 0.3f), 0.06f,
+                     {-0.3f + 0.15f * static_cast<float>(k), 0.62f + 0.1f * static_cast<float>(k % 2)}),
+                kGold);
       break;
     }
     default: {  // a marbled case
@@ -954,7 +1016,8 @@ std::shared_ptr<eng::Texture> LoadingPicture(int i, int n) {
         const float v = std::sin((p.x * 3 + std::sin(p.y * 5 + p.x * 2) * 0.9f) * kPi);
         return v > 0.35f ? kSky : (v > -0.35f ? kWhite : kLilac);
       });
-      cv.fill(Box(kCameraBumpCenter * Vec2(-s, s), Vec2(kCameraBumpSize * 0.5f * s), 0.07f * s), Color(0.25f, 0.25f, 0.32f));
+      cv.fill(Box(kCameraBumpCenter * Vec2(-s, s), Vec2(kCameraBumpSize * 0.5f * s), 0.07f * s),
+              Color(0.25f, 0.25f, 0.32f));
       break;
     }
   }
@@ -981,10 +1044,12 @@ std::shared_ptr<eng::Texture> TeaBreakPicture(int n) {
   cv.fill(Box({-0.75f, -0.13f}, {0.09f, 0.11f}, 0.02f), kLemon, 0.025f);
   for (int k = 0; k < 3; ++k) {
     const float x = -0.35f + 0.25f * static_cast<float>(k);
-    cv.fill([x](Vec2 p) {
-      const float wave = x + 0.06f * std::sin((p.y - 0.35f) * 9);
-      return std::max(std::abs(p.x - wave) - 0.035f, std::abs(p.y - 0.6f) - 0.22f);
-    }, Color(1, 1, 1, 0.85f));
+    cv.fill(
+        [x](Vec2 p) {
+          const float wave = x + 0.06f * std::sin((p.y - 0.35f) * 9);
+          return std::max(std::abs(p.x - wave) - 0.035f, std::abs(p.y - 0.6f) - 0.22f);
+        },
+        Color(1, 1, 1, 0.85f));
   }
   return cv.texture("tea_break");
 }
@@ -1073,7 +1138,8 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
   }
   const auto decal = [&](const std::string& name) {
     if (name.empty() || r.has(TexturePath(name))) return;
-    if (auto t = DecalPattern(name, 256)) r.add(TexturePath(name), t);
+    if (auto t = DecalPattern(name, 256))
+      r.add(TexturePath(name), t);
     else {
       report.fallbacks.push_back(name);
       r.add(TexturePath(name), DecalPattern("slime_bubbles", 256));
@@ -1112,13 +1178,16 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
     icon(e.icon, tex);
     material(e.material, palette::kWhite, tex, "unlit-transparent");
   }
-  for (const auto& e : cat.icon3DData.listIcon3DDatas) icon(e.icon, MotifIcon(motifOr(e.icon, After(e.icon, "icon3d_")), kIcon));
+  for (const auto& e : cat.icon3DData.listIcon3DDatas)
+    icon(e.icon, MotifIcon(motifOr(e.icon, After(e.icon, "icon3d_")), kIcon));
   for (const auto& e : cat.keyChamData.listKeyChaims)
     icon(e.icon, MotifIcon(motifOr(e.icon, After(e.icon, "keychain_")), kIcon, true));
   for (const auto& e : cat.strapDIYData.listCrosses) icon(e.icon, StrapIcon(After(e.icon, "strap_"), kIcon));
   {
-    const Color bodies[6] = {palette::kLilac, palette::kPink, palette::kCream, palette::kSky, palette::kMint, palette::kLemon};
-    const Color bubbles[6] = {palette::kLemon, palette::kWhite, palette::kCoral, palette::kPink, palette::kSky, Hex(0xC8925C)};
+    const Color bodies[6] = {palette::kLilac, palette::kPink, palette::kCream,
+                             palette::kSky,   palette::kMint, palette::kLemon};
+    const Color bubbles[6] = {palette::kLemon, palette::kWhite, palette::kCoral,
+                              palette::kPink,  palette::kSky,   Hex(0xC8925C)};
     size_t i = 0;
     for (const auto& e : cat.phoneData.listPhones) {
       icon(e.icon, PhoneIcon(PhoneShapeOf(e.icon), bodies[i % 6], bubbles[i % 6], kIcon));
@@ -1131,7 +1200,8 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
       const std::string& core = e.coreSprite[k];
       const Motif m = motifOr(core, After(core, "stencil_"));
       r.add(PicturePath(core), sprite(StencilCore(m, 256), core));
-      if (k < e.frameSprite.size()) r.add(PicturePath(e.frameSprite[k]), sprite(StencilFrame(m, 256), e.frameSprite[k]));
+      if (k < e.frameSprite.size())
+        r.add(PicturePath(e.frameSprite[k]), sprite(StencilFrame(m, 256), e.frameSprite[k]));
       const float x = (static_cast<float>(k) - (static_cast<float>(e.coreSprite.size()) - 1) * 0.5f) * 0.62f;
       DrawMotif(cv, m, 0.3f, {x, static_cast<float>(k % 2) * 0.3f - 0.15f}, 0.06f);
     }
@@ -1167,7 +1237,8 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
       std::function<void(Canvas&)> draw;
     };
     const std::vector<ModeArt> modes = {
-        {"mode_spray", [](Canvas& cv) {
+        {"mode_spray",
+         [](Canvas& cv) {
            ColorDIYObjModel e;
            e.color = palette::kPink;
            DrawMotif(cv, {{Circle({0, 0}, 0.9f), palette::kSky}}, 1, {0, 0}, 0);
@@ -1175,14 +1246,18 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
            for (int y = 0; y < cv.size(); ++y)
              for (int x = 0; x < cv.size(); ++x) cv.blend(x, y, t->pixel(x, y), 1);
          }},
-        {"mode_stencil", [](Canvas& cv) {
+        {"mode_stencil",
+         [](Canvas& cv) {
            DrawMotif(cv, {{Circle({0, 0}, 0.9f), palette::kMint}}, 1, {0, 0}, 0);
-           cv.fill([](Vec2 p) {
-             const float d = std::abs(SdPolygon(p / 0.6f, HeartOutline()) * 0.6f) - 0.04f;
-             return d + (std::sin(std::atan2(p.y, p.x) * 16) > 0 ? 0.f : 1.f);
-           }, palette::kWhite);
+           cv.fill(
+               [](Vec2 p) {
+                 const float d = std::abs(SdPolygon(p / 0.6f, HeartOutline()) * 0.6f) - 0.04f;
+                 return d + (std::sin(std::atan2(p.y, p.x) * 16) > 0 ? 0.f : 1.f);
+               },
+               palette::kWhite);
          }},
-        {"mode_popit", [](Canvas& cv) {
+        {"mode_popit",
+         [](Canvas& cv) {
            DrawMotif(cv, {{Circle({0, 0}, 0.9f), palette::kLilac}}, 1, {0, 0}, 0);
            for (int j = 0; j < 3; ++j)
              for (int i = 0; i < 3; ++i) {
@@ -1192,13 +1267,15 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
                cv.fill(Circle(c + Vec2(-0.05f, 0.05f), 0.05f), Color(1, 1, 1, 0.6f));
              }
          }},
-        {"mode_marble", [](Canvas& cv) {
+        {"mode_marble",
+         [](Canvas& cv) {
            cv.fill(Circle({0, 0}, 0.9f), [](Vec2 p) {
              const float v = std::sin((p.x * 2 + std::sin(p.y * 4 + p.x * 2) * 0.8f) * kPi);
              return v > 0.3f ? palette::kSky : (v > -0.3f ? palette::kWhite : palette::kPink);
            });
          }},
-        {"mode_slime", [](Canvas& cv) {
+        {"mode_slime",
+         [](Canvas& cv) {
            DrawMotif(cv, {{Circle({0, 0}, 0.9f), palette::kLemon}}, 1, {0, 0}, 0);
            SlimeModel e;
            e.color_1 = palette::kMint;
@@ -1207,7 +1284,8 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
            for (int y = 0; y < cv.size(); ++y)
              for (int x = 0; x < cv.size(); ++x) cv.blend(x, y, t->pixel(x, y), 0.95f);
          }},
-        {"mode_galaxy_slime", [](Canvas& cv) {
+        {"mode_galaxy_slime",
+         [](Canvas& cv) {
            cv.fill(Circle({0, 0}, 0.9f), SkinPattern("galaxy"));
            SlimeModel e;
            e.color_1 = palette::kLilac;
@@ -1255,7 +1333,8 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
   {
     Canvas cv(64);
     cv.fill(Circle({0, 0}, 0.9f), Hex(0x3BC46B));
-    cv.fill(Union(Segment({-0.4f, 0}, {-0.1f, -0.3f}, 0.1f), Segment({-0.1f, -0.3f}, {0.45f, 0.35f}, 0.1f)), palette::kWhite);
+    cv.fill(Union(Segment({-0.4f, 0}, {-0.1f, -0.3f}, 0.1f), Segment({-0.1f, -0.3f}, {0.45f, 0.35f}, 0.1f)),
+            palette::kWhite);
     r.add(UiPath("tick"), sprite(cv.texture("tick"), "tick"));
   }
   {

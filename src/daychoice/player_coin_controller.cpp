@@ -24,7 +24,8 @@ int PlayerCoinController::RoundHalfToEven(double value) {
   const double rest = value - floor;
   double rounded = rest < 0.5 ? floor : floor + 1;
   if (rest == 0.5) rounded = std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-  return static_cast<int>(std::clamp<double>(rounded, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<double>(rounded, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void PlayerCoinController::onStart() {

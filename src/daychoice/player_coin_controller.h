@@ -20,7 +20,7 @@ namespace cc {
 class PlayerCoinController : public eng::Component {
  public:
   eng::Ref<eng::Text> _playerCoin;
-  float duration = 1;  // seconds per count-up
+  float duration = 1;   // seconds per count-up
   int currentCoin = 0;  // the record's total when the counter started
 
   // Counts from the record's playerCoin to playerCoin + value (read before the caller adds it).

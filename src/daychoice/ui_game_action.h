@@ -13,7 +13,7 @@ class UIGameAction : public eng::Component {
  public:
   eng::Ref<eng::Image> bgImage;
   eng::Ref<eng::Image> iconImage;
-  eng::Ref<eng::SceneObject> passObj;  // the tick of a passed step
+  eng::Ref<eng::SceneObject> passObj;   // the tick of a passed step
   std::shared_ptr<eng::Sprite> passBg;  // background of the step being worked on
   std::shared_ptr<eng::Sprite> normal;  // background of a passed step
 

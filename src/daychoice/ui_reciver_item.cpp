@@ -6,12 +6,12 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "daychoice/player_coin_controller.h"
 #include "foundation/helper_manager.h"
 #include "foundation/sc_static.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/rect_transform.h"
-#include "daychoice/player_coin_controller.h"
 
 namespace cc {
 
@@ -113,8 +113,10 @@ UIReciverItem& MakeCoinLayer(eng::SceneObject& parent, eng::SceneObject& target,
     eng::SceneObject& coin = w.createObject("coin_" + std::to_string(i), &layerObject);
     eng::RectTransform::ensure(coin).setSize({90, 90});
     eng::Image& image = coin.addComponent<eng::Image>();
-    if (picture) image.setSprite(picture);
-    else image.setColor({1.0f, 0.8f, 0.15f, 1.0f});
+    if (picture)
+      image.setSprite(picture);
+    else
+      image.setColor({1.0f, 0.8f, 0.15f, 1.0f});
     // Coins fly over the screen's buttons; presses go through them.
     image.setTakesPresses(false);
     coin.setActive(false);

@@ -108,7 +108,8 @@ void UIResult::CheckDayComplete() {
       dp.isChooseKeyChaim = true;
       removeFirstIfHas(1);
       break;
-    default: break;
+    default:
+      break;
   }
   // After day 10 the days 5 to 10 come round again.
   if (dp.dayNumber >= 11) dp.dayNumber = 5;

@@ -8,6 +8,8 @@
 // again ("Ads not ready" on a refusal), so it never leaves them without a way home.
 #include <vector>
 
+#include "daychoice/player_coin_controller.h"
+#include "daychoice/ui_reciver_item.h"
 #include "foundation/callback_list.h"
 #include "foundation/data_manager.h"
 #include "foundation/enums.h"
@@ -15,9 +17,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "ui/dialog.h"
-#include "daychoice/player_coin_controller.h"
 #include "ui/show_toas.h"
-#include "daychoice/ui_reciver_item.h"
 
 namespace cc {
 

@@ -197,8 +197,8 @@ void UISelectAcrylic::OnChangeColor() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     const AcrylicModel& m = _itemModel;
-    gm->ChangeAcrylic(m.color_1, m.color_2, FindTexture(Res(*this), m.slime), m.gradient_1, m.gradient_2,
-                      m.gradient_3, m.scaleVector, m.gradientColor, m.randomColor, id);
+    gm->ChangeAcrylic(m.color_1, m.color_2, FindTexture(Res(*this), m.slime), m.gradient_1, m.gradient_2, m.gradient_3,
+                      m.scaleVector, m.gradientColor, m.randomColor, id);
     const auto material = FindMaterial(Res(*this), m.material);
     gm->ChangeMaterialBoxAcrylic(material, material, material);
   });
@@ -300,8 +300,7 @@ void UISelectPhone::SetData(const PhoneModel& model) {
 void UISelectPhone::SpawPhone() {
   const auto load = [this] {
     OnActive();
-    if (GameManager* gm = GameManager::Instance())
-      gm->LoadPhone(FindTemplate(Res(*this), _itemModel.phonePrefab), id);
+    if (GameManager* gm = GameManager::Instance()) gm->LoadPhone(FindTemplate(Res(*this), _itemModel.phonePrefab), id);
   };
   const auto& ads = HelperManager::DataPlayer().phoneAds;
   // An ad phone asks once; after a paid ad it is the player's for good.

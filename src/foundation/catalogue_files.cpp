@@ -82,8 +82,8 @@ bool Read(const json& v, int& out, std::string& problem) {
   // A whole number too large for an int (written as one, or with an exponent: 1e10) is out of range.
   const double d = v.is_number() ? v.get<double>() : 0;
   const bool tooLarge = v.is_number_integer() || (v.is_number_float() && std::trunc(d) == d && std::fabs(d) > INT_MAX);
-  problem = tooLarge ? std::string(kOutOfRange) + " (found " + Shown(v) + ")"
-                     : "expected a whole number, found " + Shown(v);
+  problem =
+      tooLarge ? std::string(kOutOfRange) + " (found " + Shown(v) + ")" : "expected a whole number, found " + Shown(v);
   return false;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The player's record: all progress lives here, and reaches the disk only through
 // HelperManager::Save().
-#include "platform/storage/stores.h"
 #include <string>
 #include <vector>
+#include "platform/storage/stores.h"
 
 #include "foundation/date_time.h"
 

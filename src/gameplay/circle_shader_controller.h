@@ -12,7 +12,7 @@ namespace cc {
 
 class CircleShaderController : public eng::Component {
  public:
-  eng::Ref<eng::MeshRenderer> m_Renderer;  // the tank; its water is the material with "_CircleNumber"
+  eng::Ref<eng::MeshRenderer> m_Renderer;         // the tank; its water is the material with "_CircleNumber"
   std::shared_ptr<eng::Material> circleMaterial;  // kept with the tank; nothing reads it
   std::string _value1 = "_Circle";
   std::string _value2 = "Color";

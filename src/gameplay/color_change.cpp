@@ -53,6 +53,8 @@ void ColorChange::GradientColorStepper(const eng::Gradient& g, int n) {
 
 eng::Color ColorChange::GetNextColor() { return StepColor(gradient, currentStep, steps); }
 
-eng::Gradient ColorChange::GenerateRandomGradient(int colorCount) { return RandomGradient(world().random(), colorCount); }
+eng::Gradient ColorChange::GenerateRandomGradient(int colorCount) {
+  return RandomGradient(world().random(), colorCount);
+}
 
 }  // namespace cc

@@ -15,9 +15,9 @@ namespace cc {
 class Drag3DObject : public eng::Component, public eng::PointerHandler {
  public:
   // --- Set on the item's template ---
-  bool isFalse = false;  // only until the first release
+  bool isFalse = false;                  // only until the first release
   eng::Ref<eng::SceneObject> _posCheck;  // probe point of the drop test; none: the finger
-  eng::LayerMask targetLayer;  // the layers that count as the case
+  eng::LayerMask targetLayer;            // the layers that count as the case
   bool isKeyChaim = false;
 
   // --- State ---
@@ -26,7 +26,7 @@ class Drag3DObject : public eng::Component, public eng::PointerHandler {
   bool _isAction = true;  // follows the finger; cleared by isFalse or when the case is saved
   eng::Ref<GameManager> gameManager;
   eng::Ref<eng::SceneObject> temp;  // what the last drop test hit
-  eng::Ray ray;  // the last drop test's ray
+  eng::Ray ray;                     // the last drop test's ray
 
   // The drop test at the finger position `pointer`: true when the probe point shows over one
   // of the target layers (`temp` is then the object hit).

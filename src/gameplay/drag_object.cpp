@@ -11,11 +11,15 @@ namespace {
 // The looping sound of each tool kind; the pens are silent.
 const char* SoundOf(Tool3D tool) {
   switch (tool) {
-    case Tool3D::Spray: return ScStatic::SFX_SPRAY;
-    case Tool3D::Dryer: return ScStatic::SFX_DRYER;
-    case Tool3D::WetCotton: return ScStatic::SFX_WETCOTTON;
+    case Tool3D::Spray:
+      return ScStatic::SFX_SPRAY;
+    case Tool3D::Dryer:
+      return ScStatic::SFX_DRYER;
+    case Tool3D::WetCotton:
+      return ScStatic::SFX_WETCOTTON;
     case Tool3D::PenVR:
-    case Tool3D::None: break;
+    case Tool3D::None:
+      break;
   }
   return nullptr;
 }

@@ -24,18 +24,18 @@ namespace cc {
 class DragObject : public eng::Component, public eng::PointerHandler {
  public:
   // --- Set on the tool's template ---
-  float _testValue = 0.02f;  // scale of the finger travel between two colour steps
+  float _testValue = 0.02f;    // scale of the finger travel between two colour steps
   Tool3D tool = Tool3D::None;  // picks the looping tool sound
   eng::Ref<eng::Animator> animator;
   eng::Ref<eng::ParticleEmitter> _particel;  // played while dragging
   bool isParticle_2 = false;
   eng::Ref<eng::ParticleEmitter> particle2;
-  bool isSpecalItem = false;  // fills the progress bar while dragged
-  bool isPaint = false;       // steps the paint colour with the finger's travel
+  bool isSpecalItem = false;    // fills the progress bar while dragged
+  bool isPaint = false;         // steps the paint colour with the finger's travel
   float speedThreshold = 1000;  // reference finger speed, pixels per second
   float minDeltaTime = 0.05f;   // shortest time between two speed samples
-  bool isReload = false;  // each stroke can be undone
-  bool isPenVR = false;   // colour steps go to the pen's colour
+  bool isReload = false;        // each stroke can be undone
+  bool isPenVR = false;         // colour steps go to the pen's colour
   bool isSprayCanTool = false;
 
   // --- State ---
@@ -44,9 +44,9 @@ class DragObject : public eng::Component, public eng::PointerHandler {
   eng::Vec3 offset{0};  // tool position minus the finger's world point at the press
   float distanceFromCamera = 0;
   eng::Ref<eng::Camera> cam;
-  float processValue = 0;  // progress of this step, 0 upwards (the bar shows it capped at 1)
-  float preValue = 0;      // progress when the current stroke began (the undo point)
-  bool isRevert = false;   // undo asked for: the next press goes back to preValue
+  float processValue = 0;   // progress of this step, 0 upwards (the bar shows it capped at 1)
+  float preValue = 0;       // progress when the current stroke began (the undo point)
+  bool isRevert = false;    // undo asked for: the next press goes back to preValue
   eng::Vec3 startPoint{0};  // the finger on screen at the previous drag frame
   float distanceMove = 0;   // finger travel in pixels since the last colour step
   float lastTime = 0;       // time of the last speed sample
@@ -80,7 +80,7 @@ class DragObject : public eng::Component, public eng::PointerHandler {
   // Keeps a restore point on every surface that takes paint now.
   void KeepStrokeStart();
 
-  float sampleTravel_ = 0;  // finger travel since the last speed sample
+  float sampleTravel_ = 0;                                    // finger travel since the last speed sample
   std::vector<eng::Ref<eng::PaintableTexture>> strokeStart_;  // surfaces holding the stroke's restore point
 };
 

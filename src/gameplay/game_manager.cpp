@@ -4,6 +4,8 @@
 
 #include "analytics/firebase_log_handle.h"
 #include "content/content.h"
+#include "daychoice/shops.h"
+#include "daychoice/ui_select.h"
 #include "foundation/data_manager.h"
 #include "foundation/helper_manager.h"
 #include "gameplay/drag_object.h"
@@ -14,9 +16,7 @@
 #include "gameplay/pop_it_manager.h"
 #include "gameplay/propylene_ani_controller.h"
 #include "gameplay/script_drag_phone.h"
-#include "daychoice/shops.h"
 #include "gameplay/ui_in_game_play.h"
-#include "daychoice/ui_select.h"
 #include "platform/core/log.h"
 #include "platform/paint/stencil_mask.h"
 #include "platform/render/camera.h"
@@ -519,7 +519,8 @@ void GameManager::ChangePicture() {
     // Every picture is done (or there is none to colour): the step passes.
     if (ui) {
       ui->EnableButton(true);
-      if (ui->processAction && ui->processAction->object().parent()) ui->processAction->object().parent()->setActive(false);
+      if (ui->processAction && ui->processAction->object().parent())
+        ui->processAction->object().parent()->setActive(false);
       ui->PassAction();
     }
   }

@@ -57,8 +57,8 @@ class Tool : public eng::Component {
 class GameManager : public Singleton<GameManager> {
  public:
   // --- Scene references (set by the scene builder) ---
-  eng::Ref<eng::Camera> mainCamera;  // every camera tween moves it; the tools aim through it
-  eng::Ref<eng::Camera> camera;      // the zoom helpers change its field of view
+  eng::Ref<eng::Camera> mainCamera;   // every camera tween moves it; the tools aim through it
+  eng::Ref<eng::Camera> camera;       // the zoom helpers change its field of view
   eng::Ref<eng::Camera> _captureCam;  // the result screen's photo camera, hidden at start
   eng::Ref<eng::Camera> acrylicCamera;
   eng::Ref<UIInGamePlay> uiGamePlay;
@@ -123,7 +123,7 @@ class GameManager : public Singleton<GameManager> {
   eng::Ref<PopItManager> popItManager;
   int currentPhonePopItID = 0;
   eng::Vec3 _savePos{0}, _localScaleSave{1};
-  eng::Ref<eng::SceneObject> pos;  // camera anchor to return to
+  eng::Ref<eng::SceneObject> pos;        // camera anchor to return to
   eng::Ref<eng::SceneObject> _obj, trs;  // the spawned tool
   eng::Ref<DragObject> heyGirl;
   eng::Ref<eng::SceneObject> currentTool;  // the active paint set-up
@@ -141,7 +141,7 @@ class GameManager : public Singleton<GameManager> {
   int indexTexture = 0;
   int randomPictureFill = 0;
   std::vector<eng::Color> _listMixColor;
-  eng::Ref<eng::SceneObject> keyChaimObj, trapObj;  // the keychain and strap on the phone
+  eng::Ref<eng::SceneObject> keyChaimObj, trapObj;           // the keychain and strap on the phone
   eng::Ref<CircleShaderController> _circleShaderController;  // the tank's, once a colour went in
   eng::Ref<FillShaderFake> _fillFakeShader;
   bool isChooseMode = true;

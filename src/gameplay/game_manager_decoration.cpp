@@ -83,7 +83,8 @@ void GameManager::ChangerPenVRColorShop(eng::Color color, const GradientKeys& gr
 
 void GameManager::OnChangerPenVRMaterial(std::shared_ptr<eng::Material> material) {
   if (!_obj || !material) return;
-  if (auto* renderer = _obj->getComponentInChildren<eng::MeshRenderer>(true)) renderer->setMaterial(std::move(material), 0);
+  if (auto* renderer = _obj->getComponentInChildren<eng::MeshRenderer>(true))
+    renderer->setMaterial(std::move(material), 0);
 }
 
 void GameManager::ChangeSlime(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture,
@@ -345,7 +346,8 @@ void GameManager::OnEmbeddedPhone() {
 
 eng::Routine GameManager::DelayReturnPos() {
   UIInGamePlay* ui = uiGamePlay.get();
-  if (ui && ui->processAction && ui->processAction->object().parent()) ui->processAction->object().parent()->setActive(false);
+  if (ui && ui->processAction && ui->processAction->object().parent())
+    ui->processAction->object().parent()->setActive(false);
   co_await eng::waitSeconds(0.8);
   ui = uiGamePlay.get();
   if (ui && ui->_btnObj) ui->_btnObj->setActive(true);

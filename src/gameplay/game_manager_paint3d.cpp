@@ -15,14 +15,16 @@ void GameManagerPaint3D::onStart() {
   if (paintSlime)
     for (eng::PaintDecal* d : paintSlime->getComponentsInChildren<eng::PaintDecal>(true)) slimeDecals.emplace_back(d);
   if (paintAcrylic)
-    for (eng::PaintDecal* d : paintAcrylic->getComponentsInChildren<eng::PaintDecal>(true)) acrylicDecals.emplace_back(d);
+    for (eng::PaintDecal* d : paintAcrylic->getComponentsInChildren<eng::PaintDecal>(true))
+      acrylicDecals.emplace_back(d);
   for (const auto& d : slimeDecals) {
     if (d->decalId == 0) paintSlime_0 = d;
     if (d->decalId == 1) paintSlime_1 = d;
     if (d->decalId == 2) paintSlime_2 = d;
   }
   for (const auto& d : acrylicDecals)
-    if (d->decalId >= 0 && d->decalId < static_cast<int>(acrylics.size())) acrylics[static_cast<size_t>(d->decalId)] = d;
+    if (d->decalId >= 0 && d->decalId < static_cast<int>(acrylics.size()))
+      acrylics[static_cast<size_t>(d->decalId)] = d;
 }
 
 void GameManagerPaint3D::ChangeColor(eng::Color color) {

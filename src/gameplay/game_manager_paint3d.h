@@ -23,7 +23,7 @@ class GameManagerPaint3D : public eng::Component {
   eng::Ref<eng::PaintDecal> paintSticker;
   // The case's paint texture; empty: the loaded phone's.
   eng::Ref<eng::PaintableTexture> cwPaintableTexture;
-  eng::Ref<eng::ScreenHitDriver> cwHitScreen;  // the one-shot stamping driver
+  eng::Ref<eng::ScreenHitDriver> cwHitScreen;     // the one-shot stamping driver
   eng::Ref<eng::GradualFade> paintGraduallyFade;  // made by Blur
 
   // Taken on start, in hierarchy order, from the decals on paintSlime and paintAcrylic.

@@ -2,14 +2,14 @@
 // the end pose, the celebration with its final spin, the result screen and the kept phone.
 #include <algorithm>
 
+#include "daychoice/ui_result.h"
 #include "foundation/data_manager.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/phone_controller.h"
+#include "gameplay/phone_dont_destroy.h"
 #include "gameplay/pop_it_manager.h"
 #include "gameplay/script_drag_phone.h"
 #include "gameplay/ui_in_game_play.h"
-#include "daychoice/ui_result.h"
-#include "gameplay/phone_dont_destroy.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tweens.h"

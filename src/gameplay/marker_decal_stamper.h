@@ -15,10 +15,10 @@ class MarkerDecalStamper : public eng::Component {
  public:
   eng::Ref<eng::PaintDecal> MyDecal;
   eng::Ref<PurlRandom> purlRandom;  // optional
-  float delayTime = 0.05f;  // seconds between stamps
-  float time = 0;           // seconds since the last stamp
-  eng::Vec3 worldPoint{0};  // the nozzle in the world
-  eng::Vec3 screenPoint{0};  // and on screen
+  float delayTime = 0.05f;          // seconds between stamps
+  float time = 0;                   // seconds since the last stamp
+  eng::Vec3 worldPoint{0};          // the nozzle in the world
+  eng::Vec3 screenPoint{0};         // and on screen
 
  protected:
   void onFrame() override;

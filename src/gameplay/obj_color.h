@@ -10,8 +10,8 @@ class ObjColor : public eng::Component {
  public:
   eng::Color color = eng::Color::white();
   eng::Color startColor = eng::Color::white();  // the particles' second colour
-  eng::Ref<eng::Image> image;       // its own, taken on start
-  eng::Ref<eng::Button> btnSelect;  // its own, taken on start
+  eng::Ref<eng::Image> image;                   // its own, taken on start
+  eng::Ref<eng::Button> btnSelect;              // its own, taken on start
 
   void SetColor();
 

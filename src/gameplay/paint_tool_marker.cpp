@@ -2,8 +2,6 @@
 
 namespace cc {
 
-PaintToolMarker* PaintToolMarker::In(eng::World& world) {
-  return world.instances().get<PaintToolMarker>();
-}
+PaintToolMarker* PaintToolMarker::In(eng::World& world) { return world.instances().get<PaintToolMarker>(); }
 
 }  // namespace cc

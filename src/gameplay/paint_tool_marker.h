@@ -13,7 +13,7 @@ namespace cc {
 
 class PaintToolMarker : public StaticInstance<PaintToolMarker> {
  public:
-  eng::Ref<eng::SceneObject> opjMouse;  // the nozzle point: the paint lands where it shows
+  eng::Ref<eng::SceneObject> opjMouse;       // the nozzle point: the paint lands where it shows
   eng::Ref<eng::ParticleEmitter> _particle;  // recoloured by the colour choices
   eng::Ref<eng::ParticleEmitter> _particle2;
   bool isParticle_2 = false;

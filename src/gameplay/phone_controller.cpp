@@ -26,8 +26,10 @@ void PhoneController::EnableCwPaint(bool v) {
 void PhoneController::Congratulations(bool isPlay) {
   for (const auto& p : _congratulationsParticle) {
     if (!p) continue;
-    if (isPlay) p->play();
-    else p->stop();
+    if (isPlay)
+      p->play();
+    else
+      p->stop();
   }
 }
 
@@ -55,9 +57,12 @@ void PhoneController::SlimeAnim() {
 void PhoneController::ChangeParticleGradient(const eng::Gradient& gradient_1, const eng::Gradient& gradient_2,
                                              const eng::Gradient& gradient_3) {
   for (size_t i = 0; i < slimeParticles.size(); ++i) {
-    if (i == 0) _slimeGradient = gradient_1;
-    else if (i == 1) _slimeGradient = gradient_2;
-    else if (i == 2) _slimeGradient = gradient_3;
+    if (i == 0)
+      _slimeGradient = gradient_1;
+    else if (i == 1)
+      _slimeGradient = gradient_2;
+    else if (i == 2)
+      _slimeGradient = gradient_3;
     if (slimeParticles[i]) slimeParticles[i]->setColorOverLifetime(_slimeGradient);
   }
 }

@@ -16,9 +16,9 @@ class ScriptDragPhone;
 
 class PhoneController : public eng::Component {
  public:
-  bool isPhonePopIt = false;  // its bubbles' paint surfaces are switched with the case's
+  bool isPhonePopIt = false;          // its bubbles' paint surfaces are switched with the case's
   eng::Ref<eng::SceneObject> _phone;  // the case mesh
-  eng::Vec3 posStrap{0};  // added to a strap's local position
+  eng::Vec3 posStrap{0};              // added to a strap's local position
   eng::Ref<eng::SceneObject> _keyChaimPos, _3DPos, _2DPos, _strapPos, _rackPos;
   eng::Ref<eng::SceneObject> _particle;  // holder of the step particles
   std::vector<eng::Ref<eng::ParticleEmitter>> _congratulationsParticle;

@@ -15,7 +15,7 @@ class ScriptDragPhone : public eng::Component {
  public:
   eng::Ref<PhoneController> phoneController;  // the one on this object, taken on start
   eng::Ref<GameManager> gameManager;          // taken on start
-  float rotationSpeed = 0.4f;  // degrees per pixel of horizontal travel (twice that on a phone)
+  float rotationSpeed = 0.4f;                 // degrees per pixel of horizontal travel (twice that on a phone)
   float smoothTime = 0.07f;
   float dragThreshold = 6;  // pixels before the turn starts
   eng::Vec2 startTouchPos{0};
@@ -24,7 +24,7 @@ class ScriptDragPhone : public eng::Component {
   float targetRotationY = 0;
   float currentVelocity = 0;
   eng::Ref<eng::Canvas> uiRaycaster;  // the HUD's canvas, given by the controller
-  uint32_t uiLayerMask = 0;  // kept with the turner; nothing reads it
+  uint32_t uiLayerMask = 0;           // kept with the turner; nothing reads it
 
   // Puts the phone back to its rest pose at once.
   void ReturnRotate();

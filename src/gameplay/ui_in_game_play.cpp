@@ -8,15 +8,15 @@
 #include "analytics/firebase_log_handle.h"
 #include "audio/audio.h"
 #include "content/content.h"
+#include "daychoice/shops.h"
+#include "daychoice/ui_game_action.h"
+#include "daychoice/ui_select.h"
+#include "daychoice/ui_specal_item.h"
 #include "foundation/data_manager.h"
 #include "foundation/helper_manager.h"
 #include "foundation/sc_static.h"
 #include "gameplay/game_manager.h"
-#include "daychoice/shops.h"
 #include "gameplay/support_anim_shop.h"
-#include "daychoice/ui_game_action.h"
-#include "daychoice/ui_select.h"
-#include "daychoice/ui_specal_item.h"
 #include "platform/core/log.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/scroll_view.h"
@@ -91,9 +91,9 @@ eng::Routine UIInGamePlay::DelayLoadShopData() {
 
 void UIInGamePlay::LoadShopData() {
   isChooseDecal = true;
-  for (const eng::Ref<ShopBase>* shop : {&_colorShop, &_glitterShop, &_stickerShop, &_deco3DShop, &_keyChainShop,
-                                         &_strapShop, &_phoneShop, &_mixColorShop, &_slimeShop, &_acrylyShop,
-                                         &_penVRShop})
+  for (const eng::Ref<ShopBase>* shop :
+       {&_colorShop, &_glitterShop, &_stickerShop, &_deco3DShop, &_keyChainShop, &_strapShop, &_phoneShop,
+        &_mixColorShop, &_slimeShop, &_acrylyShop, &_penVRShop})
     if (*shop) (*shop)->LoadDataShop();
 }
 
@@ -124,7 +124,8 @@ void UIInGamePlay::ListGameAction(const std::vector<GameAction>* list) {
       eng::SceneObject& icon = world().instantiate(*_gameAction, _listAction.get());
       // A step outside the picture list keeps its icon (the row matches the steps) with no picture.
       const int picture = static_cast<int>(gm->ActionAt(i)) - 1;
-      if (auto* ui = icon.getComponent<UIGameAction>(); ui && picture >= 0 && picture < static_cast<int>(iconAction.size()))
+      if (auto* ui = icon.getComponent<UIGameAction>();
+          ui && picture >= 0 && picture < static_cast<int>(iconAction.size()))
         ui->SetData(iconAction[static_cast<size_t>(picture)]);
     }
   }
@@ -263,7 +264,8 @@ eng::Routine UIInGamePlay::DelayShow() {
   std::string stage = NameOf(TypeCase::None), modeName;
   int stepCount = 0;
   if (cat) {
-    if (!cat->dayData.listDay.empty()) stage = NameOf(cat->dayData.GetDay(record.dayNumber).TypeCaseAt(record.dayComplete));
+    if (!cat->dayData.listDay.empty())
+      stage = NameOf(cat->dayData.GetDay(record.dayNumber).TypeCaseAt(record.dayComplete));
     if (!cat->modeData.listModes.empty()) {
       const ModeModel& m = cat->modeData.Get(record.currentMode);
       gm->isPopIt = m.modeID == 2;
@@ -577,7 +579,8 @@ eng::Routine UIInGamePlay::DelayScrollHint() {
   if (!supportAnimShop) co_return;
   eng::ScrollView* view = nullptr;
   if (currentShop && currentShop->shopContent)
-    if (eng::SceneObject* viewport = currentShop->shopContent->parent()) view = viewport->getComponent<eng::ScrollView>();
+    if (eng::SceneObject* viewport = currentShop->shopContent->parent())
+      view = viewport->getComponent<eng::ScrollView>();
   supportAnimShop->SetScrollView(view);
 }
 

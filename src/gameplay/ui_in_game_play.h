@@ -29,29 +29,29 @@ class UIInGamePlay : public eng::Component {
   eng::Ref<eng::SceneObject> _top;  // top bar with the step row
   // Step pictures: a step of value v shows entry v - 1.
   std::vector<std::shared_ptr<eng::Sprite>> iconAction;
-  eng::Ref<eng::SceneObject> _listAction;  // the step row
+  eng::Ref<eng::SceneObject> _listAction;      // the step row
   std::shared_ptr<eng::Template> _gameAction;  // one step icon (carries a UIGameAction)
-  eng::Ref<eng::Image> processAction;  // the progress bar's fill; its parent is the bar
-  eng::Ref<eng::SceneObject> _listBtn;  // selector buttons of the sticker step
+  eng::Ref<eng::Image> processAction;          // the progress bar's fill; its parent is the bar
+  eng::Ref<eng::SceneObject> _listBtn;         // selector buttons of the sticker step
 
   eng::Ref<ShopBase> _colorShop, _glitterShop, _stickerShop, _deco3DShop, _keyChainShop, _strapShop, _phoneShop,
       _mixColorShop, _slimeShop, _acrylyShop, _penVRShop;
   eng::Ref<eng::Button> _btnStikerShop, _btnDeco3DShop, _btnPenVRShop;
-  eng::Ref<eng::Button> btnAcrylic;  // brings the acrylic panel back
-  eng::Ref<eng::SceneObject> acrylicTrans;  // the acrylic panel that slides out of view
+  eng::Ref<eng::Button> btnAcrylic;            // brings the acrylic panel back
+  eng::Ref<eng::SceneObject> acrylicTrans;     // the acrylic panel that slides out of view
   eng::Ref<eng::SceneObject> bottom, bottomm;  // bottom bars hidden at the end of the day
-  eng::Ref<eng::SceneObject> _hideTop;  // part of the top bar hidden during the special step
+  eng::Ref<eng::SceneObject> _hideTop;         // part of the top bar hidden during the special step
 
   eng::Ref<eng::Button> btnPass;
-  eng::Ref<eng::Button> btnPassFake;  // shown while passing is not allowed
+  eng::Ref<eng::Button> btnPassFake;   // shown while passing is not allowed
   eng::Ref<eng::SceneObject> _btnObj;  // block of the pass and undo buttons
   eng::Ref<eng::SceneObject> handObj;
   eng::Ref<eng::Button> btnReload;
-  eng::Ref<eng::SceneObject> sos;  // pulses to invite a pass
+  eng::Ref<eng::SceneObject> sos;             // pulses to invite a pass
   eng::Ref<SupportAnimShop> supportAnimShop;  // scroll hint of the current panel
-  eng::Ref<cc::UISpecalItem> UISpecalItem;  // the special-item card
-  eng::Ref<eng::Slider> _scrollColorBar;  // brush size
-  eng::Ref<eng::Canvas> uiRaycaster;  // the HUD's canvas: the phone turner asks it what is under the finger
+  eng::Ref<cc::UISpecalItem> UISpecalItem;    // the special-item card
+  eng::Ref<eng::Slider> _scrollColorBar;      // brush size
+  eng::Ref<eng::Canvas> uiRaycaster;          // the HUD's canvas: the phone turner asks it what is under the finger
   eng::Ease ease = eng::Ease::InOutSine;
   eng::Ease easeSos = eng::Ease::InOutSine;
 
@@ -70,7 +70,7 @@ class UIInGamePlay : public eng::Component {
   bool startTime = false;
   bool isSos = false;
   int targetIndex = 0;  // strokes at the start of the current step (undo floor)
-  int cmmm = 0;  // the special-item test's own step counter
+  int cmmm = 0;         // the special-item test's own step counter
   std::function<void()> callbackNext;
   // Opens the choice of today's mode (the mode dialog, which sits above the HUD); set by the scene.
   std::function<void()> showModeDialog;
@@ -141,7 +141,7 @@ class UIInGamePlay : public eng::Component {
   bool passInFlight_ = false;  // from an accepted press until its routine is done (or timed out)
   int passSerial_ = 0;         // counts accepted presses; an answer belongs to one of them
   int answeredSerial_ = 0;     // the last press whose answer started the routine
-  double hiddenAt_ = 0;  // real time at which the last hidden panel is off screen
+  double hiddenAt_ = 0;        // real time at which the last hidden panel is off screen
   eng::Routine DelayAcrylicButton(float x);
   bool pulsing_ = false;
 };

@@ -42,8 +42,8 @@ eng::Routine HomeManager::ShowPhoneGirleRoutine(std::string state) {
   eng::Routine inState = WaitAtMost([anim, state] { return !anim || anim->isInState(state); }, limit);
   co_await std::move(inState);
   const double left = until - world().time().sinceStart();
-  eng::Routine halfway = WaitAtMost(
-      [anim, state] { return !anim || !anim->isInState(state) || anim->normalizedTime() >= 0.5f; }, left);
+  eng::Routine halfway =
+      WaitAtMost([anim, state] { return !anim || !anim->isInState(state) || anim->normalizedTime() >= 0.5f; }, left);
   co_await std::move(halfway);
 
   LoadPhone();

@@ -4,6 +4,7 @@
 
 #include "ads/game_native_handle.h"
 #include "audio/audio.h"
+#include "daychoice/player_coin_controller.h"
 #include "foundation/data_manager.h"
 #include "foundation/helper_manager.h"
 #include "foundation/sc_static.h"
@@ -13,7 +14,6 @@
 #include "home/ui_photo_popup.h"
 #include "platform/core/log.h"
 #include "platform/tween/tweens.h"
-#include "daychoice/player_coin_controller.h"
 
 namespace cc {
 

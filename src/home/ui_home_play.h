@@ -39,7 +39,7 @@ class UIHomePlay : public StaticInstance<UIHomePlay> {
   eng::Ref<eng::SceneObject> _warningObj;       // the daily button's badge
   std::string gameScene = kGameScene;
   TypeCase type = TypeCase::None;
-  int sos = -1;  // 0: Play starts the game at once; otherwise the walk-in comes first
+  int sos = -1;                            // 0: Play starts the game at once; otherwise the walk-in comes first
   eng::Ref<eng::SceneObject> _textTop;     // the walk-in's caption
   eng::Ref<eng::SceneObject> listPhoneUI;  // extra UI of a two-phone day
   // The backdrop of the stage (a sprite behind the figures, so they stand in front of it).

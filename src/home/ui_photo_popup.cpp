@@ -22,8 +22,8 @@ constexpr float kGridStep = 300;
 
 void UIPhotoPopup::onStart() {
   if (eng::Button* close = btnClose.get()) close->setListener(*this, [] { Hide(); });
-  const std::array<const std::vector<eng::Ref<eng::Image>>*, kSlots> lists = {&photoMode_1, &photoMode_2,
-                                                                              &photoMode_3, &photoMode_4};
+  const std::array<const std::vector<eng::Ref<eng::Image>>*, kSlots> lists = {&photoMode_1, &photoMode_2, &photoMode_3,
+                                                                              &photoMode_4};
   for (int slot = 0; slot < kSlots; ++slot) LoadPhoto(slot, *lists[static_cast<size_t>(slot)]);
 }
 

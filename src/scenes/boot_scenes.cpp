@@ -14,7 +14,6 @@
 #include "boot/splash_popups.h"
 #include "boot/ui_wait_screen.h"
 #include "content/content.h"
-#include "scenes/scenes.h"
 #include "content/textures.h"
 #include "foundation/catalogue.h"
 #include "foundation/data_manager.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/layout.h"
+#include "scenes/scenes.h"
 #include "scenes/ui_builders.h"
 
 namespace cc {
@@ -41,7 +41,6 @@ using SpritePtr = std::shared_ptr<eng::Sprite>;
 // Sorting orders: the popups under the dialogs (999999), the overlay above everything.
 constexpr int kSplashCanvasOrder = 10;
 constexpr int kOverlayCanvasOrder = 1000000;
-
 
 void Camera(eng::World& w, Color clear) {
   SceneObject& o = w.createObject("Main Camera");
@@ -198,7 +197,8 @@ SplashMode& BuildModePopup(eng::World& w, SceneObject& parent) {
     SceneObject& mark = Stretch(w, name + "Selected", row.object()).object();
     Picture(mark, FindUi(r, "panel_item_selected"));
     Picture(Ui(w, name + "Tick", mark, {64, 64}, {-50, 0}, {1, 0.5f}).object(), FindUi(r, "tick"));
-    eng::Image& icon = Picture(Ui(w, name + "Icon", row.object(), {88, 88}, {60, 0}, {0, 0.5f}).object(), FindIcon(r, icons[i]));
+    eng::Image& icon =
+        Picture(Ui(w, name + "Icon", row.object(), {88, 88}, {60, 0}, {0, 0.5f}).object(), FindIcon(r, icons[i]));
     icon.setPreserveAspect(true);
     eng::Text& label = Label(w, row.object(), name + "Name", names[i], 40, palette::kInk, {340, 100}, {10, 0});
     label.setAlignment(eng::TextAlign::Left);
@@ -226,7 +226,8 @@ SplashAge& BuildAgePopup(eng::World& w, SceneObject& parent) {
   eng::RectTransform& box = Ui(w, "AgeBox", *f.panel, {220, 160}, {0, 30});
   Picture(box.object(), FindUi(r, "panel_item"));
   popup.ageTxt = &Label(w, box.object(), "AgeText", "--", 84, palette::kInk, {220, 160});
-  popup.previousBtn = &LabelledButton(w, *f.panel, "AgePrevious", FindUi(r, "button_pink"), "-", {130, 130}, {-200, 30}, 72);
+  popup.previousBtn =
+      &LabelledButton(w, *f.panel, "AgePrevious", FindUi(r, "button_pink"), "-", {130, 130}, {-200, 30}, 72);
   popup.nextBtn = &LabelledButton(w, *f.panel, "AgeNext", FindUi(r, "button_blue"), "+", {130, 130}, {200, 30}, 72);
   popup.submitBtn =
       &LabelledButton(w, *f.panel, "AgeSubmit", FindUi(r, "button_green"), "Submit", {340, 120}, {0, -200}, 40);
@@ -246,7 +247,8 @@ void BuildSplashScene(eng::World& w, eng::Scene&) {
   SceneObject& empty = Stretch(w, "EmptyCanvas", canvasObject).object();
   eng::CanvasGroup& emptyGroup = empty.addComponent<eng::CanvasGroup>();
   emptyGroup.setAlpha(0);
-  Picture(Ui(w, "WelcomePicture", empty, {280, 280}, {0, 80}).object(), FindIcon(r, "mode_spray")).setPreserveAspect(true);
+  Picture(Ui(w, "WelcomePicture", empty, {280, 280}, {0, 80}).object(), FindIcon(r, "mode_spray"))
+      .setPreserveAspect(true);
   Label(w, empty, "WelcomeText", "Welcome back!", 56, palette::kInk, {640, 90}, {0, -140});
 
   SplashMode& mode = BuildModePopup(w, canvasObject);

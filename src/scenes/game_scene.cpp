@@ -10,11 +10,12 @@
 #include <string>
 
 #include "content/content.h"
-#include "scenes/scenes.h"
-#include "scenes/mode_dialog.h"
-#include "scenes/result_screen.h"
-#include "scenes/ui_builders.h"
 #include "content/templates.h"
+#include "daychoice/shops.h"
+#include "daychoice/ui_game_action.h"
+#include "daychoice/ui_result.h"
+#include "daychoice/ui_select.h"
+#include "daychoice/ui_specal_item.h"
 #include "foundation/data_manager.h"
 #include "foundation/scene_names.h"
 #include "gameplay/anim_pass_action_manager.h"
@@ -26,14 +27,9 @@
 #include "gameplay/marker_decal_stamper.h"
 #include "gameplay/propylene_ani_controller.h"
 #include "gameplay/purl_random.h"
-#include "daychoice/shops.h"
 #include "gameplay/support_anim_shop.h"
-#include "daychoice/ui_game_action.h"
-#include "daychoice/ui_specal_item.h"
 #include "gameplay/ui_in_game_play.h"
-#include "daychoice/ui_result.h"
 #include "home/ui_selec_mode_home.h"
-#include "daychoice/ui_select.h"
 #include "platform/core/log.h"
 #include "platform/paint/decal.h"
 #include "platform/paint/screen_hit_driver.h"
@@ -48,6 +44,10 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/picking.h"
 #include "platform/ui/scroll_view.h"
+#include "scenes/mode_dialog.h"
+#include "scenes/result_screen.h"
+#include "scenes/scenes.h"
+#include "scenes/ui_builders.h"
 #include "ui/menu_manager.h"
 #include "ui/ui_anim_base.h"
 
@@ -72,9 +72,9 @@ struct Pose {
   Vec3 position;
   Vec3 euler;
 };
-constexpr Pose kCamStart{{0, 1.2f, 7.4f}, {12, 0, 0}};   // wide shot the scene opens on
-constexpr Pose kCamTable{{0, 3.1f, 4.1f}, {40, 0, 0}};   // looking down at the case on the table
-constexpr Pose kCamPaint{{0, 0.12f, 6.4f}, {2, 0, 0}};   // the case upright, filling the view
+constexpr Pose kCamStart{{0, 1.2f, 7.4f}, {12, 0, 0}};  // wide shot the scene opens on
+constexpr Pose kCamTable{{0, 3.1f, 4.1f}, {40, 0, 0}};  // looking down at the case on the table
+constexpr Pose kCamPaint{{0, 0.12f, 6.4f}, {2, 0, 0}};  // the case upright, filling the view
 constexpr Pose kCamSide{{-1.2f, 1.0f, 5.2f}, {9, -12, 0}};
 constexpr float kFieldOfView = 30;
 // Phone anchors in the stage's space: at rest, lying on the table, and aside.
@@ -105,47 +105,49 @@ eng::Button& TextButton(eng::World& w, SceneObject& parent, const std::string& n
 // One icon of the step row: background, the step's picture, the tick of a passed step.
 std::shared_ptr<eng::Template> StepIconTemplate(const eng::Resources& r) {
   const SpritePtr bg = FindUi(r, "panel_item"), current = FindUi(r, "panel_item_selected"), tick = FindUi(r, "tick");
-  return std::make_shared<eng::Template>(eng::Template{"stepIcon", [=](SceneObject& root) {
-    eng::World& w = root.world();
-    eng::RectTransform::ensure(root).setSize({104, 104});
-    auto& ui = root.addComponent<UIGameAction>();
-    ui.bgImage = &Picture(root, bg);
-    ui.passBg = current;
-    ui.normal = bg;
-    eng::RectTransform& icon = Ui(w, "icon", root, {104, 104});
-    icon.object().setLocalScale(0.62f);  // the step pictures are drawn at 128 texels
-    ui.iconImage = &Picture(icon.object(), nullptr);
-    ui.iconImage->setPreserveAspect(true);
-    eng::RectTransform& t = Ui(w, "tick", root, {40, 40}, {36, -36});
-    Picture(t.object(), tick);
-    t.object().setActive(false);
-    ui.passObj = &t.object();
-  }});
+  return std::make_shared<eng::Template>(
+      eng::Template{"stepIcon", [=](SceneObject& root) {
+                      eng::World& w = root.world();
+                      eng::RectTransform::ensure(root).setSize({104, 104});
+                      auto& ui = root.addComponent<UIGameAction>();
+                      ui.bgImage = &Picture(root, bg);
+                      ui.passBg = current;
+                      ui.normal = bg;
+                      eng::RectTransform& icon = Ui(w, "icon", root, {104, 104});
+                      icon.object().setLocalScale(0.62f);  // the step pictures are drawn at 128 texels
+                      ui.iconImage = &Picture(icon.object(), nullptr);
+                      ui.iconImage->setPreserveAspect(true);
+                      eng::RectTransform& t = Ui(w, "tick", root, {40, 40}, {36, -36});
+                      Picture(t.object(), tick);
+                      t.object().setActive(false);
+                      ui.passObj = &t.object();
+                    }});
 }
 
 // One item button of a panel: the highlight frame first, then the icon and the ad badge.
 template <class Button>
 std::shared_ptr<eng::Template> ItemButtonTemplate(const eng::Resources& r) {
   const SpritePtr bg = FindUi(r, "panel_item"), chosen = FindUi(r, "panel_item_selected"), ads = FindUi(r, "badge_ads");
-  return std::make_shared<eng::Template>(eng::Template{"itemButton", [=](SceneObject& root) {
-    eng::World& w = root.world();
-    eng::RectTransform::ensure(root).setSize({150, 150});
-    Picture(root, bg, Color::white(), true);
-    auto& b = root.addComponent<Button>();
-    b.btnSelect = &root.addComponent<eng::Button>();
-    eng::RectTransform& frame = Ui(w, "bgChoose", root, {150, 150});
-    Picture(frame.object(), chosen);
-    frame.object().setActive(false);
-    b.bgChoose = &frame.object();
-    eng::RectTransform& icon = Ui(w, "icon", root, {128, 128});
-    icon.object().setLocalScale(0.9f);
-    b.bgImage = &Picture(icon.object(), nullptr);
-    b.bgImage->setPreserveAspect(true);
-    eng::RectTransform& badge = Ui(w, "_iconAds", root, {52, 52}, {50, 50});
-    Picture(badge.object(), ads);
-    badge.object().setActive(false);
-    b._iconAds = &badge.object();
-  }});
+  return std::make_shared<eng::Template>(
+      eng::Template{"itemButton", [=](SceneObject& root) {
+                      eng::World& w = root.world();
+                      eng::RectTransform::ensure(root).setSize({150, 150});
+                      Picture(root, bg, Color::white(), true);
+                      auto& b = root.addComponent<Button>();
+                      b.btnSelect = &root.addComponent<eng::Button>();
+                      eng::RectTransform& frame = Ui(w, "bgChoose", root, {150, 150});
+                      Picture(frame.object(), chosen);
+                      frame.object().setActive(false);
+                      b.bgChoose = &frame.object();
+                      eng::RectTransform& icon = Ui(w, "icon", root, {128, 128});
+                      icon.object().setLocalScale(0.9f);
+                      b.bgImage = &Picture(icon.object(), nullptr);
+                      b.bgImage->setPreserveAspect(true);
+                      eng::RectTransform& badge = Ui(w, "_iconAds", root, {52, 52}, {50, 50});
+                      Picture(badge.object(), ads);
+                      badge.object().setActive(false);
+                      b._iconAds = &badge.object();
+                    }});
 }
 
 // The water tank stands where the case dips in (under the stage), wherever the tool anchor is.
@@ -154,10 +156,11 @@ std::shared_ptr<eng::Template> TankAtDipTemplate(std::shared_ptr<eng::Template> 
   if (!tank) return nullptr;
   const Vec3 offset = Vec3(0, kTableTop, 0) - kToolAnchor;
   return std::make_shared<eng::Template>(eng::Template{std::string(kWaterTank), [tank, offset](SceneObject& root) {
-    SceneObject& t = root.world().instantiate(*tank, &root);
-    t.setLocalPosition(offset);
-    root.addComponent<CircleShaderController>().m_Renderer = t.getComponentInChildren<eng::MeshRenderer>(true);
-  }});
+                                                         SceneObject& t = root.world().instantiate(*tank, &root);
+                                                         t.setLocalPosition(offset);
+                                                         root.addComponent<CircleShaderController>().m_Renderer =
+                                                             t.getComponentInChildren<eng::MeshRenderer>(true);
+                                                       }});
 }
 
 // ---- Scene parts ----
@@ -469,11 +472,11 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
 
   // Pass and undo, under the step row on the right.
   eng::RectTransform& block = Ui(w, "_btnObj", safe, {370, 124}, {-16, -174}, {1, 1}, {1, 1});
-  eng::Button& pass = TextButton(w, block.object(), "btnPass", FindUi(r, "button_green"), "NEXT", {200, 116}, {-100, 62},
-                                 {1, 0});
+  eng::Button& pass =
+      TextButton(w, block.object(), "btnPass", FindUi(r, "button_green"), "NEXT", {200, 116}, {-100, 62}, {1, 0});
   hud.sos = &pass.object();  // the pass button itself pulses to invite a pass
-  eng::Button& fake = TextButton(w, block.object(), "btnPassFake", FindUi(r, "button_green"), "NEXT", {200, 116},
-                                 {-100, 62}, {1, 0});
+  eng::Button& fake =
+      TextButton(w, block.object(), "btnPassFake", FindUi(r, "button_green"), "NEXT", {200, 116}, {-100, 62}, {1, 0});
   fake.object().getComponent<eng::Image>()->setColor({0.6f, 0.6f, 0.65f, 0.8f});
   fake.object().setActive(false);
   // While a picture step is on, this one brings the next picture (the real pass follows the last).
@@ -481,8 +484,8 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   fake.addListener(hud, [controller] {
     if (controller) controller->ChangePicture();
   });
-  eng::Button& reload = TextButton(w, block.object(), "btnReload", FindUi(r, "button_blue"), "UNDO", {150, 100},
-                                   {-290, 62}, {1, 0});
+  eng::Button& reload =
+      TextButton(w, block.object(), "btnReload", FindUi(r, "button_blue"), "UNDO", {150, 100}, {-290, 62}, {1, 0});
   reload.object().setActive(false);
   hud._btnObj = &block.object();
   hud.btnPass = &pass;
@@ -562,8 +565,8 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hud.supportAnimShop = &hintAnim;
 
   // The acrylic button, bottom right, while the acrylic panel is away.
-  eng::Button& acrylicButton = TextButton(w, safe, "btnAcrylic", FindUi(r, "button_yellow"), "PAINTS", {170, 96},
-                                          {-100, 70}, {1, 0});
+  eng::Button& acrylicButton =
+      TextButton(w, safe, "btnAcrylic", FindUi(r, "button_yellow"), "PAINTS", {170, 96}, {-100, 70}, {1, 0});
   acrylicButton.object().setActive(false);
   hud.btnAcrylic = &acrylicButton;
 
@@ -574,8 +577,8 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   auto& card = cardHolder.addComponent<UISpecalItem>();
   eng::RectTransform& cardRt = Ui(w, "specalItem", cardHolder, {150, 150}, {24, -176}, {0, 1}, {0, 1});
   Picture(cardRt.object(), FindUi(r, "panel_item_selected"));
-  eng::Ref<eng::Image>* slots[8] = {&card.iconSpray, &card.iconGlitter, &card.iconSticker, &card.icon3D,
-                                    &card.iconKeyChaim, &card.iconCross, &card.iconAcrylic, &card.iconPenVR};
+  eng::Ref<eng::Image>* slots[8] = {&card.iconSpray,    &card.iconGlitter, &card.iconSticker, &card.icon3D,
+                                    &card.iconKeyChaim, &card.iconCross,   &card.iconAcrylic, &card.iconPenVR};
   for (eng::Ref<eng::Image>* slot : slots) {
     eng::RectTransform& icon = Ui(w, "icon", cardRt.object(), {128, 128});
     icon.object().setLocalScale(0.85f);

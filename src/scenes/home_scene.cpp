@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "ads/ui_small_banner_helper.h"
 #include "content/content.h"
 #include "content/home_content.h"
-#include "scenes/scenes.h"
-#include "scenes/ui_builders.h"
 #include "content/textures.h"
+#include "daychoice/player_coin_controller.h"
 #include "foundation/data_manager.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
@@ -26,10 +26,10 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
-#include "ads/ui_small_banner_helper.h"
 #include "platform/ui/canvas.h"
+#include "scenes/scenes.h"
+#include "scenes/ui_builders.h"
 #include "ui/menu_manager.h"
-#include "daychoice/player_coin_controller.h"
 
 namespace cc {
 namespace {
@@ -74,15 +74,16 @@ std::shared_ptr<eng::Template> Need(const eng::Resources& r, std::string_view na
 std::shared_ptr<eng::Template> PlayerTemplate(const eng::Resources& r) {
   auto figure = Need(r, kHomePlayer);
   if (!figure) return nullptr;
-  return std::make_shared<eng::Template>(eng::Template{"homeCharacter", [figure](SceneObject& root) {
-    figure->build(root);
-    auto& pc = root.addComponent<PlayerController>();
-    auto& ac = root.addComponent<AnimationController>();
-    pc.playerAnim = root.getComponent<eng::Animator>();
-    pc._phonePos = FindPath(root, {kFigureModel, "armR", "hand", kPlayerPhonePos});
-    pc._crossPos = FindPath(root, {kFigureModel, "body", kPlayerCrossPos});
-    ac.animator = pc.playerAnim;
-  }});
+  return std::make_shared<eng::Template>(
+      eng::Template{"homeCharacter", [figure](SceneObject& root) {
+                      figure->build(root);
+                      auto& pc = root.addComponent<PlayerController>();
+                      auto& ac = root.addComponent<AnimationController>();
+                      pc.playerAnim = root.getComponent<eng::Animator>();
+                      pc._phonePos = FindPath(root, {kFigureModel, "armR", "hand", kPlayerPhonePos});
+                      pc._crossPos = FindPath(root, {kFigureModel, "body", kPlayerCrossPos});
+                      ac.animator = pc.playerAnim;
+                    }});
 }
 
 // One girl under her case slot, with what the home manager drives.
@@ -164,14 +165,14 @@ void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneOb
 
   // Top: the day in the middle, the coin counter on the right (pressing it opens the shop).
   const DataPlayer& record = HelperManager::DataPlayer();
-  ui.dayTxt = &Label(w, safe, "dayTxt", "Day " + std::to_string(record.dayNumber), 68, ink, {300, 100}, {-110, -80},
-                     {0.5f, 1});
+  ui.dayTxt =
+      &Label(w, safe, "dayTxt", "Day " + std::to_string(record.dayNumber), 68, ink, {300, 100}, {-110, -80}, {0.5f, 1});
   eng::RectTransform& coins = Ui(w, "btnCoin", safe, {220, 84}, {-130, -80}, {1, 1});
   Picture(coins.object(), FindUi(r, "panel_item"), Color::white(), true);
   ui.btnCoin = &coins.object().addComponent<eng::Button>();
   Picture(Ui(w, "coinIcon", coins.object(), {62, 62}, {-74, 0}).object(), FindUi(r, "coin"));
-  eng::Text& total = Label(w, coins.object(), "txtPlayerCoin", std::to_string(record.playerCoin), 44, ink, {150, 70},
-                           {30, 0});
+  eng::Text& total =
+      Label(w, coins.object(), "txtPlayerCoin", std::to_string(record.playerCoin), 44, ink, {150, 70}, {30, 0});
   auto& counter = coins.object().addComponent<PlayerCoinController>();
   counter._playerCoin = &total;
   ui.playerCoinController = &counter;
@@ -215,13 +216,13 @@ void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneOb
   ui._textTop = &top.object();
 
   // Bottom: Play, or Take when finished cases are on show; the choose buttons under the girls.
-  ui.playBtn = &LabelledButton(w, safe, "playBtn", FindUi(r, "button_green"), "PLAY", {400, 130}, {0, 190}, 56,
-                               {0.5f, 0});
-  ui.takePhoneBtn = &LabelledButton(w, safe, "takePhoneBtn", FindUi(r, "button_pink"), "TAKE", {400, 130},
-                                    {0, 190}, 56, {0.5f, 0});
+  ui.playBtn =
+      &LabelledButton(w, safe, "playBtn", FindUi(r, "button_green"), "PLAY", {400, 130}, {0, 190}, 56, {0.5f, 0});
+  ui.takePhoneBtn =
+      &LabelledButton(w, safe, "takePhoneBtn", FindUi(r, "button_pink"), "TAKE", {400, 130}, {0, 190}, 56, {0.5f, 0});
   ui.takePhoneBtn->object().setActive(false);
-  ui.tapToStartBtn = &LabelledButton(w, safe, "tapToStartBtn", FindUi(r, "button_yellow"), "Tap to start",
-                                     {400, 110}, {0, 340}, 40, {0.5f, 0});
+  ui.tapToStartBtn = &LabelledButton(w, safe, "tapToStartBtn", FindUi(r, "button_yellow"), "Tap to start", {400, 110},
+                                     {0, 340}, 40, {0.5f, 0});
   ui.tapToStartBtn->object().setActive(false);
   ui.btnChoose_1 = &LabelledButton(w, safe, "btnChoose_1", FindUi(r, "button_blue"), "This one!", {280, 110},
                                    {-190, 190}, 40, {0.5f, 0});

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "content/content.h"
-#include "scenes/ui_builders.h"
 #include "content/textures.h"
 #include "foundation/data_manager.h"
 #include "home/ui_selec_mode_home.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/scroll_view.h"
+#include "scenes/ui_builders.h"
 #include "ui/show_toas.h"
 
 namespace cc {
@@ -26,7 +26,6 @@ using eng::SceneObject;
 using eng::Vec2;
 
 namespace {
-
 
 constexpr float kViewWidth = 650;
 constexpr float kRowWidth = 630;
@@ -47,9 +46,9 @@ std::shared_ptr<eng::Sprite> HintArrow() {
   t->setName("mode_hint");
   // Signed distance to a triangle with corners (-0.8, 0.7), (0.8, 0.7), (0, -0.8) in [-1, 1]^2.
   auto inside = [](float x, float y) {
-    const float top = y - 0.7f;                                   // <= 0 below the top edge
-    const float left = (-1.5f * x - 0.8f * y - 0.64f) / 1.7f;    // <= 0 right of the left edge
-    const float right = (1.5f * x - 0.8f * y - 0.64f) / 1.7f;    // <= 0 left of the right edge
+    const float top = y - 0.7f;                                // <= 0 below the top edge
+    const float left = (-1.5f * x - 0.8f * y - 0.64f) / 1.7f;  // <= 0 right of the left edge
+    const float right = (1.5f * x - 0.8f * y - 0.64f) / 1.7f;  // <= 0 left of the right edge
     return std::max({top, left, right});
   };
   for (int y = 0; y < n; ++y)
@@ -73,9 +72,10 @@ eng::Animator& SuggestionEffect(SceneObject& card, SceneObject& hint, SceneObjec
   clip->name = "suggest";
   clip->loop = true;
   const eng::Vec3 at = hint.localPosition();
-  clip->tracks.push_back({hint.name(), eng::TrackProperty::Position,
-                          {{0, at}, {0.4f, at + eng::Vec3(0, 16, 0)}, {0.8f, at}}, {}});
-  clip->tracks.push_back({glow.name(), eng::TrackProperty::Scale,
+  clip->tracks.push_back(
+      {hint.name(), eng::TrackProperty::Position, {{0, at}, {0.4f, at + eng::Vec3(0, 16, 0)}, {0.8f, at}}, {}});
+  clip->tracks.push_back({glow.name(),
+                          eng::TrackProperty::Scale,
                           {{0, eng::Vec3(1, 1, 1)}, {0.4f, eng::Vec3(1.04f, 1.06f, 1)}, {0.8f, eng::Vec3(1, 1, 1)}},
                           {}});
   auto& anim = card.addComponent<eng::Animator>();
@@ -192,50 +192,50 @@ eng::Template BlankTemplate() {
 }  // namespace
 
 eng::Template ModeDialogTemplate(const eng::Resources& r) {
-  return {"UISelecModeHome", [&r](SceneObject& root) {
-            eng::World& w = root.world();
-            // The canvas is the dialog's own object, so the menu manager draws it above the HUD.
-            root.addComponent<eng::Canvas>();
-            Picture(Stretch(w, "Backdrop", root).object(), nullptr, Alpha(palette::kInk, 0.55f), true);
+  return {
+      "UISelecModeHome", [&r](SceneObject& root) {
+        eng::World& w = root.world();
+        // The canvas is the dialog's own object, so the menu manager draws it above the HUD.
+        root.addComponent<eng::Canvas>();
+        Picture(Stretch(w, "Backdrop", root).object(), nullptr, Alpha(palette::kInk, 0.55f), true);
 
-            eng::RectTransform& panel = Ui(w, "Panel", root, {680, 1220});
-            SceneObject& p = panel.object();
-            Picture(p, FindUi(r, "panel"), Color::white(), true);
-            Label(w, p, "ModeTitle", "Choose a mode", 56, palette::kInk, {600, 80}, {0, 548});
+        eng::RectTransform& panel = Ui(w, "Panel", root, {680, 1220});
+        SceneObject& p = panel.object();
+        Picture(p, FindUi(r, "panel"), Color::white(), true);
+        Label(w, p, "ModeTitle", "Choose a mode", 56, palette::kInk, {600, 80}, {0, 548});
 
-            // The grid scrolls inside its view; the view takes the presses between the cards too.
-            eng::RectTransform& view = Ui(w, "ModeView", p, {kViewWidth, 1080}, {0, -50});
-            Picture(view.object(), nullptr, Color::clear(), true);
-            view.object().addComponent<eng::RectClip>();
-            eng::RectTransform& content =
-                Ui(w, "ModeContent", view.object(), {kRowWidth, 0}, {0, 0}, {0.5f, 1}, {0.5f, 1});
-            auto& column = content.object().addComponent<eng::VerticalLayout>();
-            column.spacing = 24;
-            column.padding = {0, 0, 70, 0};
-            column.align = eng::LayoutAlign::Center;
-            column.fitContent = true;
-            auto& scroll = view.object().addComponent<eng::ScrollView>();
-            scroll.content = &content;
+        // The grid scrolls inside its view; the view takes the presses between the cards too.
+        eng::RectTransform& view = Ui(w, "ModeView", p, {kViewWidth, 1080}, {0, -50});
+        Picture(view.object(), nullptr, Color::clear(), true);
+        view.object().addComponent<eng::RectClip>();
+        eng::RectTransform& content = Ui(w, "ModeContent", view.object(), {kRowWidth, 0}, {0, 0}, {0.5f, 1}, {0.5f, 1});
+        auto& column = content.object().addComponent<eng::VerticalLayout>();
+        column.spacing = 24;
+        column.padding = {0, 0, 70, 0};
+        column.align = eng::LayoutAlign::Center;
+        column.fitContent = true;
+        auto& scroll = view.object().addComponent<eng::ScrollView>();
+        scroll.content = &content;
 
-            eng::RectTransform& toastBox = Ui(w, "toast", root, {560, 96}, {0, -470});
-            Picture(toastBox.object(), FindUi(r, "panel_item"));
-            eng::Text& toastText = Label(w, toastBox.object(), "toastText", "", 36, palette::kInk, {540, 90});
-            toastBox.object().setActive(false);
-            auto& toast = p.addComponent<ShowToas>();
-            toast.rectToas = &toastBox;
-            toast.txt = &toastText;
+        eng::RectTransform& toastBox = Ui(w, "toast", root, {560, 96}, {0, -470});
+        Picture(toastBox.object(), FindUi(r, "panel_item"));
+        eng::Text& toastText = Label(w, toastBox.object(), "toastText", "", 36, palette::kInk, {540, 90});
+        toastBox.object().setActive(false);
+        auto& toast = p.addComponent<ShowToas>();
+        toast.rectToas = &toastBox;
+        toast.txt = &toastText;
 
-            UISelecModeHome& dialog = root.addComponent<UISelecModeHome>();
-            dialog.Cancelable = false;
-            dialog.ObjAnim = &p;
-            dialog.content = &content.object();
-            dialog.modePrefab = RowTemplate();
-            dialog.uiSelectMode = NormalCardTemplate(r);
-            dialog.uiSelectModeSpecal = SpecalCardTemplate(r);
-            dialog.blankObj = BlankTemplate();
-            dialog.uiToast = &toast;
-            dialog.scrollView = &scroll;
-          }};
+        UISelecModeHome& dialog = root.addComponent<UISelecModeHome>();
+        dialog.Cancelable = false;
+        dialog.ObjAnim = &p;
+        dialog.content = &content.object();
+        dialog.modePrefab = RowTemplate();
+        dialog.uiSelectMode = NormalCardTemplate(r);
+        dialog.uiSelectModeSpecal = SpecalCardTemplate(r);
+        dialog.blankObj = BlankTemplate();
+        dialog.uiToast = &toast;
+        dialog.scrollView = &scroll;
+      }};
 }
 
 }  // namespace cc

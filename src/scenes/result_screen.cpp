@@ -3,14 +3,14 @@
 #include "scenes/result_screen.h"
 
 #include "content/content.h"
-#include "scenes/ui_builders.h"
 #include "content/textures.h"
-#include "gameplay/capture_screen_shot.h"
-#include "daychoice/ui_result.h"
-#include "platform/ui/canvas.h"
 #include "daychoice/player_coin_controller.h"
-#include "ui/show_toas.h"
 #include "daychoice/ui_reciver_item.h"
+#include "daychoice/ui_result.h"
+#include "gameplay/capture_screen_shot.h"
+#include "platform/ui/canvas.h"
+#include "scenes/ui_builders.h"
+#include "ui/show_toas.h"
 
 namespace cc {
 
@@ -20,7 +20,6 @@ using eng::SceneObject;
 using eng::Vec2;
 
 namespace {
-
 
 // A coin picture followed by a number.
 eng::Text& CoinAmount(eng::World& w, SceneObject& parent, const std::string& name, const eng::Resources& r, Vec2 at,
@@ -38,74 +37,75 @@ constexpr int kFlyingCoins = 10;
 }  // namespace
 
 eng::Template ResultScreenTemplate(const eng::Resources& r) {
-  return {"UIResult", [&r](SceneObject& root) {
-            eng::World& w = root.world();
-            // The canvas is the dialog's own object, so the menu manager draws it above the HUD.
-            SceneObject& canvasObject = root;
-            canvasObject.addComponent<eng::Canvas>();
-            Picture(Stretch(w, "Backdrop", canvasObject).object(), nullptr, Alpha(palette::kInk, 0.55f), true);
+  return {
+      "UIResult", [&r](SceneObject& root) {
+        eng::World& w = root.world();
+        // The canvas is the dialog's own object, so the menu manager draws it above the HUD.
+        SceneObject& canvasObject = root;
+        canvasObject.addComponent<eng::Canvas>();
+        Picture(Stretch(w, "Backdrop", canvasObject).object(), nullptr, Alpha(palette::kInk, 0.55f), true);
 
-            eng::RectTransform& panel = Ui(w, "Panel", canvasObject, {660, 1100});
-            Picture(panel.object(), FindUi(r, "panel"));
-            SceneObject& p = panel.object();
-            Label(w, p, "ResultTitle", "Case finished!", 58, palette::kInk, {600, 90}, {0, 480});
+        eng::RectTransform& panel = Ui(w, "Panel", canvasObject, {660, 1100});
+        Picture(panel.object(), FindUi(r, "panel"));
+        SceneObject& p = panel.object();
+        Label(w, p, "ResultTitle", "Case finished!", 58, palette::kInk, {600, 90}, {0, 480});
 
-            // The player's coins, counting up as the reward lands.
-            eng::RectTransform& counterBox = Ui(w, "coinCounter", p, {300, 80}, {0, 395});
-            Picture(counterBox.object(), FindUi(r, "panel_item"));
-            eng::RectTransform& counterIcon = Ui(w, "coinCounterIcon", counterBox.object(), {64, 64}, {-100, 0});
-            Picture(counterIcon.object(), FindUi(r, "coin"));
-            eng::Text& total = Label(w, counterBox.object(), "txtPlayerCoin", "0", 48, palette::kInk, {190, 70}, {40, 0});
-            auto& counter = counterBox.object().addComponent<PlayerCoinController>();
-            counter._playerCoin = &total;
+        // The player's coins, counting up as the reward lands.
+        eng::RectTransform& counterBox = Ui(w, "coinCounter", p, {300, 80}, {0, 395});
+        Picture(counterBox.object(), FindUi(r, "panel_item"));
+        eng::RectTransform& counterIcon = Ui(w, "coinCounterIcon", counterBox.object(), {64, 64}, {-100, 0});
+        Picture(counterIcon.object(), FindUi(r, "coin"));
+        eng::Text& total = Label(w, counterBox.object(), "txtPlayerCoin", "0", 48, palette::kInk, {190, 70}, {40, 0});
+        auto& counter = counterBox.object().addComponent<PlayerCoinController>();
+        counter._playerCoin = &total;
 
-            // The photo: the strap frame is taller, so a dangling strap fits.
-            eng::RectTransform& frame = Ui(w, "photoFrame", p, {440, 590}, {0, 55});
-            Picture(frame.object(), nullptr, palette::kWhite);
-            eng::Image& noStrap = Picture(Ui(w, "targetImageNoStrap", frame.object(), {400, 533}).object(), nullptr,
-                                          Alpha(palette::kWhite, 0));
-            noStrap.setPreserveAspect(true);
-            eng::Image& strap = Picture(Ui(w, "targetImage", frame.object(), {420, 570}).object(), nullptr,
-                                        Alpha(palette::kWhite, 0));
-            strap.setPreserveAspect(true);
+        // The photo: the strap frame is taller, so a dangling strap fits.
+        eng::RectTransform& frame = Ui(w, "photoFrame", p, {440, 590}, {0, 55});
+        Picture(frame.object(), nullptr, palette::kWhite);
+        eng::Image& noStrap = Picture(Ui(w, "targetImageNoStrap", frame.object(), {400, 533}).object(), nullptr,
+                                      Alpha(palette::kWhite, 0));
+        noStrap.setPreserveAspect(true);
+        eng::Image& strap =
+            Picture(Ui(w, "targetImage", frame.object(), {420, 570}).object(), nullptr, Alpha(palette::kWhite, 0));
+        strap.setPreserveAspect(true);
 
-            eng::Text& earn = CoinAmount(w, p, "txtCoinEarn", r, {0, -265}, 60, palette::kInk);
+        eng::Text& earn = CoinAmount(w, p, "txtCoinEarn", r, {0, -265}, 60, palette::kInk);
 
-            eng::Button& claim = LabelledButton(w, p, "btnClaim", FindUi(r, "button_yellow"), "", {440, 116},
-                                                {0, -368}, 40);
-            Picture(Ui(w, "claimAdBadge", claim.object(), {70, 48}, {-160, 0}).object(), FindUi(r, "badge_ads"));
-            eng::Text& earnX2 = CoinAmount(w, claim.object(), "txtCoinEarnX2", r, {20, 0}, 50, palette::kWhite);
-            eng::Button& close = LabelledButton(w, p, "btnClose", FindUi(r, "button_blue"), "No, thanks", {300, 92},
-                                                {0, -472}, 36);
+        eng::Button& claim =
+            LabelledButton(w, p, "btnClaim", FindUi(r, "button_yellow"), "", {440, 116}, {0, -368}, 40);
+        Picture(Ui(w, "claimAdBadge", claim.object(), {70, 48}, {-160, 0}).object(), FindUi(r, "badge_ads"));
+        eng::Text& earnX2 = CoinAmount(w, claim.object(), "txtCoinEarnX2", r, {20, 0}, 50, palette::kWhite);
+        eng::Button& close =
+            LabelledButton(w, p, "btnClose", FindUi(r, "button_blue"), "No, thanks", {300, 92}, {0, -472}, 36);
 
-            eng::RectTransform& toastBox = Ui(w, "toast", canvasObject, {560, 96}, {0, -420});
-            Picture(toastBox.object(), FindUi(r, "panel_item"));
-            eng::Text& toastText = Label(w, toastBox.object(), "toastText", "", 38, palette::kInk, {540, 90});
-            toastBox.object().setActive(false);
-            auto& toast = p.addComponent<ShowToas>();
-            toast.rectToas = &toastBox;
-            toast.txt = &toastText;
+        eng::RectTransform& toastBox = Ui(w, "toast", canvasObject, {560, 96}, {0, -420});
+        Picture(toastBox.object(), FindUi(r, "panel_item"));
+        eng::Text& toastText = Label(w, toastBox.object(), "toastText", "", 38, palette::kInk, {540, 90});
+        toastBox.object().setActive(false);
+        auto& toast = p.addComponent<ShowToas>();
+        toast.rectToas = &toastBox;
+        toast.txt = &toastText;
 
-            UIReciverItem& coins = MakeCoinLayer(canvasObject, counterIcon.object(), kFlyingCoins);
+        UIReciverItem& coins = MakeCoinLayer(canvasObject, counterIcon.object(), kFlyingCoins);
 
-            auto& capture = root.addComponent<CaptureScreenShot>();
-            capture.renderTexture = eng::Texture::create(540, 720);
-            capture.targetImage = &strap;
-            capture.targetImageNoStrap = &noStrap;
+        auto& capture = root.addComponent<CaptureScreenShot>();
+        capture.renderTexture = eng::Texture::create(540, 720);
+        capture.targetImage = &strap;
+        capture.targetImageNoStrap = &noStrap;
 
-            UIResult& dialog = root.addComponent<UIResult>();
-            dialog.Cancelable = false;
-            dialog.ObjAnim = &p;
-            dialog.playerCoinController = &counter;
-            dialog.btnClaim = &claim;
-            dialog.btnClose = &close;
-            dialog.uIReciverItem = &coins;
-            dialog._coinNormal = &earn.object();
-            dialog._coinX2 = &claim.object();
-            dialog._coinEarn = &earn;
-            dialog._coinEarnX2 = &earnX2;
-            dialog.toast = &toast;
-          }};
+        UIResult& dialog = root.addComponent<UIResult>();
+        dialog.Cancelable = false;
+        dialog.ObjAnim = &p;
+        dialog.playerCoinController = &counter;
+        dialog.btnClaim = &claim;
+        dialog.btnClose = &close;
+        dialog.uIReciverItem = &coins;
+        dialog._coinNormal = &earn.object();
+        dialog._coinX2 = &claim.object();
+        dialog._coinEarn = &earn;
+        dialog._coinEarnX2 = &earnX2;
+        dialog.toast = &toast;
+      }};
 }
 
 }  // namespace cc

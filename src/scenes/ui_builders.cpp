@@ -55,7 +55,8 @@ eng::Text& Label(eng::World& w, eng::SceneObject& parent, const std::string& nam
 }
 
 eng::Button& LabelledButton(eng::World& w, eng::SceneObject& parent, const std::string& name, SpritePtr sprite,
-                            const std::string& caption, eng::Vec2 size, eng::Vec2 at, float fontSize, eng::Vec2 anchor) {
+                            const std::string& caption, eng::Vec2 size, eng::Vec2 at, float fontSize,
+                            eng::Vec2 anchor) {
   eng::RectTransform& rt = Ui(w, name, parent, size, at, anchor);
   Picture(rt.object(), std::move(sprite), eng::Color::white(), true);
   eng::Button& b = rt.object().addComponent<eng::Button>();

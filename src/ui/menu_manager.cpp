@@ -161,8 +161,8 @@ void MenuManager::OpenDialog(Dialog<>& instance) {
 void MenuManager::CloseDialog(Dialog<>* instance) {
   Prune();
   if (!instance) return;
-  const auto it = std::find_if(dialogs_.begin(), dialogs_.end(),
-                               [&](const eng::Ref<Dialog<>>& d) { return d.sameAs(instance); });
+  const auto it =
+      std::find_if(dialogs_.begin(), dialogs_.end(), [&](const eng::Ref<Dialog<>>& d) { return d.sameAs(instance); });
   if (it == dialogs_.end()) return;
   dialogs_.erase(it);
   if (instance->DestroyWhenClosed)

@@ -104,8 +104,7 @@ class RegisteredScreen : public Base {
  private:
   void onCreate() final {
     T* self = static_cast<T*>(this);
-    if (T* older = Instance(); older && older != self)
-      static_cast<RegisteredScreen*>(older)->registered_ = false;
+    if (T* older = Instance(); older && older != self) static_cast<RegisteredScreen*>(older)->registered_ = false;
     this->world().instances().template set<T>(self);
     registered_ = true;
     onInstanceCreate();

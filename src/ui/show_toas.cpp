@@ -43,20 +43,18 @@ void ShowToas::RunActionToas() {
   tween = tweens->scale(toast, 1.0f, kSeconds).ease(eng::Ease::InOutBack);
   const eng::Ref<eng::RectTransform> moved(rect);
   const eng::Ref<ShowToas> self(this);
-  tween1 = tweens->valueBetween<eng::Vec2>(rect, below, pointBegin, kSeconds,
-                                           [moved](eng::Vec2 p) {
-                                             if (moved) moved->setAnchoredPosition(p);
-                                           })
+  tween1 = tweens
+               ->valueBetween<eng::Vec2>(rect, below, pointBegin, kSeconds,
+                                         [moved](eng::Vec2 p) {
+                                           if (moved) moved->setAnchoredPosition(p);
+                                         })
                .ease(eng::Ease::InOutQuad)
                .onComplete([tweens, self, moved] {
                  if (!self) return;
                  // Owned by this component, not by the toast, so a restart does not cancel it.
-                 tweens->sequence()
-                     .appendInterval(kSeconds)
-                     .bindTo(*self)
-                     .onComplete([moved] {
-                       if (moved) moved->object().setActive(false);
-                     });
+                 tweens->sequence().appendInterval(kSeconds).bindTo(*self).onComplete([moved] {
+                   if (moved) moved->object().setActive(false);
+                 });
                });
 }
 

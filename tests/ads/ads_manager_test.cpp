@@ -15,15 +15,15 @@
 #include "ads/ads_manager.h"
 #include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_log_handle.h"
-#include "support/temp_folder.h"
-#include "platform/sandbox/sandbox_analytics.h"
-#include "platform/sandbox/sandbox_attribution.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/sandbox/sandbox_analytics.h"
+#include "platform/sandbox/sandbox_attribution.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "support/ads_rig.h"
+#include "support/temp_folder.h"
 
 namespace cc {
 namespace {
@@ -168,7 +168,8 @@ TEST_F(Facade, AfterAnAbandonedRewardTheNextRequestWorksAndADoubledRewardReaches
   eng::SandboxAdConfig watched = o.network;
   watched.rewarded.closeEarly = false;
   eng::SandboxAdNetwork::Install(w, watched, 8);
-  ads.ShowRewardBasedVideo([&](bool r) { heard.push_back(r ? "second paid" : "second refused"); }, AdPlacements::OnX2Coin);
+  ads.ShowRewardBasedVideo([&](bool r) { heard.push_back(r ? "second paid" : "second refused"); },
+                           AdPlacements::OnX2Coin);
   advance(3);
   ads.ExecuteRewardVideoCallback(true);  // reported twice
   advance(1);
@@ -267,9 +268,9 @@ TEST_F(Facade, AWaterfallWalksToTheNextIdOnAFailedLoadAndStopsAtItsEnd) {
     std::vector<int> attempts;
     bool loaded;
   };
-  for (const Case& c : {Case{"third fills", {"a", "b", "c"}, {0, 0, 1}, {1, 1, 1}, true},
-                        Case{"both fail", {"a", "b"}, {0, 0}, {1, 1}, false},
-                        Case{"first fills", {"a", "b"}, {1, 1}, {1, 0}, true}}) {
+  for (const Case& c :
+       {Case{"third fills", {"a", "b", "c"}, {0, 0, 1}, {1, 1, 1}, true},
+        Case{"both fail", {"a", "b"}, {0, 0}, {1, 1}, false}, Case{"first fills", {"a", "b"}, {1, 1}, {1, 0}, true}}) {
     SCOPED_TRACE(c.name);
     eng::World world;
     eng::installEngine(world);
@@ -373,7 +374,8 @@ TEST_F(Facade, APaidEventReportsItsRevenueToAttributionAndAnalytics) {
   bool valued = false;
   for (const eng::SandboxAnalyticsEvent& e : analytics->events())
     if (e.name == "inter_game_admob_revenue")
-      valued = std::get<double>(e.parameters.at(0).value) == 1.5 && std::get<std::string>(e.parameters.at(1).value) == "EUR";
+      valued =
+          std::get<double>(e.parameters.at(0).value) == 1.5 && std::get<std::string>(e.parameters.at(1).value) == "EUR";
   EXPECT_TRUE(valued);
 }
 
@@ -429,8 +431,9 @@ TEST_F(Facade, BannerPlacementFollowsTheScreenInPoints) {
     IntVec2 offset;
     int x, y;
   };
-  for (const Case& c : {Case{RectanglePosition::Bottom, {0, 0}, 42, 604}, Case{RectanglePosition::Left, {10, 20}, 10, 282},
-                        Case{RectanglePosition::Top, {5, 7}, 47, 7}, Case{RectanglePosition::Right, {0, 0}, 84, 302}}) {
+  for (const Case& c :
+       {Case{RectanglePosition::Bottom, {0, 0}, 42, 604}, Case{RectanglePosition::Left, {10, 20}, 10, 282},
+        Case{RectanglePosition::Top, {5, 7}, 47, 7}, Case{RectanglePosition::Right, {0, 0}, 84, 302}}) {
     SCOPED_TRACE(NameOf(c.pos));
     const AdHelper::Placement p = AdHelper::Place(844, 703, c.pos, c.offset, 0, 0, 1080, 2400);
     EXPECT_FALSE(p.anchoredSet);

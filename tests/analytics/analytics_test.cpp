@@ -11,13 +11,13 @@
 #include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_handle.h"
 #include "analytics/firebase_log_handle.h"
-#include "support/temp_folder.h"
 #include "platform/core/log.h"
 #include "platform/core/runner.h"
 #include "platform/engine/engine.h"
 #include "platform/sandbox/sandbox_analytics.h"
 #include "platform/sandbox/sandbox_attribution.h"
 #include "platform/sandbox/sandbox_remote_config.h"
+#include "support/temp_folder.h"
 
 namespace cc {
 namespace {
@@ -58,7 +58,8 @@ struct Events : ::testing::Test {
     std::vector<std::string> out;
     for (const eng::SandboxAnalyticsEvent& e : service->events()) {
       std::string line = e.name;
-      const bool common = e.parameters.size() >= 3 && e.parameters[e.parameters.size() - 3].name == "deviceUniqueIdentifier";
+      const bool common =
+          e.parameters.size() >= 3 && e.parameters[e.parameters.size() - 3].name == "deviceUniqueIdentifier";
       const size_t own = common ? e.parameters.size() - 3 : e.parameters.size();
       for (size_t i = 0; i < own; ++i) line += " " + e.parameters[i].name + "=" + Text(e.parameters[i]);
       out.push_back(line);
@@ -148,9 +149,18 @@ TEST_F(Events, StepEventsGoOutOnTheFirstFiveDaysWithTheirTimeBucket) {
     std::vector<std::string> events;
   };
   const Case cases[] = {
-      {1, 0.0f, {"day_1_stage_SinglePhone_modeColor Spray step=\"step_2/4/blurr/1\"", "day_1_stage_SinglePhone mode=\"Color Spray\""}},
-      {5, 12.5f, {"day_5_stage_SinglePhone_modeColor Spray step=\"step_2/4/blurr/3\"", "day_5_stage_SinglePhone mode=\"Color Spray\""}},
-      {3, 4.9f, {"day_3_stage_SinglePhone_modeColor Spray step=\"step_2/4/blurr/1\"", "day_3_stage_SinglePhone mode=\"Color Spray\""}},
+      {1,
+       0.0f,
+       {"day_1_stage_SinglePhone_modeColor Spray step=\"step_2/4/blurr/1\"",
+        "day_1_stage_SinglePhone mode=\"Color Spray\""}},
+      {5,
+       12.5f,
+       {"day_5_stage_SinglePhone_modeColor Spray step=\"step_2/4/blurr/3\"",
+        "day_5_stage_SinglePhone mode=\"Color Spray\""}},
+      {3,
+       4.9f,
+       {"day_3_stage_SinglePhone_modeColor Spray step=\"step_2/4/blurr/1\"",
+        "day_3_stage_SinglePhone mode=\"Color Spray\""}},
       {6, 5.0f, {}},
   };
   for (const Case& c : cases) {
@@ -232,9 +242,10 @@ TEST_F(Remote, AFailedThrottledOrUnansweredFetchKeepsTheDefaults) {
     eng::SandboxFetchOutcome outcome;
     const char* line;
   };
-  for (const Case& c : {Case{"throttled", eng::SandboxFetchOutcome::Throttled, "[Firebase Remote] Fetch throttled until "},
-                        Case{"error", eng::SandboxFetchOutcome::Error, "[Firebase Remote] Fetch failed for unknown reason"},
-                        Case{"time-out", eng::SandboxFetchOutcome::Timeout, nullptr}}) {
+  for (const Case& c :
+       {Case{"throttled", eng::SandboxFetchOutcome::Throttled, "[Firebase Remote] Fetch throttled until "},
+        Case{"error", eng::SandboxFetchOutcome::Error, "[Firebase Remote] Fetch failed for unknown reason"},
+        Case{"time-out", eng::SandboxFetchOutcome::Timeout, nullptr}}) {
     SCOPED_TRACE(c.name);
     eng::World world;
     eng::installEngine(world);
@@ -259,8 +270,8 @@ TEST_F(Remote, WithoutTheServiceOrItsDependenciesAnalyticsStaysOffAndEverySwitch
   eng::SandboxRemoteSettings missing;
   missing.dependencies = eng::DependencyStatus::UnavailableMissing;
   missing.values = {{"UseInter", false}};
-  for (const std::optional<eng::SandboxRemoteSettings>& s : {std::optional<eng::SandboxRemoteSettings>{},
-                                                              std::optional<eng::SandboxRemoteSettings>{missing}}) {
+  for (const std::optional<eng::SandboxRemoteSettings>& s :
+       {std::optional<eng::SandboxRemoteSettings>{}, std::optional<eng::SandboxRemoteSettings>{missing}}) {
     eng::World world;
     eng::installEngine(world);
     FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialing;

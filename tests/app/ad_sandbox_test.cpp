@@ -87,9 +87,16 @@ TEST(AdSandboxSettings, AFaultNamesTheFileAndTheKeyOnOneLineWithTheExitCodeOfWho
   const Case cases[] = {
       {"no such file", nullptr, "", kExitUsage, {"--ads-config ", "missing.json: no such file"}},
       {"not JSON", nullptr, "{ \"rewarded\": ", kExitUsage, {"mine.json: not valid JSON"}},
-      {"a value out of range", nullptr, R"({"rewarded": {"fill": "high"}})", kExitUsage, {"mine.json: ", "rewarded.fill"}},
+      {"a value out of range",
+       nullptr,
+       R"({"rewarded": {"fill": "high"}})",
+       kExitUsage,
+       {"mine.json: ", "rewarded.fill"}},
       {"two faults", nullptr, R"({"bogus": 1, "threads": 0})", kExitUsage, {"mine.json: ", "bogus", "threads"}},
-      {"the data folder's file", R"({"interstitial": {"fill": 2}})", R"({})", kExitRuntimeError,
+      {"the data folder's file",
+       R"({"interstitial": {"fill": 2}})",
+       R"({})",
+       kExitRuntimeError,
        {"sandbox-ads.json: ", "interstitial.fill"}},
   };
   for (const Case& c : cases) {

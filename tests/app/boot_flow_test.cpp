@@ -29,7 +29,8 @@ struct BootFlow : ::testing::Test {
     // Full-screen ads stay up until someone presses their close button, as in a run.
     for (eng::AdFormat f : {eng::AdFormat::Interstitial, eng::AdFormat::Rewarded, eng::AdFormat::AppOpen})
       b.adNetwork.format(f).autoClose = false;
-    b.w.registerScene(cc::kGameScene, [](eng::World& w, eng::Scene&) { w.createObject("Play").addComponent<FirstStep>(); });
+    b.w.registerScene(cc::kGameScene,
+                      [](eng::World& w, eng::Scene&) { w.createObject("Play").addComponent<FirstStep>(); });
   }
   // Plays until the player stops; the screens it acted on, in order, once each.
   std::vector<std::string> play(ScriptedPlayer& p, Moments& moments, double seconds) {

@@ -104,19 +104,47 @@ TEST_F(CasecraftCommand, ASandboxSettingsFileThatCannotBeUsedStopsTheRunNamingTh
       {"missing", "--ads-config '" + d + "/none.json'", "", "", 2, {"--ads-config ", "none.json: no such file"}},
       {"not JSON", "--ads-config '" + d + "/not-json.json'", "", "", 2, {"not-json.json: not valid JSON"}},
       {"a bad value", "--ads-config '" + d + "/bad-key.json'", "", "", 2, {"bad-key.json: ", "rewarded.fill"}},
-      {"the data folder's", "--ads-config '" + d + "/good.json'", "sandbox-ads.json", R"({"threads": 0})", 1,
+      {"the data folder's",
+       "--ads-config '" + d + "/good.json'",
+       "sandbox-ads.json",
+       R"({"threads": 0})",
+       1,
        {"sandbox-ads.json: ", "threads"}},
-      {"remote config: missing", "--remote-config '" + d + "/none.json'", "", "", 2,
+      {"remote config: missing",
+       "--remote-config '" + d + "/none.json'",
+       "",
+       "",
+       2,
        {"--remote-config ", "none.json: no such file"}},
-      {"remote config: not JSON", "--remote-config '" + d + "/not-json.json'", "", "", 2,
+      {"remote config: not JSON",
+       "--remote-config '" + d + "/not-json.json'",
+       "",
+       "",
+       2,
        {"--remote-config ", "not-json.json: not valid JSON"}},
-      {"remote config: a bad value", "--remote-config '" + d + "/remote-bad-key.json'", "", "", 2,
+      {"remote config: a bad value",
+       "--remote-config '" + d + "/remote-bad-key.json'",
+       "",
+       "",
+       2,
        {"--remote-config ", "remote-bad-key.json: ", "fetch"}},
-      {"remote config: the data folder's is not JSON", "--remote-config '" + d + "/remote.json'",
-       "sandbox-remote.json", "{ \"values\": ", 1, {"remote-config", "sandbox-remote.json: not valid JSON"}},
-      {"attribution: a bad value", "--attribution-config '" + d + "/bad-key.json'", "", "", 2,
+      {"remote config: the data folder's is not JSON",
+       "--remote-config '" + d + "/remote.json'",
+       "sandbox-remote.json",
+       "{ \"values\": ",
+       1,
+       {"remote-config", "sandbox-remote.json: not valid JSON"}},
+      {"attribution: a bad value",
+       "--attribution-config '" + d + "/bad-key.json'",
+       "",
+       "",
+       2,
        {"--attribution-config ", "bad-key.json: ", "rewarded"}},
-      {"attribution: the data folder's", "", "sandbox-attribution.json", R"({"conversionSeconds": "soon"})", 1,
+      {"attribution: the data folder's",
+       "",
+       "sandbox-attribution.json",
+       R"({"conversionSeconds": "soon"})",
+       1,
        {"attribution", "sandbox-attribution.json: ", "conversionSeconds"}},
   };
   for (const Case& c : cases) {
@@ -144,9 +172,9 @@ TEST_F(CasecraftCommand, AHeadlessRunPrintsItsSummaryWithEveryField) {
   ASSERT_EQ(r.code, 0) << r.err;
   const auto j = summary(r);
   ASSERT_TRUE(j.is_object()) << r.out;
-  for (const char* f : {"ok", "exit_reason", "scene", "days", "plays", "cases", "passes", "painted", "day", "coins",
-                        "seed", "sim_seconds", "frames", "photos", "ads_shown", "ads_rewarded", "ads_closed",
-                        "saves_failed", "results"})
+  for (const char* f :
+       {"ok", "exit_reason", "scene", "days", "plays", "cases", "passes", "painted", "day", "coins", "seed",
+        "sim_seconds", "frames", "photos", "ads_shown", "ads_rewarded", "ads_closed", "saves_failed", "results"})
     EXPECT_TRUE(j.contains(f)) << f;
   EXPECT_EQ(j["ads_shown"], nlohmann::json::parse(R"({"interstitial": 0, "rewarded": 0, "app-open": 0})"));
   EXPECT_EQ(j["results"], nlohmann::json::array());
@@ -245,7 +273,8 @@ TEST_F(CasecraftCommand, AFreshStartLogsTheBootInOrderAndReachesTheDaysPlay) {
   EXPECT_EQ(prefs["SelectMode"], 0) << "the scripted player took the first mode";
   const std::string deviceId = slurp(dir / "data" / "device-id");
   EXPECT_EQ(deviceId.size(), 32u);
-  EXPECT_EQ(deviceId.find_first_not_of("0123456789abcdef"), std::string::npos) << "the install's id, made at its first start";
+  EXPECT_EQ(deviceId.find_first_not_of("0123456789abcdef"), std::string::npos)
+      << "the install's id, made at its first start";
 
   // The next launch asks the other question, on the same install.
   r = run("--headless --autoplay-days 0");
@@ -354,10 +383,10 @@ TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAPhotoOfTheCas
                        (dir / "fills.json").string() + ", seed "),
             std::string::npos)
       << "the layers used are logged";
-  EXPECT_NE(r.err.find("service sandboxes: remote config from built-in defaults + " + (dir / "no-inter.json").string() +
-                       "; attribution from built-in defaults; analytics to " +
-                       (dir / "data" / "analytics.jsonl").string()),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("service sandboxes: remote config from built-in defaults + " + (dir / "no-inter.json").string() +
+                 "; attribution from built-in defaults; analytics to " + (dir / "data" / "analytics.jsonl").string()),
+      std::string::npos)
       << r.err;
   const auto s = summary(r);
   EXPECT_EQ(s["scene"], "HomeScene");

@@ -20,9 +20,15 @@ TEST(DataFolder, TheTemporaryNamesOfAnAtomicWrite) {
     bool temp;
   };
   const Case cases[] = {
-      {".save.json.tmp-a1B2c3", true}, {".prefs.json.tmp-XXXXXX", true}, {".x.tmp-123456", true},
-      {"save.json", false},            {"save.json.tmp-a1B2c3", false},  {".save.json.tmp-abc", false},
-      {".save.json.tmp-a1B2c3d", false}, {".tmp-a1B2c3", false},         {".save.json", false},
+      {".save.json.tmp-a1B2c3", true},
+      {".prefs.json.tmp-XXXXXX", true},
+      {".x.tmp-123456", true},
+      {"save.json", false},
+      {"save.json.tmp-a1B2c3", false},
+      {".save.json.tmp-abc", false},
+      {".save.json.tmp-a1B2c3d", false},
+      {".tmp-a1B2c3", false},
+      {".save.json", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isAtomicWriteTempName(c.name), c.temp) << c.name;
 }

@@ -71,8 +71,10 @@ TEST_P(PlayedDays, EndAtHomeWithTheRecordTheDayRulesGiveForWhatTheAdsPaid) {
   }
   EXPECT_EQ(passes, s["passes"]);
   EXPECT_EQ(paid, s["ads_rewarded"]) << "one claim for each reward the sandbox paid";
-  if (noAds) EXPECT_EQ(paid, 0);
-  else EXPECT_GT(paid, 0);
+  if (noAds)
+    EXPECT_EQ(paid, 0);
+  else
+    EXPECT_GT(paid, 0);
 
   const auto saved = nlohmann::json::parse(slurp(dir / "data" / "save.json"), nullptr, false)["Phone_DIY_Data"];
   EXPECT_EQ(saved["dayNumber"], d.dayAfter);

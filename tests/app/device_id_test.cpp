@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/device_id.h"
-#include "support/temp_folder.h"
 #include "platform/core/log.h"
+#include "support/temp_folder.h"
 
 namespace app {
 namespace {

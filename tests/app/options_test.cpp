@@ -51,7 +51,10 @@ TEST(CommandOptions, TheSandboxOptions) {
       {{"--remote-config", "remote.json"}, std::nullopt, false, "remote.json"},
       {{"--attribution-config", "from.json"}, std::nullopt, false, std::nullopt, "from.json"},
       {{"--remote-config", "r.json", "--ads-config", "a.json", "--attribution-config", "f.json", "--no-ads"},
-       "a.json", true, "r.json", "f.json"},
+       "a.json",
+       true,
+       "r.json",
+       "f.json"},
       {{"--remote-config", "first.json", "--remote-config", "second.json"}, std::nullopt, false, "second.json"},
   };
   for (const Case& c : cases) {

@@ -10,12 +10,12 @@
 
 #include "app/run.h"
 #include "app/services_sandbox.h"
-#include "support/temp_folder.h"
 #include "platform/core/log.h"
 #include "platform/sandbox/sandbox_analytics.h"
 #include "platform/services/analytics.h"
 #include "platform/services/attribution.h"
 #include "platform/services/remote_config.h"
+#include "support/temp_folder.h"
 
 namespace app {
 namespace {
@@ -88,18 +88,48 @@ TEST(ServicesSandboxSettings, AFaultNamesTheFileAndTheKeyOnOneLineWithTheExitCod
   };
   const Case cases[] = {
       {"no such file", nullptr, "", nullptr, nullptr, kExitUsage, {"--remote-config ", "missing.json: no such file"}},
-      {"not JSON", nullptr, "{ \"values\": ", nullptr, nullptr, kExitUsage, {"--remote-config ", "remote.json: not valid JSON"}},
+      {"not JSON",
+       nullptr,
+       "{ \"values\": ",
+       nullptr,
+       nullptr,
+       kExitUsage,
+       {"--remote-config ", "remote.json: not valid JSON"}},
       {"an unknown key", nullptr, R"({"valuez": {}})", nullptr, nullptr, kExitUsage, {"remote.json: ", "valuez"}},
-      {"a value the server cannot hold", nullptr, R"({"values": {"UseInter": [1]}})", nullptr, nullptr, kExitUsage,
+      {"a value the server cannot hold",
+       nullptr,
+       R"({"values": {"UseInter": [1]}})",
+       nullptr,
+       nullptr,
+       kExitUsage,
        {"remote.json: ", "UseInter"}},
-      {"a fetch outcome there is not", nullptr, R"({"fetch": "sometimes"})", nullptr, nullptr, kExitUsage,
+      {"a fetch outcome there is not",
+       nullptr,
+       R"({"fetch": "sometimes"})",
+       nullptr,
+       nullptr,
+       kExitUsage,
        {"remote.json: ", "fetch"}},
-      {"the data folder's remote file", "not json", R"({})", nullptr, nullptr, kExitRuntimeError,
+      {"the data folder's remote file",
+       "not json",
+       R"({})",
+       nullptr,
+       nullptr,
+       kExitRuntimeError,
        {"the remote-config sandbox's settings cannot be used: ", "sandbox-remote.json: not valid JSON"}},
-      {"the data folder's attribution file", nullptr, nullptr, R"({"conversionSeconds": -1})", nullptr,
-       kExitRuntimeError, {"the attribution sandbox's settings cannot be used: ", "sandbox-attribution.json: ",
-                           "conversionSeconds"}},
-      {"the command line's attribution file", nullptr, nullptr, R"({})", R"({"status": 3})", kExitUsage,
+      {"the data folder's attribution file",
+       nullptr,
+       nullptr,
+       R"({"conversionSeconds": -1})",
+       nullptr,
+       kExitRuntimeError,
+       {"the attribution sandbox's settings cannot be used: ", "sandbox-attribution.json: ", "conversionSeconds"}},
+      {"the command line's attribution file",
+       nullptr,
+       nullptr,
+       R"({})",
+       R"({"status": 3})",
+       kExitUsage,
        {"--attribution-config ", "from.json: ", "status"}},
   };
   for (const Case& c : cases) {
@@ -107,7 +137,8 @@ TEST(ServicesSandboxSettings, AFaultNamesTheFileAndTheKeyOnOneLineWithTheExitCod
     TempFolder t;
     Options o;
     if (c.remoteData) WriteFile(t, "sandbox-remote.json", c.remoteData);
-    if (c.remoteCmd) o.remoteConfig = *c.remoteCmd ? WriteFile(t, "remote.json", c.remoteCmd) : (t.path / "missing.json").string();
+    if (c.remoteCmd)
+      o.remoteConfig = *c.remoteCmd ? WriteFile(t, "remote.json", c.remoteCmd) : (t.path / "missing.json").string();
     if (c.attributionData) WriteFile(t, "sandbox-attribution.json", c.attributionData);
     if (c.attributionCmd) o.attributionConfig = WriteFile(t, "from.json", c.attributionCmd);
     const ServicesSandboxSettings s = loadServicesSandboxSettings(o, t.path);
@@ -136,8 +167,9 @@ TEST(ServicesSandbox, TheInstallPutsTheThreeServicesInTheWorldAndLogsItsLayersAn
   ASSERT_EQ(log.lines().size(), 1u) << "one line";
   const std::string line = log.lines()[0].text;
   EXPECT_EQ(line, "service sandboxes: remote config from built-in defaults + " + *o.remoteConfig +
-                      "; attribution from built-in defaults; analytics to " + (t.path / eng::kSandboxAnalyticsFileName).string() +
-                      ", ad revenue to " + (t.path / eng::kSandboxRevenueFileName).string());
+                      "; attribution from built-in defaults; analytics to " +
+                      (t.path / eng::kSandboxAnalyticsFileName).string() + ", ad revenue to " +
+                      (t.path / eng::kSandboxRevenueFileName).string());
 
   // The analytics go to the data folder.
   analytics->logEvent("day_all_start", {{"day_number", int64_t{1}}});

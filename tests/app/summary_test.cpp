@@ -18,12 +18,8 @@ TEST(RunSummary, AFailedSaveMakesAGoodRunARuntimeError) {
     int exit;
   };
   const Case cases[] = {
-      {kExitDone, 0, kExitDone},
-      {kExitDone, 1, kExitRuntimeError},
-      {kExitDone, 7, kExitRuntimeError},
-      {kExitStuck, 0, kExitStuck},
-      {kExitStuck, 2, kExitStuck},
-      {kExitRuntimeError, 3, kExitRuntimeError},
+      {kExitDone, 0, kExitDone},   {kExitDone, 1, kExitRuntimeError}, {kExitDone, 7, kExitRuntimeError},
+      {kExitStuck, 0, kExitStuck}, {kExitStuck, 2, kExitStuck},       {kExitRuntimeError, 3, kExitRuntimeError},
   };
   for (const Case& c : cases)
     EXPECT_EQ(exitCodeWithSaves(c.code, c.savesFailed), c.exit) << c.code << " with " << c.savesFailed << " failed";

@@ -7,7 +7,6 @@
 #include "audio/audio.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
-#include "support/temp_folder.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/runner.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/picking.h"
+#include "support/temp_folder.h"
 
 namespace cc {
 namespace {

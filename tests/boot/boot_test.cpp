@@ -8,9 +8,9 @@
 
 #include "ads/game_native_handle.h"
 #include "ads/ump.h"
-#include "foundation/data_manager.h"
 #include "boot/boot_world.h"
 #include "boot/splash_helper.h"
+#include "foundation/data_manager.h"
 #include "platform/core/log.h"
 
 namespace cc::test {

@@ -13,7 +13,9 @@ namespace {
 
 int Stored(const char* key) { return GameStorage::GetPref(key, -99); }
 
-bool Interactable(BootWorld& b, const std::string& name) { return b.object(name).getComponent<eng::Button>()->interactable(); }
+bool Interactable(BootWorld& b, const std::string& name) {
+  return b.object(name).getComponent<eng::Button>()->interactable();
+}
 
 TEST(ModePopup, CountsDownFromTenThenClosesUnansweredAndIsDueAgain) {
   BootWorld b;
@@ -63,7 +65,9 @@ TEST(ModePopup, AChoiceIsStoredAndTheSceneMovesOnFiveSecondsLater) {
     b.tap("ModeChoice2");
     SplashMode& popup = *b.find<SplashMode>();
     for (size_t i = 0; i < popup.itemList.size(); ++i)
-      EXPECT_EQ(b.object("ModeChoice" + std::to_string(i)).findChild("ModeChoice" + std::to_string(i) + "Selected")->activeSelf(),
+      EXPECT_EQ(b.object("ModeChoice" + std::to_string(i))
+                    .findChild("ModeChoice" + std::to_string(i) + "Selected")
+                    ->activeSelf(),
                 i == 2);
     EXPECT_TRUE(Interactable(b, "ModeClose"));
     EXPECT_FALSE(popup.skipTitle->object().activeSelf());

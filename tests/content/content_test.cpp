@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/paint/decal.h"
-#include "platform/paint/paintable.h"
 #include "content/content.h"
 #include "content/meshes.h"
 #include "content/templates.h"
 #include "content/textures.h"
 #include "foundation/catalogue_files.h"
+#include "platform/paint/decal.h"
+#include "platform/paint/paintable.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/animator.h"
@@ -53,7 +53,8 @@ void ExpectDrawn(const eng::Texture& t, const std::string& what) {
   int opaque = 0;
   for (eng::Rgba8 p : t.texels()) {
     opaque += p.a > 128;
-    colours.insert(static_cast<uint32_t>(p.r) << 24 | static_cast<uint32_t>(p.g) << 16 | static_cast<uint32_t>(p.b) << 8 | p.a);
+    colours.insert(static_cast<uint32_t>(p.r) << 24 | static_cast<uint32_t>(p.g) << 16 |
+                   static_cast<uint32_t>(p.b) << 8 | p.a);
   }
   EXPECT_GT(opaque, static_cast<int>(t.texels().size()) / 25) << what;
   EXPECT_GT(colours.size(), 3u) << what;
@@ -84,8 +85,10 @@ TEST_F(ShippedContent, EveryNameTheCatalogueUsesResolves) {
   for (const auto& e : c.dailyRewardData.listDailyRewards) icons.push_back(e.thumb);
   for (const auto& e : c.colorData.listColors) materials.push_back(e.material);
   for (const auto& e : c.penVRColorData.listColors) materials.push_back(e.material);
-  for (const auto& e : c.slimeData.listColors) materials.insert(materials.end(), {e.material, e.colorMaterial}), textures.push_back(e.slime);
-  for (const auto& e : c.acrylicData.listAcrylics) materials.insert(materials.end(), {e.material, e.colorMaterial}), textures.push_back(e.slime);
+  for (const auto& e : c.slimeData.listColors)
+    materials.insert(materials.end(), {e.material, e.colorMaterial}), textures.push_back(e.slime);
+  for (const auto& e : c.acrylicData.listAcrylics)
+    materials.insert(materials.end(), {e.material, e.colorMaterial}), textures.push_back(e.slime);
   for (const auto& e : c.gliterColorData.listGlitterColors) materials.push_back(e.material);
   for (const auto& e : c.stickerData.listStickers) materials.push_back(e.material), textures.push_back(e.sticker);
   for (const auto& e : c.tableData.listTables) materials.push_back(e.material);
@@ -121,10 +124,12 @@ TEST_F(ShippedContent, MaterialsCarryTheirItemsLook) {
   const cc::Catalogue& c = Shipped();
   const eng::Resources& r = world_->resources();
   // Each spray band is tinted the spray colour; each sticker material carries its picture.
-  for (const auto& e : c.colorData.listColors) EXPECT_EQ(cc::FindMaterial(r, e.material)->mainColor(), e.color) << e.material;
+  for (const auto& e : c.colorData.listColors)
+    EXPECT_EQ(cc::FindMaterial(r, e.material)->mainColor(), e.color) << e.material;
   for (const auto& e : c.stickerData.listStickers)
     EXPECT_EQ(cc::FindMaterial(r, e.material)->mainTexture(), cc::FindTexture(r, e.sticker)) << e.material;
-  for (const auto& e : c.tableData.listTables) EXPECT_TRUE(cc::FindMaterial(r, e.material)->mainTexture()) << e.material;
+  for (const auto& e : c.tableData.listTables)
+    EXPECT_TRUE(cc::FindMaterial(r, e.material)->mainTexture()) << e.material;
   // Different colours make different icons.
   const auto a = cc::FindIcon(r, c.colorData.listColors[0].icon)->texture;
   const auto b = cc::FindIcon(r, c.colorData.listColors[5].icon)->texture;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/assets/assets.h"
 #include "platform/audio/clip.h"
@@ -31,10 +31,17 @@ struct Expected {
   bool loops;
 };
 const std::map<std::string, Expected> kSounds = {
-    {"TouchingButton", {0.02, 0.1, false}}, {"FinishStep", {0.2, 0.8, false}}, {"coin", {0.05, 0.3, false}},
-    {"Win", {0.6, 2.0, false}},             {"popit", {0.03, 0.15, false}},    {"ShowPhone", {0.3, 0.8, false}},
-    {"TakePhone", {0.15, 0.5, false}},      {"Spray", {0.5, 2.0, true}},       {"dry", {0.5, 2.0, true}},
-    {"wetCotton", {0.5, 2.0, true}},        {"Home", {15.0, 45.0, true}},
+    {"TouchingButton", {0.02, 0.1, false}},
+    {"FinishStep", {0.2, 0.8, false}},
+    {"coin", {0.05, 0.3, false}},
+    {"Win", {0.6, 2.0, false}},
+    {"popit", {0.03, 0.15, false}},
+    {"ShowPhone", {0.3, 0.8, false}},
+    {"TakePhone", {0.15, 0.5, false}},
+    {"Spray", {0.5, 2.0, true}},
+    {"dry", {0.5, 2.0, true}},
+    {"wetCotton", {0.5, 2.0, true}},
+    {"Home", {15.0, 45.0, true}},
 };
 
 TEST(Sounds, TheIndexNamesEveryPlayedKeyAndEachClipDecodesUnderItsKey) {

@@ -10,8 +10,8 @@
 
 #include "foundation/game_storage.h"
 #include "foundation/sc_static.h"
-#include "support/hud_helpers.h"
 #include "platform/core/log.h"
+#include "support/hud_helpers.h"
 
 namespace cc {
 namespace {
@@ -36,8 +36,14 @@ TEST(Panels, EveryPanelListsItsCatalogueEntriesWithTheirIconsAndAdBadges) {
   GameSceneWorld g(GameSceneWorld::Day(1));
   ASSERT_TRUE(g.waitFor("step:0"));
   std::vector<PanelCase> panels = test::ItemPanels();
-  panels.push_back({"phone", &UIInGamePlay::_phoneShop, [](const Catalogue& c) { return c.phoneData.listPhones.size(); },
-                    [](const Catalogue& c, size_t i) { return c.phoneData.listPhones.at(i).icon; }, {}, "", {}, {}});
+  panels.push_back({"phone",
+                    &UIInGamePlay::_phoneShop,
+                    [](const Catalogue& c) { return c.phoneData.listPhones.size(); },
+                    [](const Catalogue& c, size_t i) { return c.phoneData.listPhones.at(i).icon; },
+                    {},
+                    "",
+                    {},
+                    {}});
   ASSERT_EQ(panels.size(), 11u);
   for (const PanelCase& p : panels) {
     SCOPED_TRACE(p.name);
@@ -267,7 +273,8 @@ TEST(Panels, AnAdPhoneAsksOnceThenStaysUnlockedInTheSavedRecord) {
   g.advance(0.4);
   EXPECT_EQ(PhoneName(g), wanted);
   EXPECT_FALSE(net->presented());
-  EXPECT_EQ(test::AdCallPlacements(log, "reward_video"), (std::vector<std::string>{"SpawPhone", "SpawPhone", "SpawPhone"}));
+  EXPECT_EQ(test::AdCallPlacements(log, "reward_video"),
+            (std::vector<std::string>{"SpawPhone", "SpawPhone", "SpawPhone"}));
   EXPECT_EQ(net->counts(eng::AdFormat::Rewarded).shows, 2);
 }
 

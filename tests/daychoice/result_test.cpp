@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
+#include "daychoice/ui_result.h"
 #include "foundation/data_manager.h"
 #include "foundation/game_storage.h"
 #include "foundation/sc_static.h"
 #include "foundation/scene_names.h"
 #include "gameplay/capture_screen_shot.h"
 #include "gameplay/phone_controller.h"
-#include "daychoice/ui_result.h"
+#include "platform/core/log.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderers.h"
 #include "support/hud_helpers.h"
-#include "platform/core/log.h"
 #include "ui/show_toas.h"
 
 namespace cc::test {

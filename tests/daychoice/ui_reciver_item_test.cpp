@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "daychoice/player_coin_controller.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
-#include "support/temp_folder.h"
 #include "platform/assets/assets.h"
 #include "platform/core/math.h"
-#include "daychoice/player_coin_controller.h"
+#include "support/temp_folder.h"
 #include "support/ui_test_world.h"
 
 namespace cc {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/hud_helpers.h"
 #include "platform/render/particles.h"
+#include "support/hud_helpers.h"
 
 namespace cc {
 namespace {

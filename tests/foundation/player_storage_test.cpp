@@ -63,12 +63,36 @@ TEST_F(PlayerStorage, FirstStartSavesExactlyTheDefaults) {
   const auto ordered = eng::StoredJson::parse(dir.read("save.json"))["Phone_DIY_Data"];
   std::vector<std::string> names;
   for (auto it = ordered.begin(); it != ordered.end(); ++it) names.push_back(it.key());
-  const std::vector<std::string> declared = {
-      "currentDayLogin", "lastLogin", "isCanClaimDailyReward", "canShowDailyReward", "playerCoin", "isPlaySound",
-      "isPlayMusic", "currentMode", "dayNumber", "dayLogin", "currentTableMaterialIndex", "currentDryerIndex",
-      "levelMode3", "isHaptic", "isEffect", "isFlash", "isFirstOpen", "dayComplete", "isChooseDecal",
-      "isChooseKeyChaim", "isChooseCrossTrap", "isShowTwoPhone", "listTableMaterial", "listDryer", "phoneAds",
-      "listDailyDay", "isUnlockSlimeMode", "listMode", "targetModeID", "isSpinning"};
+  const std::vector<std::string> declared = {"currentDayLogin",
+                                             "lastLogin",
+                                             "isCanClaimDailyReward",
+                                             "canShowDailyReward",
+                                             "playerCoin",
+                                             "isPlaySound",
+                                             "isPlayMusic",
+                                             "currentMode",
+                                             "dayNumber",
+                                             "dayLogin",
+                                             "currentTableMaterialIndex",
+                                             "currentDryerIndex",
+                                             "levelMode3",
+                                             "isHaptic",
+                                             "isEffect",
+                                             "isFlash",
+                                             "isFirstOpen",
+                                             "dayComplete",
+                                             "isChooseDecal",
+                                             "isChooseKeyChaim",
+                                             "isChooseCrossTrap",
+                                             "isShowTwoPhone",
+                                             "listTableMaterial",
+                                             "listDryer",
+                                             "phoneAds",
+                                             "listDailyDay",
+                                             "isUnlockSlimeMode",
+                                             "listMode",
+                                             "targetModeID",
+                                             "isSpinning"};
   EXPECT_EQ(names, declared);
 }
 
@@ -153,7 +177,7 @@ TEST_F(PlayerStorage, KeptAsideFilesAreNeverOverwritten) {
 
 struct FieldFault {
   const char* field;
-  const char* stored;             // JSON text; null: the field is left out
+  const char* stored;            // JSON text; null: the field is left out
   const char* loaded = nullptr;  // JSON text of what is loaded; null: the field's default
 };
 

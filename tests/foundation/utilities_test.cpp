@@ -7,8 +7,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "foundation/callback_list.h"
 #include "foundation/helper_manager.h"

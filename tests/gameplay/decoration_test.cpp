@@ -14,9 +14,8 @@
 #include "analytics/firebase_log_handle.h"
 #include "content/content.h"
 #include "content/templates.h"
-#include "support/game_scene_world.h"
-#include "support/hud_helpers.h"
-#include "support/tool_hand.h"
+#include "daychoice/shops.h"
+#include "daychoice/ui_select.h"
 #include "gameplay/circle_shader_controller.h"
 #include "gameplay/color_change.h"
 #include "gameplay/fill_shader_fake.h"
@@ -24,8 +23,6 @@
 #include "gameplay/obj_color.h"
 #include "gameplay/phone_controller.h"
 #include "gameplay/purl_random.h"
-#include "daychoice/shops.h"
-#include "daychoice/ui_select.h"
 #include "platform/core/log.h"
 #include "platform/paint/decal.h"
 #include "platform/paint/gradual_fade.h"
@@ -33,6 +30,9 @@
 #include "platform/render/material.h"
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
+#include "support/game_scene_world.h"
+#include "support/hud_helpers.h"
+#include "support/tool_hand.h"
 
 namespace cc {
 namespace {
@@ -209,7 +209,7 @@ struct BrushCase {
   eng::Ref<ColorChange> GameManager::*stepper;
   std::function<eng::PaintDecal*(GameManager&)> decal;
   std::function<void(GameManager&)> colourStep;  // what the tool asks for while painting
-  int coloursPerStep;  // the spray and slime colour their particles first
+  int coloursPerStep;                            // the spray and slime colour their particles first
 };
 
 void PrintTo(const BrushCase& c, std::ostream* os) { *os << c.name; }
@@ -294,10 +294,10 @@ TEST(ColourSteps, TheSprayPanelsGradientColourStepsTheDecalAndTheParticlesAndAPl
   std::vector<Color> paints;
   for (int k = 0; k < 3; ++k) {
     gm.OnColorChange();
-    EXPECT_TRUE(Near(ParticleColour(gm), walk.evaluate(static_cast<float>(2 * k) / static_cast<float>(steps - 1)),
+    EXPECT_TRUE(
+        Near(ParticleColour(gm), walk.evaluate(static_cast<float>(2 * k) / static_cast<float>(steps - 1)), 1e-4f));
+    EXPECT_TRUE(Near(gm.sprayPaint->color, walk.evaluate(static_cast<float>(2 * k + 1) / static_cast<float>(steps - 1)),
                      1e-4f));
-    EXPECT_TRUE(Near(gm.sprayPaint->color,
-                     walk.evaluate(static_cast<float>(2 * k + 1) / static_cast<float>(steps - 1)), 1e-4f));
     paints.push_back(gm.sprayPaint->color);
   }
   EXPECT_NE(paints[0], paints[2]);
@@ -472,8 +472,8 @@ TEST(Glitter, TheGlitterPanelColoursTheDecalAndParticlesAndItsGradientDrivesTheF
 
   // The glitter material: base, sparkle colour, and the sparkles read back as a vector.
   const eng::Vec4 base{0.2f, 0.3f, 0.4f, 1};
-  gm.OnChangeGlitterMaterial(base, gold.color, gold.colorY, gold.hColor, gold.sColor, gold.blingSize,
-                             gold.blingDensity, gold.blingColor, gold.glitterGlossness);
+  gm.OnChangeGlitterMaterial(base, gold.color, gold.colorY, gold.hColor, gold.sColor, gold.blingSize, gold.blingDensity,
+                             gold.blingColor, gold.glitterGlossness);
   ASSERT_TRUE(gm._materialGlitter);
   EXPECT_EQ(gm._materialGlitter->vector("_Color"), base);
   EXPECT_EQ(gm._materialGlitter->color("_ColorValue"), gold.color);
@@ -512,8 +512,12 @@ struct Mounted : ::testing::Test {
   std::shared_ptr<eng::Template> keychain(size_t i) {
     return Template(g, Shipped().keyChamData.listKeyChaims.at(i).itemPrefab);
   }
-  std::shared_ptr<eng::Template> icon(size_t i) { return Template(g, Shipped().icon3DData.listIcon3DDatas.at(i).iconPrefab); }
-  std::shared_ptr<eng::Template> strap(size_t i) { return Template(g, Shipped().strapDIYData.listCrosses.at(i).crossObj); }
+  std::shared_ptr<eng::Template> icon(size_t i) {
+    return Template(g, Shipped().icon3DData.listIcon3DDatas.at(i).iconPrefab);
+  }
+  std::shared_ptr<eng::Template> strap(size_t i) {
+    return Template(g, Shipped().strapDIYData.listCrosses.at(i).crossObj);
+  }
 };
 
 TEST_F(Mounted, ASecondKeychainReplacesTheFirstAndTheCaseTurnsBackToRest) {

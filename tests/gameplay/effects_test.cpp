@@ -9,7 +9,6 @@
 
 #include "content/content.h"
 #include "content/templates.h"
-#include "support/game_scene_world.h"
 #include "gameplay/anim_pass_action_manager.h"
 #include "gameplay/auto_change_color.h"
 #include "gameplay/camera_scaler.h"
@@ -27,6 +26,7 @@
 #include "platform/render/spring_bone.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/scroll_view.h"
+#include "support/game_scene_world.h"
 
 namespace cc {
 namespace {
@@ -53,7 +53,9 @@ TEST(StepReaction, PopsUpForTwoAndAQuarterSecondsAndEndsWithTheStepParticle) {
   eng::SceneObject& face = reaction->emoji->object();
   EXPECT_TRUE(shown.activeInHierarchy());
   // Its pictures come from the lists.
-  const auto from = [](const auto& list, const auto& s) { return std::find(list.begin(), list.end(), s) != list.end(); };
+  const auto from = [](const auto& list, const auto& s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+  };
   EXPECT_TRUE(from(reaction->emojiSprite, reaction->emoji->sprite()));
   EXPECT_TRUE(from(reaction->emojiTxtSprite, reaction->emojiTxt->sprite()));
   EXPECT_GT(text.localScale().x, 1.5f);  // the caption lands from large
@@ -236,9 +238,9 @@ TEST_P(CameraFit, TheViewGrowsOnNarrowScreensAndTheBackgroundFillsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraFit,
-                         ::testing::Values(FitCase{1080, 1920, 1.f},  // the screen it was laid out for
+                         ::testing::Values(FitCase{1080, 1920, 1.f},        // the screen it was laid out for
                                            FitCase{1080, 2340, 1.109375f},  // 9:19.5
-                                           FitCase{1536, 2048, 1.f}));  // wider: the height is kept
+                                           FitCase{1536, 2048, 1.f}));      // wider: the height is kept
 
 TEST(CameraFitGuards, APerspectiveCameraIsLeftAlone) {
   eng::World w;

@@ -8,21 +8,21 @@
 #include <ostream>
 
 #include "content/templates.h"
-#include "support/game_scene_world.h"
-#include "support/hud_helpers.h"
-#include "support/tool_hand.h"
+#include "daychoice/shops.h"
+#include "daychoice/ui_game_action.h"
+#include "daychoice/ui_select.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/fill_shader_fake.h"
 #include "gameplay/game_manager_paint3d.h"
 #include "gameplay/phone_controller.h"
-#include "daychoice/shops.h"
-#include "daychoice/ui_game_action.h"
-#include "daychoice/ui_select.h"
 #include "platform/core/log.h"
 #include "platform/paint/decal.h"
 #include "platform/paint/paintable.h"
 #include "platform/paint/stencil_mask.h"
 #include "platform/render/renderers.h"
+#include "support/game_scene_world.h"
+#include "support/hud_helpers.h"
+#include "support/tool_hand.h"
 
 namespace cc {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "daychoice/ui_game_action.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/support_anim_shop.h"
-#include "daychoice/ui_game_action.h"
-#include "support/hud_helpers.h"
 #include "platform/core/log.h"
 #include "platform/paint/stencil_mask.h"
+#include "support/hud_helpers.h"
 
 namespace cc {
 namespace {
@@ -27,7 +27,9 @@ std::shared_ptr<Catalogue> WithSteps(std::vector<GameAction> steps) {
   return c;
 }
 
-UIGameAction& StepIcon(GameSceneWorld& g, size_t i) { return *g.hud()._listAction->child(i)->getComponent<UIGameAction>(); }
+UIGameAction& StepIcon(GameSceneWorld& g, size_t i) {
+  return *g.hud()._listAction->child(i)->getComponent<UIGameAction>();
+}
 bool Passed(GameSceneWorld& g, size_t i) { return StepIcon(g, i).passObj->activeSelf(); }
 bool Current(GameSceneWorld& g, size_t i) { return StepIcon(g, i).bgImage->sprite() == StepIcon(g, i).passBg; }
 bool Showing(const eng::Ref<ShopBase>& panel) { return panel && panel->object().activeInHierarchy(); }
@@ -56,8 +58,8 @@ TEST(Hud, TheStepRowShowsEveryStepWithItsPicture) {
 }
 
 TEST(Hud, ThePassButtonMovesOnStepByStepAndStopsAfterTheLast) {
-  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::SprayPaint, GameAction::Drying,
-                                                      GameAction::AddGlitter}));
+  GameSceneWorld g(GameSceneWorld::Day(1),
+                   WithSteps({GameAction::SprayPaint, GameAction::Drying, GameAction::AddGlitter}));
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
   eng::SceneObject* bar = hud.processAction->object().parent();
@@ -79,8 +81,8 @@ TEST(Hud, ThePassButtonMovesOnStepByStepAndStopsAfterTheLast) {
   EXPECT_TRUE(Showing(hud._glitterShop));
   EXPECT_FALSE(bar->activeSelf());
   EXPECT_TRUE(hud.UISpecalItem->specalItem->activeSelf());
-  EXPECT_EQ(ShownIcon(g), FindIcon(g.w.resources(),
-                                   Shipped().gliterColorData.listGlitterColors.at(g.gm().specalItemId).icon));
+  EXPECT_EQ(ShownIcon(g),
+            FindIcon(g.w.resources(), Shipped().gliterColorData.listGlitterColors.at(g.gm().specalItemId).icon));
 
   // The last pass ticks its icon after the reaction and hands over to the end of the day.
   eng::LogCapture log;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
-#include "foundation/data_manager.h"
 #include "daychoice/ui_game_action.h"
 #include "daychoice/ui_result.h"
+#include "foundation/data_manager.h"
 #include "gameplay/phone_dont_destroy.h"
 #include "support/hud_helpers.h"
 #include "ui/menu_manager.h"

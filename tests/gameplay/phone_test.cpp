@@ -9,7 +9,6 @@
 
 #include "content/content.h"
 #include "content/templates.h"
-#include "support/game_scene_world.h"
 #include "gameplay/fill_shader_fake.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/phone_controller.h"
@@ -19,6 +18,7 @@
 #include "platform/paint/paintable.h"
 #include "platform/paint/stamp.h"
 #include "platform/render/particles.h"
+#include "support/game_scene_world.h"
 
 namespace cc {
 namespace {
@@ -91,8 +91,7 @@ TEST_P(TurningByDevice, TenPixelsPastTheThresholdTurnTheTargetAndTheCaseFollows)
   EXPECT_FALSE(turner->isDragValid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, TurningByDevice,
-                         ::testing::Values(TurnCase{false, 4}, TurnCase{true, 8}),
+INSTANTIATE_TEST_SUITE_P(Devices, TurningByDevice, ::testing::Values(TurnCase{false, 4}, TurnCase{true, 8}),
                          [](const auto& info) { return std::string(info.param.mobile ? "Mobile" : "Desktop"); });
 
 TEST_F(Turning, AMoveWithinTheThresholdNeverTurns) {
@@ -297,7 +296,7 @@ void ExpectWired(eng::SceneObject& phone, const std::string& name) {
   EXPECT_TRUE(below(pc->_phone));
   EXPECT_EQ(pc->_phone->name(), kCaseObject);
   const std::pair<const eng::Ref<eng::SceneObject>*, const char*> mounts[] = {
-      {&pc->_3DPos, "_3DPos"}, {&pc->_2DPos, "_2DPos"}, {&pc->_keyChaimPos, "_keyChaimPos"},
+      {&pc->_3DPos, "_3DPos"},       {&pc->_2DPos, "_2DPos"},     {&pc->_keyChaimPos, "_keyChaimPos"},
       {&pc->_strapPos, "_strapPos"}, {&pc->_rackPos, "_rackPos"}, {&pc->_particle, "_particle"}};
   for (const auto& [mount, mountName] : mounts) {
     EXPECT_TRUE(below(*mount)) << mountName;

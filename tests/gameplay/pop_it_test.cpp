@@ -7,13 +7,13 @@
 
 #include "audio/audio.h"
 #include "content/content.h"
-#include "foundation/sc_static.h"
 #include "content/templates.h"
-#include "support/game_scene_world.h"
+#include "foundation/sc_static.h"
 #include "gameplay/phone_controller.h"
 #include "gameplay/pop_it_manager.h"
 #include "gameplay/pop_it_script.h"
 #include "platform/assets/assets.h"
+#include "support/game_scene_world.h"
 
 namespace cc {
 namespace {

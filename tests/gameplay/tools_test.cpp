@@ -11,8 +11,6 @@
 #include "content/meshes.h"
 #include "content/templates.h"
 #include "foundation/sc_static.h"
-#include "support/game_scene_world.h"
-#include "support/tool_hand.h"
 #include "gameplay/drag_3d_object.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/game_manager_paint3d.h"
@@ -27,6 +25,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/picking.h"
+#include "support/game_scene_world.h"
+#include "support/tool_hand.h"
 
 namespace cc {
 namespace {
@@ -257,10 +257,10 @@ TEST(Tools, TheStickerDriverShowsPreviewsAndPaintsNothingUntilResetDecal) {
 // ---- Colour steps ----
 
 struct ColourStepCase {
-  float speed;       // pixels per second
-  float frame;       // seconds per frame
-  float seconds;     // of dragging
-  float travel;      // pixels between two colour steps
+  float speed;    // pixels per second
+  float frame;    // seconds per frame
+  float seconds;  // of dragging
+  float travel;   // pixels between two colour steps
 };
 
 void PrintTo(const ColourStepCase& c, std::ostream* os) { *os << c.speed << " px/s"; }
@@ -297,8 +297,8 @@ void CheckColourSteps(const ColourStepCase& c) {
 }
 
 TEST(Tools, AFasterFingerStepsTheColourSooner) {
-  for (const ColourStepCase& c : {ColourStepCase{1000, 1 / 4000.f, 0.35f, 3.2121f},
-                                  ColourStepCase{100, 1 / 1000.f, 1.3f, 32.121f}}) {
+  for (const ColourStepCase& c :
+       {ColourStepCase{1000, 1 / 4000.f, 0.35f, 3.2121f}, ColourStepCase{100, 1 / 1000.f, 1.3f, 32.121f}}) {
     SCOPED_TRACE(::testing::PrintToString(c));
     CheckColourSteps(c);
   }
@@ -355,10 +355,9 @@ void CheckSlime(const SlimeCase& c) {
 }
 
 TEST(Tools, ALongSlimeStrokePlaysTheSlimeParticlesDuringItAndAtTheRelease) {
-  for (const SlimeCase& c : {SlimeCase{GameAction::Slime, 25, false, false},
-                             SlimeCase{GameAction::Slime, 185, true, false},
-                             SlimeCase{GameAction::Slime, 215, true, true},
-                             SlimeCase{GameAction::SprayPaint, 215, false, false}}) {
+  for (const SlimeCase& c :
+       {SlimeCase{GameAction::Slime, 25, false, false}, SlimeCase{GameAction::Slime, 185, true, false},
+        SlimeCase{GameAction::Slime, 215, true, true}, SlimeCase{GameAction::SprayPaint, 215, false, false}}) {
     SCOPED_TRACE(::testing::PrintToString(c));
     CheckSlime(c);
   }
@@ -400,8 +399,9 @@ TEST(Tools, EachToolPlaysItsOwnSound) {
     GameAction step;
     const char* sound;
   };
-  for (const Case& c : {Case{GameAction::Drying, ScStatic::SFX_DRYER},
-                        Case{GameAction::WaterCotton, ScStatic::SFX_WETCOTTON}, Case{GameAction::AddGlitter, nullptr}}) {
+  for (const Case& c :
+       {Case{GameAction::Drying, ScStatic::SFX_DRYER}, Case{GameAction::WaterCotton, ScStatic::SFX_WETCOTTON},
+        Case{GameAction::AddGlitter, nullptr}}) {
     SCOPED_TRACE(static_cast<int>(c.step));
     StepWorld g({c.step, GameAction::SprayPaint});
     eng::loadAssets(g.w.resources(), CASECRAFT_SOURCE_ASSETS);
@@ -476,9 +476,7 @@ std::shared_ptr<eng::Template> Keychain(GameSceneWorld& g, size_t i) {
 }
 
 // Drags the item from where it shows to the screen point `to`.
-void DragItem(GameSceneWorld& g, eng::SceneObject& item, eng::Vec2 to) {
-  g.drag(g.screenOf(item.position()), to, 20);
-}
+void DragItem(GameSceneWorld& g, eng::SceneObject& item, eng::Vec2 to) { g.drag(g.screenOf(item.position()), to, 20); }
 
 TEST(Tools, AnIconLetGoOverTheTableIsRemovedAndThePassButtonStillPulses) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});

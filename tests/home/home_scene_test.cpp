@@ -11,20 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_boot_link.h"
 #include "audio/audio.h"
 #include "content/content.h"
 #include "content/home_content.h"
-#include "scenes/scenes.h"
 #include "foundation/catalogue_files.h"
 #include "foundation/data_manager.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
 #include "foundation/sc_static.h"
 #include "foundation/scene_names.h"
-#include "support/temp_folder.h"
+#include "gameplay/phone_dont_destroy.h"
 #include "home/home_manager.h"
 #include "home/load_object.h"
-#include "gameplay/phone_dont_destroy.h"
 #include "home/player_manager.h"
 #include "home/ui_home_play.h"
 #include "home/ui_photo_popup.h"
@@ -34,11 +33,12 @@
 #include "platform/engine/engine.h"
 #include "platform/render/animator.h"
 #include "platform/ui/elements.h"
-#include "ui/menu_manager.h"
+#include "scenes/scenes.h"
 #include "support/ads_rig.h"
 #include "support/scene_world.h"
-#include "ads/ads_boot_link.h"
 #include "support/taps.h"
+#include "support/temp_folder.h"
+#include "ui/menu_manager.h"
 
 namespace cc {
 namespace {

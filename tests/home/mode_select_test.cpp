@@ -14,10 +14,10 @@
 #include "foundation/game_storage.h"
 #include "foundation/sc_static.h"
 #include "home/ui_selec_mode_home.h"
-#include "support/hud_helpers.h"
 #include "platform/core/log.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/ui_events.h"
+#include "support/hud_helpers.h"
 #include "ui/show_toas.h"
 
 namespace cc::test {

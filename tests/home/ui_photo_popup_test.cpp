@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "foundation/game_storage.h"
-#include "support/temp_folder.h"
 #include "platform/core/log.h"
 #include "platform/render/texture.h"
+#include "support/temp_folder.h"
 #include "support/ui_test_world.h"
 
 namespace cc {
@@ -33,7 +33,9 @@ struct AlbumRig {
   }
   ~AlbumRig() { GameStorage::Close(); }
 
-  void Keep(int slot, const std::string& bytes) const { ASSERT_TRUE(GameStorage::Files()->write(CapturedImageName(slot), bytes)); }
+  void Keep(int slot, const std::string& bytes) const {
+    ASSERT_TRUE(GameStorage::Files()->write(CapturedImageName(slot), bytes));
+  }
   // Opens the album and lets it start.
   UIPhotoPopup& Open() {
     UIPhotoPopup::Show();

@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "content/content.h"
-#include "scenes/scenes.h"
 #include "foundation/catalogue_files.h"
 #include "foundation/data_manager.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
-#include "support/temp_folder.h"
-#include "support/scene_world.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/ui_in_game_play.h"
@@ -29,7 +26,10 @@
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/picking.h"
+#include "scenes/scenes.h"
+#include "support/scene_world.h"
 #include "support/taps.h"
+#include "support/temp_folder.h"
 
 namespace cc::test {
 

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
-#include "home/ui_selec_mode_home.h"
 #include "content/content.h"
-#include "support/game_scene_world.h"
-#include "gameplay/game_manager_paint3d.h"
-#include "gameplay/phone_controller.h"
 #include "daychoice/shops.h"
 #include "daychoice/ui_select.h"
 #include "daychoice/ui_specal_item.h"
+#include "gameplay/game_manager_paint3d.h"
+#include "gameplay/phone_controller.h"
+#include "home/ui_selec_mode_home.h"
 #include "platform/paint/decal.h"
 #include "platform/render/material.h"
 #include "platform/ui/elements.h"
 #include "support/ads_rig.h"
+#include "support/game_scene_world.h"
 
 namespace cc::test {
 
@@ -50,10 +50,10 @@ inline std::string MountCount(GameSceneWorld& g, eng::Ref<eng::SceneObject> Phon
   return pc && (pc->*mount) ? std::to_string((pc->*mount)->childCount()) : "no mount";
 }
 
-#define CC_LIST(member) \
-  [](const Catalogue& c) { return c.member.size(); }, \
-  [](const Catalogue& c, size_t i) { return c.member.at(i).icon; }, \
-  [](Catalogue& c, size_t i, TypeUnlock u) { c.member.at(i).typeUnlock = u; }
+#define CC_LIST(member)                                                 \
+  [](const Catalogue& c) { return c.member.size(); },                   \
+      [](const Catalogue& c, size_t i) { return c.member.at(i).icon; }, \
+      [](Catalogue& c, size_t i, TypeUnlock u) { c.member.at(i).typeUnlock = u; }
 
 // The panels whose items change the case or the brush at once (the phone panel has its own
 // tests).
@@ -91,7 +91,9 @@ inline std::vector<PanelCase> ItemPanels() {
        }},
       {"pen", &UIInGamePlay::_penVRShop, CC_LIST(penVRColorData.listColors), "OnChangeColor",
        [](GameSceneWorld& g) { return ColorText(g.gm().gameManagerPaint3D->paintPenVR->color); },
-       [](GameSceneWorld&, const Catalogue& c, size_t i) { return ColorText(c.penVRColorData.listColors.at(i).color); }},
+       [](GameSceneWorld&, const Catalogue& c, size_t i) {
+         return ColorText(c.penVRColorData.listColors.at(i).color);
+       }},
       {"mix colour", &UIInGamePlay::_mixColorShop, CC_LIST(colorData.listColors), "OnChangeColor",
        [](GameSceneWorld& g) { return std::to_string(g.gm()._listMixColor.size()); },
        [](GameSceneWorld& g, const Catalogue&, size_t) { return std::to_string(g.gm()._listMixColor.size() + 1); }},
@@ -100,7 +102,9 @@ inline std::vector<PanelCase> ItemPanels() {
        [](GameSceneWorld&, const Catalogue& c, size_t i) { return ColorText(c.slimeData.listColors.at(i).color_1); }},
       {"acrylic", &UIInGamePlay::_acrylyShop, CC_LIST(acrylicData.listAcrylics), "OnChangeAcrylic",
        [](GameSceneWorld& g) { return ColorText(g.gm().gameManagerPaint3D->acrylics[1]->color); },
-       [](GameSceneWorld&, const Catalogue& c, size_t i) { return ColorText(c.acrylicData.listAcrylics.at(i).color_1); }},
+       [](GameSceneWorld&, const Catalogue& c, size_t i) {
+         return ColorText(c.acrylicData.listAcrylics.at(i).color_1);
+       }},
   };
 }
 #undef CC_LIST
@@ -114,7 +118,9 @@ inline void ShowPanel(GameSceneWorld& g, const eng::Ref<ShopBase>& panel) {
   g.advance(0.6);
 }
 
-inline eng::SceneObject& ItemButtonAt(const eng::Ref<ShopBase>& panel, size_t i) { return *panel->shopContent->child(i); }
+inline eng::SceneObject& ItemButtonAt(const eng::Ref<ShopBase>& panel, size_t i) {
+  return *panel->shopContent->child(i);
+}
 inline UISelectBase& ButtonAt(const eng::Ref<ShopBase>& panel, size_t i) {
   return *ItemButtonAt(panel, i).getComponent<UISelectBase>();
 }

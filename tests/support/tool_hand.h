@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "content/meshes.h"
-#include "support/game_scene_world.h"
 #include "gameplay/paint_tool_marker.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/picking.h"
+#include "support/game_scene_world.h"
 
 namespace cc::test {
 

@@ -12,8 +12,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/picking.h"
-#include "ui/menu_manager.h"
 #include "support/taps.h"
+#include "ui/menu_manager.h"
 
 namespace cc::test {
 

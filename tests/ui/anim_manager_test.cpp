@@ -72,7 +72,8 @@ TEST(AnimManager, ATabSwitchPopsTheTabsItemsInOneByOneThenScrollsToThePlayersIte
     r.ui.frame();
     shownOverTime.push_back(ShopRig::ActiveItems(*r.tableGrid));
     peak = std::max(peak, r.tableGrid->child(0)->localScale().x);
-    if (lastItemWhenScrolled < 0 && !r.shop->scrolls.empty()) lastItemWhenScrolled = r.tableGrid->child(3)->localScale().x;
+    if (lastItemWhenScrolled < 0 && !r.shop->scrolls.empty())
+      lastItemWhenScrolled = r.tableGrid->child(3)->localScale().x;
   }
   EXPECT_TRUE(r.tableTab->activeSelf());
   EXPECT_FALSE(r.dryerTab->activeSelf());

@@ -127,12 +127,12 @@ TEST_F(MenuManagerTest, KeptDialogsAreDeactivatedOnCloseAndShownAgainOnOpen) {
 TEST_F(MenuManagerTest, ADialogWithARootCanvasIsDrawnAboveAllThroughTheUiCamera) {
   struct Case {
     const char* what;
-    bool tagged;           // the UI camera keeps its "UICamera" tag
-    bool taggedNoCamera;   // a "UICamera"-tagged object without a camera stands in its place
+    bool tagged;          // the UI camera keeps its "UICamera" tag
+    bool taggedNoCamera;  // a "UICamera"-tagged object without a camera stands in its place
   };
-  for (const Case& c : {Case{"the UICamera-tagged camera", true, false},
-                        Case{"no UICamera tag: any camera", false, false},
-                        Case{"a UICamera tag without a camera: any camera", false, true}}) {
+  for (const Case& c :
+       {Case{"the UICamera-tagged camera", true, false}, Case{"no UICamera tag: any camera", false, false},
+        Case{"a UICamera tag without a camera: any camera", false, true}}) {
     SCOPED_TRACE(c.what);
     test::UiTestWorld ui2;
     eng::Camera& main = ui2.w.createObject("Main").addComponent<eng::Camera>();
@@ -340,9 +340,8 @@ TEST_F(MenuManagerTest, ClosingADialogTellsWhatIsNowOnTop) {
 TEST_F(MenuManagerTest, TheMainMenuOpensWithTheManager) {
   test::UiTestWorld ui2(false);
   eng::LogCapture log(true);
-  ui2.w.instantiate({"Menus", [](eng::SceneObject& root) {
-                       root.addComponent<MenuManager>().mainMenu = MenuTemplate<HomeMenu>();
-                     }});
+  ui2.w.instantiate(
+      {"Menus", [](eng::SceneObject& root) { root.addComponent<MenuManager>().mainMenu = MenuTemplate<HomeMenu>(); }});
   ASSERT_NE(MenuManager::Instance(), nullptr);
   ASSERT_NE(HomeMenu::Instance(), nullptr);
   EXPECT_TRUE(HomeMenu::Instance()->object().isChildOf(MenuManager::Instance()->object()));

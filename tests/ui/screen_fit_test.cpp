@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "support/ui_test_world.h"
 #include "ui/canvas_scalers.h"
 #include "ui/looping_background.h"
 #include "ui/text_anim.h"
-#include "support/ui_test_world.h"
 
 namespace cc {
 namespace {
@@ -61,10 +61,10 @@ TEST(BgGameCanvas, CoversTheScreenWhenAskedAndOtherwiseOnlyShrinksToFit) {
     bool max;
     float scale;
   };
-  for (const Case& c : {Case{"too wide: shrinks to fit", {1440, 1280}, false, 0.5f},
-                        Case{"smaller: left as it is", {360, 640}, false, 0.8f},
-                        Case{"grows to cover", {360, 1280}, true, 2.0f},
-                        Case{"a zero size: left as it is", {0, 1280}, true, 0.8f}}) {
+  for (const Case& c :
+       {Case{"too wide: shrinks to fit", {1440, 1280}, false, 0.5f},
+        Case{"smaller: left as it is", {360, 640}, false, 0.8f}, Case{"grows to cover", {360, 1280}, true, 2.0f},
+        Case{"a zero size: left as it is", {0, 1280}, true, 0.8f}}) {
     SCOPED_TRACE(c.what);
     CanvasRig r;
     eng::RectTransform& rect = r.ui.box("Background", r.canvas->object(), c.own);

@@ -11,7 +11,6 @@
 namespace eng {
 namespace fs = std::filesystem;
 
-
 namespace {
 constexpr std::uintmax_t kLargestFile = 64u << 20;
 
@@ -19,7 +18,8 @@ enum class Kind { Text, Png, Wav, Other };
 
 Kind kindOf(const fs::path& p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (ext == ".txt" || ext == ".xml" || ext == ".json" || ext == ".csv") return Kind::Text;
   if (ext == ".png") return Kind::Png;
   if (ext == ".wav") return Kind::Wav;
@@ -105,7 +105,8 @@ bool loadAsset(Resources& resources, const fs::path& folder, const fs::path& rel
       resources.add(key, std::move(clip));
       return true;
     }
-    case Kind::Other: break;
+    case Kind::Other:
+      break;
   }
   logWarning("asset \"" + relative.generic_string() + "\" is damaged or of an unsupported kind; skipped");
   return false;
@@ -127,8 +128,10 @@ AssetLoadReport loadAssets(Resources& resources, const fs::path& folder) {
       report.ignored.push_back(rel.generic_string());
       continue;
     }
-    if (loadAsset(resources, folder, rel)) ++report.loaded;
-    else report.failed.push_back(rel.generic_string());
+    if (loadAsset(resources, folder, rel))
+      ++report.loaded;
+    else
+      report.failed.push_back(rel.generic_string());
   }
   return report;
 }

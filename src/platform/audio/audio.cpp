@@ -162,8 +162,10 @@ float AudioListener::masterVolume(World& world) {
 }
 
 void AudioListener::setMasterVolume(World& world, float v) {
-  if (auto* s = world.system<AudioSystem>()) s->setMasterVolume(v);
-  else logWarning("the listener's volume cannot be set: the world has no AudioSystem installed");
+  if (auto* s = world.system<AudioSystem>())
+    s->setMasterVolume(v);
+  else
+    logWarning("the listener's volume cannot be set: the world has no AudioSystem installed");
 }
 
 }  // namespace eng

@@ -38,15 +38,18 @@ float sampleAt(const unsigned char* p, uint16_t format, int bits) {
     return static_cast<float>(d);
   }
   switch (bits) {
-    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-    case 16: return static_cast<int16_t>(p[0] | p[1] << 8) / 32768.0f;
+    case 8:
+      return (static_cast<int>(p[0]) - 128) / 128.0f;
+    case 16:
+      return static_cast<int16_t>(p[0] | p[1] << 8) / 32768.0f;
     case 24: {
       int32_t v = p[0] | p[1] << 8 | p[2] << 16;
       if (v & 0x800000) v -= 0x1000000;
       return static_cast<float>(v) / 8388608.0f;
     }
     case 32: {
-      const int32_t v = static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+      const int32_t v =
+          static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
       return static_cast<float>(static_cast<double>(v) / 2147483648.0);
     }
   }

@@ -56,8 +56,8 @@ class Ref {
   }
   Ref(T& p) : Ref(&p) {}
   template <class U>
-    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other)
+      : Ref(static_cast<T*>(other.get())) {}
 
   T* get() const {
     // The type was fixed when the Ref was made, and a slot's generation never repeats.

@@ -39,10 +39,18 @@ void Input::onFrameStart(World&) {
   };
   for (const Event& e : queued_) {
     switch (e.kind) {
-      case Event::Kind::Down: down(e.position); break;
-      case Event::Kind::Move: position_ = e.position; break;
-      case Event::Kind::Up: up(e.position); break;
-      case Event::Kind::Back: backFrame_ = true; break;
+      case Event::Kind::Down:
+        down(e.position);
+        break;
+      case Event::Kind::Move:
+        position_ = e.position;
+        break;
+      case Event::Kind::Up:
+        up(e.position);
+        break;
+      case Event::Kind::Back:
+        backFrame_ = true;
+        break;
       case Event::Kind::Touch: {
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.touchId; });
         const bool first = touches_.empty() || it == touches_.begin();
@@ -54,9 +62,12 @@ void Input::onFrameStart(World&) {
           it->phase = e.phase;
         }
         if (first) {
-          if (e.phase == TouchPhase::Began) down(e.position);
-          else if (e.phase == TouchPhase::Ended) up(e.position);
-          else position_ = e.position;
+          if (e.phase == TouchPhase::Began)
+            down(e.position);
+          else if (e.phase == TouchPhase::Ended)
+            up(e.position);
+          else
+            position_ = e.position;
         }
         break;
       }

@@ -15,10 +15,14 @@ LogLevel g_threshold = LogLevel::Info;
 
 const char* logLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Exception:
+      return "exception";
   }
   return "?";
 }
@@ -51,9 +55,7 @@ LogCapture::~LogCapture() {
   g_capture = outer_;
 }
 
-void LogCapture::record(LogLevel level, std::string_view message) {
-  lines_.push_back({level, std::string(message)});
-}
+void LogCapture::record(LogLevel level, std::string_view message) { lines_.push_back({level, std::string(message)}); }
 
 std::vector<LogLine> LogCapture::lines() const {
   std::lock_guard lock(logMutex());

@@ -51,12 +51,12 @@ struct Ray {
 
 // Scalar helpers.
 float clamp01(float v);
-float lerp(float a, float b, float t);          // t clamped to [0, 1]
+float lerp(float a, float b, float t);  // t clamped to [0, 1]
 float lerpUnclamped(float a, float b, float t);
-float inverseLerp(float a, float b, float v);   // clamped to [0, 1]
-float repeat(float t, float length);            // t mod length, always in [0, length)
+float inverseLerp(float a, float b, float v);  // clamped to [0, 1]
+float repeat(float t, float length);           // t mod length, always in [0, length)
 float pingPong(float t, float length);
-float deltaAngle(float from, float to);         // shortest signed difference, in (-180, 180]
+float deltaAngle(float from, float to);  // shortest signed difference, in (-180, 180]
 float moveTowards(float current, float target, float maxDelta);
 // Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int roundToInt(float v);
@@ -64,11 +64,9 @@ int ceilToInt(float v);
 int floorToInt(float v);
 
 // Critically damped spring towards `target`; `velocity` is carried between calls.
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
-                 float maxSpeed = 1e30f);
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed = 1e30f);
 // The same, along the shortest way round the circle (degrees).
-float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt,
-                      float maxSpeed = 1e30f);
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed = 1e30f);
 
 Vec3 lerp(Vec3 a, Vec3 b, float t);
 

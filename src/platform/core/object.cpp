@@ -1,8 +1,8 @@
 #include "platform/core/object.h"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cstdlib>
-#include <cxxabi.h>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -111,7 +111,9 @@ void SceneObject::propagateActive() {
     if (SceneObject* ch = k.get(); ch && ch->parent_ == this) ch->propagateActive();
 }
 
-SceneObject* SceneObject::child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+SceneObject* SceneObject::child(size_t index) const {
+  return index < children_.size() ? children_[index].get() : nullptr;
+}
 
 SceneObject* SceneObject::findChild(std::string_view name) const {
   for (auto& c : children_)

@@ -77,8 +77,8 @@ class Component : public Handled {
 
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;   // onCreate ran
-  bool running_ = false;   // between onEnable and onDisable
+  bool created_ = false;  // onCreate ran
+  bool running_ = false;  // between onEnable and onDisable
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;

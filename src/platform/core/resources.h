@@ -12,7 +12,8 @@ class Resources {
  public:
   template <class T>
   void add(const std::string& path, std::shared_ptr<T> resource) {
-    entries_.insert_or_assign(path, Entry{std::type_index(typeid(T)), std::static_pointer_cast<void>(std::move(resource))});
+    entries_.insert_or_assign(path,
+                              Entry{std::type_index(typeid(T)), std::static_pointer_cast<void>(std::move(resource))});
   }
   template <class T>
   std::shared_ptr<T> get(const std::string& path) const {

@@ -46,8 +46,12 @@ bool WaitAwaiter::await_suspend(Routine::Handle h) {
   RoutineWait w = std::move(wait);
   w.suspendedAtFrame = t.frame();
   switch (w.kind) {
-    case RoutineWait::Kind::ScaledSeconds: w.seconds += t.sinceStart(); break;
-    case RoutineWait::Kind::UnscaledSeconds: w.seconds += t.unscaledSinceStart(); break;
+    case RoutineWait::Kind::ScaledSeconds:
+      w.seconds += t.sinceStart();
+      break;
+    case RoutineWait::Kind::UnscaledSeconds:
+      w.seconds += t.unscaledSinceStart();
+      break;
     case RoutineWait::Kind::Until:
       if (!w.until || w.until()) return false;
       break;
@@ -61,7 +65,8 @@ bool WaitAwaiter::await_suspend(Routine::Handle h) {
     case RoutineWait::Kind::Frames:
       if (w.frames <= 0) return false;
       break;
-    case RoutineWait::Kind::None: return false;
+    case RoutineWait::Kind::None:
+      return false;
   }
   e->wait = std::move(w);
   return true;

@@ -26,7 +26,7 @@ class [[nodiscard("a Routine does nothing until it is started or awaited")]] Rou
   using Handle = std::coroutine_handle<promise_type>;
 
   Routine() = default;
-  Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Routine(Routine && o) noexcept : h_(std::exchange(o.h_, {})) {}
   Routine& operator=(Routine&& o) noexcept {
     if (this != &o) {
       reset();
@@ -40,7 +40,7 @@ class [[nodiscard("a Routine does nothing until it is started or awaited")]] Rou
 
   // Awaiting a routine runs it inside the awaiting one, which goes on once it ends.
   struct NestedAwaiter;
-  NestedAwaiter operator co_await() && noexcept;
+  NestedAwaiter operator co_await()&& noexcept;
 
  private:
   friend class RoutineScheduler;

@@ -66,14 +66,20 @@ bool RoutineScheduler::ready(const RoutineEntry& e, bool endOfFramePhase) const 
   if (w.kind == RoutineWait::Kind::EndOfFrame) return endOfFramePhase && frame >= w.suspendedAtFrame;
   if (endOfFramePhase) return false;
   switch (w.kind) {
-    case RoutineWait::Kind::Frames: return frame >= w.suspendedAtFrame + static_cast<uint64_t>(w.frames);
-    case RoutineWait::Kind::ScaledSeconds: return frame > w.suspendedAtFrame && time_.sinceStart() >= w.seconds;
+    case RoutineWait::Kind::Frames:
+      return frame >= w.suspendedAtFrame + static_cast<uint64_t>(w.frames);
+    case RoutineWait::Kind::ScaledSeconds:
+      return frame > w.suspendedAtFrame && time_.sinceStart() >= w.seconds;
     case RoutineWait::Kind::UnscaledSeconds:
       return frame > w.suspendedAtFrame && time_.unscaledSinceStart() >= w.seconds;
-    case RoutineWait::Kind::Until: return frame > w.suspendedAtFrame && w.until();
-    case RoutineWait::Kind::Routine: return !isRunning(RoutineHandle(w.routine));
-    case RoutineWait::Kind::None: return true;
-    case RoutineWait::Kind::EndOfFrame: break;
+    case RoutineWait::Kind::Until:
+      return frame > w.suspendedAtFrame && w.until();
+    case RoutineWait::Kind::Routine:
+      return !isRunning(RoutineHandle(w.routine));
+    case RoutineWait::Kind::None:
+      return true;
+    case RoutineWait::Kind::EndOfFrame:
+      break;
   }
   return false;
 }

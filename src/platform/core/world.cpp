@@ -24,9 +24,12 @@ void guarded(const char* what, F&& f) {
 
 const char* reachabilityName(Reachability r) {
   switch (r) {
-    case Reachability::NotReachable: return "NotReachable";
-    case Reachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
-    case Reachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+    case Reachability::NotReachable:
+      return "NotReachable";
+    case Reachability::ReachableViaCarrierDataNetwork:
+      return "ReachableViaCarrierDataNetwork";
+    case Reachability::ReachableViaLocalAreaNetwork:
+      return "ReachableViaLocalAreaNetwork";
   }
   return "NotReachable";
 }

@@ -53,7 +53,8 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance, La
 std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, LayerMask mask) const {
   std::vector<RaycastHit> hits;
   forEachHit(ray, maxDistance, mask, [&](RaycastHit&& h) { hits.push_back(std::move(h)); });
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;
 }
 

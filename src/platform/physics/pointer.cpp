@@ -66,9 +66,15 @@ void PointerEvents::deliver(SceneObject& object, Kind kind) {
     if (!h) continue;
     try {
       switch (kind) {
-        case Kind::Press: h->onPointerPress(e); break;
-        case Kind::Drag: h->onPointerDrag(e); break;
-        case Kind::Release: h->onPointerRelease(e); break;
+        case Kind::Press:
+          h->onPointerPress(e);
+          break;
+        case Kind::Drag:
+          h->onPointerDrag(e);
+          break;
+        case Kind::Release:
+          h->onPointerRelease(e);
+          break;
       }
     } catch (const std::exception& ex) {
       logException(std::string("pointer handler: ") + ex.what());

@@ -99,7 +99,8 @@ SceneObject* Animator::resolve(const std::string& path) const {
   size_t at = 0;
   while (o && at < path.size()) {
     const size_t slash = path.find('/', at);
-    const std::string_view part = std::string_view(path).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    const std::string_view part =
+        std::string_view(path).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
     if (!part.empty()) o = o->findChild(part);
     if (slash == std::string::npos) break;
     at = slash + 1;
@@ -118,10 +119,16 @@ void Animator::enter(int state, float normalizedTime, float fadeSeconds) {
       SceneObject* o = resolve(t.path);
       if (!o) continue;
       switch (t.property) {
-        case TrackProperty::Position: f.vecFrom.emplace_back(i, o->localPosition()); break;
-        case TrackProperty::Scale: f.vecFrom.emplace_back(i, o->localScale()); break;
+        case TrackProperty::Position:
+          f.vecFrom.emplace_back(i, o->localPosition());
+          break;
+        case TrackProperty::Scale:
+          f.vecFrom.emplace_back(i, o->localScale());
+          break;
         case TrackProperty::Rotation:
-        case TrackProperty::Euler: f.quatFrom.emplace_back(i, o->localRotation()); break;
+        case TrackProperty::Euler:
+          f.quatFrom.emplace_back(i, o->localRotation());
+          break;
       }
     }
     fade_ = std::move(f);
@@ -156,8 +163,10 @@ void Animator::applyPose() {
         for (auto& [index, from] : fade_->vecFrom)
           if (index == i) v = from + (v - from) * w;
       }
-      if (track.property == TrackProperty::Position) o->setLocalPosition(v);
-      else o->setLocalScale(v);
+      if (track.property == TrackProperty::Position)
+        o->setLocalPosition(v);
+      else
+        o->setLocalScale(v);
     }
   }
 }

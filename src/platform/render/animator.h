@@ -42,7 +42,7 @@ struct MotionTrack {
   // "" animates the animator's own object; "Arm/Hand" the object found by child names.
   std::string path;
   TrackProperty property = TrackProperty::Position;
-  std::vector<Vec3Key> keys;         // Position, Euler, Scale
+  std::vector<Vec3Key> keys;          // Position, Euler, Scale
   std::vector<QuatKey> rotationKeys;  // Rotation
 };
 

@@ -11,8 +11,10 @@ Color Material::color(std::string_view name) const {
 
 void Material::setVector(std::string_view name, Vec4 v) {
   auto it = vectors_.find(name);
-  if (it == vectors_.end()) vectors_.emplace(std::string(name), v);
-  else it->second = v;
+  if (it == vectors_.end())
+    vectors_.emplace(std::string(name), v);
+  else
+    it->second = v;
 }
 
 Vec4 Material::vector(std::string_view name) const {
@@ -22,8 +24,10 @@ Vec4 Material::vector(std::string_view name) const {
 
 void Material::setFloat(std::string_view name, float v) {
   auto it = floats_.find(name);
-  if (it == floats_.end()) floats_.emplace(std::string(name), v);
-  else it->second = v;
+  if (it == floats_.end())
+    floats_.emplace(std::string(name), v);
+  else
+    it->second = v;
 }
 
 float Material::floatValue(std::string_view name) const {
@@ -33,8 +37,10 @@ float Material::floatValue(std::string_view name) const {
 
 void Material::setTexture(std::string_view name, std::shared_ptr<Texture> t) {
   auto it = textures_.find(name);
-  if (it == textures_.end()) textures_.emplace(std::string(name), std::move(t));
-  else it->second = std::move(t);
+  if (it == textures_.end())
+    textures_.emplace(std::string(name), std::move(t));
+  else
+    it->second = std::move(t);
 }
 
 std::shared_ptr<Texture> Material::texture(std::string_view name) const {

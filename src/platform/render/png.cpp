@@ -44,7 +44,8 @@ std::string encodePngRgba(int width, int height, std::span<const Rgba8> texels) 
   std::vector<Rgba8> topDown(texels.size());
   const size_t w = static_cast<size_t>(width);
   for (int y = 0; y < height; ++y)
-    std::memcpy(&topDown[static_cast<size_t>(height - 1 - y) * w], &texels[static_cast<size_t>(y) * w], w * sizeof(Rgba8));
+    std::memcpy(&topDown[static_cast<size_t>(height - 1 - y) * w], &texels[static_cast<size_t>(y) * w],
+                w * sizeof(Rgba8));
   std::string out;
   if (!stbi_write_png_to_func(appendBytes, &out, width, height, 4, topDown.data(), width * 4)) return {};
   return out;

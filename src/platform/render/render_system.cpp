@@ -31,8 +31,9 @@ void add(std::vector<Ref<T>>& list, T& c) {
 void noteMissingRenderSystem(const std::string& what) {
   static std::atomic<bool> said{false};
   if (!said.exchange(true))
-    logWarning(what + " made in a world without a RenderSystem: emitters, animators and spring bones hold still until "
-                      "RenderSystem::install(world) is called");
+    logWarning(what +
+               " made in a world without a RenderSystem: emitters, animators and spring bones hold still until "
+               "RenderSystem::install(world) is called");
 }
 
 RenderSystem& RenderSystem::install(World& world) {

@@ -67,8 +67,10 @@ void noteMissingRenderSystem(const std::string& what);
 // For components: hands `c` to the world's render system, or notes that none is installed.
 template <class C>
 void trackWithRenderSystem(C& c) {
-  if (auto* s = c.world().template system<RenderSystem>()) s->track(c);
-  else noteMissingRenderSystem(typeName<C>());
+  if (auto* s = c.world().template system<RenderSystem>())
+    s->track(c);
+  else
+    noteMissingRenderSystem(typeName<C>());
 }
 
 }  // namespace eng

@@ -9,7 +9,8 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 
 int wrapIndex(int i, int n, TextureWrap wrap) {
   switch (wrap) {
-    case TextureWrap::Clamp: return std::clamp(i, 0, n - 1);
+    case TextureWrap::Clamp:
+      return std::clamp(i, 0, n - 1);
     case TextureWrap::Repeat: {
       int r = i % n;
       return r < 0 ? r + n : r;

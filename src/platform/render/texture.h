@@ -102,7 +102,9 @@ class Texture {
   static std::shared_ptr<Texture> decodePng(std::string_view bytes);
 
  private:
-  size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x); }
+  size_t index(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  }
 
   std::string name_;
   int width_ = 1, height_ = 1;

@@ -1,13 +1,13 @@
 #include "platform/sandbox/jsonl_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/core/log.h"
 
@@ -172,8 +172,10 @@ JsonlContents readJsonl(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
     nlohmann::json record = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (record.is_object()) out.records.push_back(std::move(record));
-    else ++out.malformed;
+    if (record.is_object())
+      out.records.push_back(std::move(record));
+    else
+      ++out.malformed;
   }
   return out;
 }

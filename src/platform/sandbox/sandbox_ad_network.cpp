@@ -32,7 +32,11 @@ class FullScreen : public FullScreenAd, public std::enable_shared_from_this<Full
  public:
   FullScreen(std::weak_ptr<SandboxAdNetwork> net, uint64_t id, AdFormat format, std::string unitId,
              SandboxFormatConfig config, double loadedAt)
-      : net_(std::move(net)), id_(id), format_(format), unitId_(std::move(unitId)), config_(std::move(config)),
+      : net_(std::move(net)),
+        id_(id),
+        format_(format),
+        unitId_(std::move(unitId)),
+        config_(std::move(config)),
         loadedAt_(loadedAt) {}
 
   AdFormat format() const override { return format_; }
@@ -97,9 +101,16 @@ class Banner : public BannerView, public std::enable_shared_from_this<Banner> {
  public:
   Banner(std::weak_ptr<SandboxAdNetwork> net, uint64_t id, AdFormat format, std::string unitId, AdSize points,
          float scale, std::optional<AdPosition> anchored, int x, int y)
-      : net_(std::move(net)), id_(id), format_(format), unitId_(std::move(unitId)), points_(points),
-        width_(static_cast<float>(points.width) * scale), height_(static_cast<float>(points.height) * scale),
-        anchored_(anchored), x_(x), y_(y) {}
+      : net_(std::move(net)),
+        id_(id),
+        format_(format),
+        unitId_(std::move(unitId)),
+        points_(points),
+        width_(static_cast<float>(points.width) * scale),
+        height_(static_cast<float>(points.height) * scale),
+        anchored_(anchored),
+        x_(x),
+        y_(y) {}
 
   const std::string& unitId() const override { return unitId_; }
   void setEvents(BannerEvents events) override {
@@ -227,7 +238,9 @@ namespace {
 
 constexpr double kDueSlack = 1e-9;
 
-bool isFullScreen(AdFormat f) { return f == AdFormat::Interstitial || f == AdFormat::Rewarded || f == AdFormat::AppOpen; }
+bool isFullScreen(AdFormat f) {
+  return f == AdFormat::Interstitial || f == AdFormat::Rewarded || f == AdFormat::AppOpen;
+}
 bool isBanner(AdFormat f) { return f == AdFormat::Banner || f == AdFormat::Mrec; }
 
 AdError invalidFormat(AdFormat f, const char* call) {
@@ -269,7 +282,10 @@ std::shared_ptr<SandboxAdNetwork> SandboxAdNetwork::Of(World& world) {
 }
 
 SandboxAdNetwork::SandboxAdNetwork(Key, World& world, SandboxAdConfig config, uint64_t seed)
-    : world_(&world), config_(std::move(config)), seed_(seed), random_(seed),
+    : world_(&world),
+      config_(std::move(config)),
+      seed_(seed),
+      random_(seed),
       threads_(std::make_unique<SdkThreads>(config_.threads)) {}
 
 // Only joins the threads: the world may be gone by now.
@@ -325,9 +341,8 @@ void SandboxAdNetwork::deliverDue() {
   if (split == pending_.end()) return;
   std::vector<Pending> due(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
   pending_.erase(split, pending_.end());
-  std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   const int n = threads_->size();
   if (config_.ordered) {
     for (Pending& p : due) {
@@ -411,22 +426,25 @@ void SandboxAdNetwork::loadFullScreen(AdFormat format, const std::string& unitId
   const SandboxFormatConfig cfg = config_.resolve(format, unitId);
   const bool fills = !config_.noAds && draw() < cfg.fill;
   std::optional<AdError> error;
-  if (!isFullScreen(format)) error = invalidFormat(format, "loadFullScreen");
-  else if (!fills) error = AdError{sandbox_error::kNoFill, config_.noAds ? "No fill (ads are off)" : "No fill"};
-  schedule(now() + cfg.loadSeconds, 0, [this, format, unitId, cfg, error, done = std::move(done)]() mutable -> Delivery {
-    SandboxAdCounts& c = count(format, unitId);
-    if (error) {
-      ++c.loadsFailed;
-      return [done = std::move(done), e = *error] {
-        if (done) done(nullptr, e);
-      };
-    }
-    ++c.loadsFilled;
-    auto ad = std::make_shared<FullScreen>(weak_from_this(), nextId_++, format, unitId, cfg, now());
-    return [done = std::move(done), ad = std::move(ad)] {
-      if (done) done(ad, std::nullopt);
-    };
-  });
+  if (!isFullScreen(format))
+    error = invalidFormat(format, "loadFullScreen");
+  else if (!fills)
+    error = AdError{sandbox_error::kNoFill, config_.noAds ? "No fill (ads are off)" : "No fill"};
+  schedule(now() + cfg.loadSeconds, 0,
+           [this, format, unitId, cfg, error, done = std::move(done)]() mutable -> Delivery {
+             SandboxAdCounts& c = count(format, unitId);
+             if (error) {
+               ++c.loadsFailed;
+               return [done = std::move(done), e = *error] {
+                 if (done) done(nullptr, e);
+               };
+             }
+             ++c.loadsFilled;
+             auto ad = std::make_shared<FullScreen>(weak_from_this(), nextId_++, format, unitId, cfg, now());
+             return [done = std::move(done), ad = std::move(ad)] {
+               if (done) done(ad, std::nullopt);
+             };
+           });
 }
 
 void SandboxAdNetwork::failShow(const std::shared_ptr<FullScreen>& ad, AdError error) {
@@ -453,8 +471,7 @@ void SandboxAdNetwork::show(const std::shared_ptr<FullScreen>& ad, std::function
   ++count(format, ad->unitId()).shows;
   ad->setReward(std::move(onReward));
   std::weak_ptr<SandboxAdNetwork> self = weak_from_this();
-  presented_ = Presented{ad, t, false, false,
-                         sandbox_view::buildFullScreen(*world_, format, ad->unitId(), [self] {
+  presented_ = Presented{ad, t, false, false, sandbox_view::buildFullScreen(*world_, format, ad->unitId(), [self] {
                            if (auto n = self.lock()) n->closePresented();
                          })};
 
@@ -598,8 +615,10 @@ void SandboxAdNetwork::loadBanner(const std::shared_ptr<Banner>& banner) {
   const SandboxFormatConfig cfg = config_.resolve(format, unitId);
   const bool fills = !config_.noAds && draw() < cfg.fill;
   std::optional<AdError> error;
-  if (!isBanner(format)) error = invalidFormat(format, "createBanner");
-  else if (!fills) error = AdError{sandbox_error::kNoFill, config_.noAds ? "No fill (ads are off)" : "No fill"};
+  if (!isBanner(format))
+    error = invalidFormat(format, "createBanner");
+  else if (!fills)
+    error = AdError{sandbox_error::kNoFill, config_.noAds ? "No fill (ads are off)" : "No fill"};
   const double due = now() + cfg.loadSeconds;
   std::weak_ptr<Banner> weak = banner;
   auto live = [weak]() -> std::shared_ptr<Banner> {
@@ -647,13 +666,20 @@ Rect SandboxAdNetwork::bannerPixels(const Banner& b) const {
   const float left = safe.x, right = safe.x + safe.width - w, midX = safe.x + (safe.width - w) * 0.5f;
   const float bottom = safe.y, top = safe.y + safe.height - h, midY = safe.y + (safe.height - h) * 0.5f;
   switch (*b.anchored()) {
-    case AdPosition::Top: return {midX, top, w, h};
-    case AdPosition::Bottom: return {midX, bottom, w, h};
-    case AdPosition::TopLeft: return {left, top, w, h};
-    case AdPosition::TopRight: return {right, top, w, h};
-    case AdPosition::BottomLeft: return {left, bottom, w, h};
-    case AdPosition::BottomRight: return {right, bottom, w, h};
-    case AdPosition::Center: return {midX, midY, w, h};
+    case AdPosition::Top:
+      return {midX, top, w, h};
+    case AdPosition::Bottom:
+      return {midX, bottom, w, h};
+    case AdPosition::TopLeft:
+      return {left, top, w, h};
+    case AdPosition::TopRight:
+      return {right, top, w, h};
+    case AdPosition::BottomLeft:
+      return {left, bottom, w, h};
+    case AdPosition::BottomRight:
+      return {right, bottom, w, h};
+    case AdPosition::Center:
+      return {midX, midY, w, h};
   }
   return {midX, bottom, w, h};
 }
@@ -720,7 +746,8 @@ void SandboxAdNetwork::loadNative(const std::string& unitId, NativeLoadCallback 
     SandboxAdCounts& c = count(AdFormat::Native, unitId);
     if (!fills) {
       ++c.loadsFailed;
-      return [done = std::move(done), e = AdError{sandbox_error::kNoFill, config_.noAds ? "No fill (ads are off)" : "No fill"}] {
+      return [done = std::move(done),
+              e = AdError{sandbox_error::kNoFill, config_.noAds ? "No fill (ads are off)" : "No fill"}] {
         if (done) done(nullptr, e);
       };
     }

@@ -111,8 +111,8 @@ struct SandboxPresentedAd {
 struct SandboxBannerInfo {
   AdFormat format = AdFormat::Banner;
   std::string unitId;
-  std::string size;  // in points, as AdSize::text() spells it
-  Rect pixels;       // screen pixels, origin lower left, y up (as Input reports positions)
+  std::string size;     // in points, as AdSize::text() spells it
+  Rect pixels;          // screen pixels, origin lower left, y up (as Input reports positions)
   bool loaded = false;  // drawn only once loaded
 };
 

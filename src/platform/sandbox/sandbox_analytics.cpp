@@ -22,7 +22,8 @@ std::string nameFault(const std::string& name) {
   if (name.size() > kMaxNameLength) return "is longer than 40 characters";
   if (!std::isalpha(static_cast<unsigned char>(name[0]))) return "does not start with a letter";
   for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return "holds characters other than letters, digits and '_'";
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+      return "holds characters other than letters, digits and '_'";
   for (const char* prefix : {"firebase_", "google_", "ga_"})
     if (name.rfind(prefix, 0) == 0) return std::string("uses the reserved prefix \"") + prefix + "\"";
   return {};

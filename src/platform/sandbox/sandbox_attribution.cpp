@@ -71,12 +71,16 @@ bool nestsDeeperThan(const std::string& text, int limit) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
+    if (c == '"')
+      inString = true;
     else if (c == '[' || c == '{') {
       if (++depth > limit) return true;
     } else if (c == ']' || c == '}') {
@@ -89,7 +93,8 @@ bool nestsDeeperThan(const std::string& text, int limit) {
 void replaceAll(std::string& text, const std::string& what, const char* with) {
   if (what.empty()) return;
   const size_t n = std::char_traits<char>::length(with);
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + n)) text.replace(at, what.size(), with);
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + n))
+    text.replace(at, what.size(), with);
 }
 
 }  // namespace
@@ -113,7 +118,8 @@ void SandboxAttributionSettings::Merge(const json& layer) {
     } else if (k == "conversionSeconds") {
       if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
         f.add(k, "expected a number at least 0, got " + got(v));
-      else next.conversionSeconds = v.get<double>();
+      else
+        next.conversionSeconds = v.get<double>();
     } else {
       f.add(k, "unknown key");
     }
@@ -133,9 +139,12 @@ json SandboxAttributionSettings::ToJson() const {
               {"appOpen", textJson(appOpen)}};
 }
 
-std::optional<SandboxAttributionSettings> LoadSandboxAttributionSettings(const std::vector<SandboxConfigFile>& files, std::string* error) {
+std::optional<SandboxAttributionSettings> LoadSandboxAttributionSettings(const std::vector<SandboxConfigFile>& files,
+                                                                         std::string* error) {
   SandboxAttributionSettings settings;
-  if (!MergeSandboxLayers(files, [&settings](const json& layer) { settings.Merge(layer); }, error)) return std::nullopt;
+  if (!MergeSandboxLayers(
+          files, [&settings](const json& layer) { settings.Merge(layer); }, error))
+    return std::nullopt;
   return settings;
 }
 
@@ -160,7 +169,8 @@ std::string sandboxConversionData(const SandboxAttributionSettings& settings) {
 
 std::shared_ptr<SandboxAttribution> SandboxAttribution::Install(World& world, SandboxAttributionSettings settings,
                                                                 std::filesystem::path dataFolder, uint64_t maxBytes) {
-  auto service = std::make_shared<SandboxAttribution>(Key{}, world, std::move(settings), std::move(dataFolder), maxBytes);
+  auto service =
+      std::make_shared<SandboxAttribution>(Key{}, world, std::move(settings), std::move(dataFolder), maxBytes);
   auto* driver = world.system<sandbox_detail::AttributionDriver>();
   if (!driver) driver = &world.addSystem<sandbox_detail::AttributionDriver>();
   if (driver->service) driver->service->retire();
@@ -176,8 +186,11 @@ std::shared_ptr<SandboxAttribution> SandboxAttribution::Of(World& world) {
 
 SandboxAttribution::SandboxAttribution(Key, World& world, SandboxAttributionSettings settings,
                                        std::filesystem::path dataFolder, uint64_t maxBytes)
-    : world_(&world), settings_(std::move(settings)), threads_(std::make_unique<SdkThreads>(1)),
-      file_(std::move(dataFolder) / kSandboxRevenueFileName, maxBytes), clock_(systemWallClock()) {}
+    : world_(&world),
+      settings_(std::move(settings)),
+      threads_(std::make_unique<SdkThreads>(1)),
+      file_(std::move(dataFolder) / kSandboxRevenueFileName, maxBytes),
+      clock_(systemWallClock()) {}
 
 // Joins the SDK thread; the world may be gone by now.
 SandboxAttribution::~SandboxAttribution() = default;

@@ -93,7 +93,7 @@ struct SandboxAttributionSettings {
 // The defaults with each file merged in order; on a fault nothing, and `error` says
 // "<path>: <what>" (one line a fault), as LoadSandboxAdConfig does.
 std::optional<SandboxAttributionSettings> LoadSandboxAttributionSettings(const std::vector<SandboxConfigFile>& files,
-                                                                        std::string* error);
+                                                                         std::string* error);
 
 // The conversion data text the settings make (empty when they make a failure instead).
 std::string sandboxConversionData(const SandboxAttributionSettings& settings);
@@ -123,7 +123,8 @@ class SandboxAttribution : public AttributionService, public std::enable_shared_
   // AttributionService.
   void setIsDebug(bool debug) override;
   void enableTcfDataCollection(bool enable) override;
-  void initSDK(const std::string& devKey, const std::string& appId, std::shared_ptr<ConversionListener> listener) override;
+  void initSDK(const std::string& devKey, const std::string& appId,
+               std::shared_ptr<ConversionListener> listener) override;
   void startSDK() override;
   bool isStarted() const override;
   void sendLog(const std::string& method, const std::map<std::string, std::string>& data) override;

@@ -18,12 +18,18 @@ constexpr AdFormat kFormats[] = {AdFormat::Interstitial, AdFormat::Rewarded, AdF
 // The key a format goes by in the settings (adFormatName spells app-open for people).
 const char* formatKey(AdFormat f) {
   switch (f) {
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
-    case AdFormat::AppOpen: return "appOpen";
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Mrec: return "mrec";
-    case AdFormat::Native: return "native";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      return "rewarded";
+    case AdFormat::AppOpen:
+      return "appOpen";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Mrec:
+      return "mrec";
+    case AdFormat::Native:
+      return "native";
   }
   return "?";
 }
@@ -50,8 +56,10 @@ std::optional<double> number(const json& v, const std::string& key, double lo, d
   const double d = v.get<double>();
   if (d < lo || d > hi) {
     std::ostringstream range;
-    if (std::isinf(hi)) range << "at least " << lo;
-    else range << "from " << lo << " to " << hi;
+    if (std::isinf(hi))
+      range << "at least " << lo;
+    else
+      range << "from " << lo << " to " << hi;
     f.add(key, "expected a number " + range.str() + ", got " + shown(v));
     return std::nullopt;
   }
@@ -64,12 +72,14 @@ std::optional<int64_t> whole(const json& v, const std::string& key, int64_t lo, 
     return std::nullopt;
   }
   if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi)) {
-    f.add(key, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + shown(v));
+    f.add(key,
+          "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + shown(v));
     return std::nullopt;
   }
   const int64_t n = v.get<int64_t>();
   if (n < lo || n > hi) {
-    f.add(key, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + shown(v));
+    f.add(key,
+          "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + shown(v));
     return std::nullopt;
   }
   return n;
@@ -117,7 +127,8 @@ void readFormat(const json& layer, const std::string& path, SandboxFormatOverrid
     } else if (k == "currency") {
       if (!v.is_string() || v.get<std::string>().empty())
         f.add(key, "expected a currency code such as \"USD\", got " + shown(v));
-      else out.currency = v.get<std::string>();
+      else
+        out.currency = v.get<std::string>();
     } else {
       f.add(key, "unknown key");
     }
@@ -193,17 +204,25 @@ SandboxAdConfig::SandboxAdConfig()
 
 SandboxFormatConfig& SandboxAdConfig::format(AdFormat f) {
   switch (f) {
-    case AdFormat::Interstitial: return interstitial;
-    case AdFormat::Rewarded: return rewarded;
-    case AdFormat::AppOpen: return appOpen;
-    case AdFormat::Banner: return banner;
-    case AdFormat::Mrec: return mrec;
-    case AdFormat::Native: return native;
+    case AdFormat::Interstitial:
+      return interstitial;
+    case AdFormat::Rewarded:
+      return rewarded;
+    case AdFormat::AppOpen:
+      return appOpen;
+    case AdFormat::Banner:
+      return banner;
+    case AdFormat::Mrec:
+      return mrec;
+    case AdFormat::Native:
+      return native;
   }
   return interstitial;
 }
 
-const SandboxFormatConfig& SandboxAdConfig::format(AdFormat f) const { return const_cast<SandboxAdConfig*>(this)->format(f); }
+const SandboxFormatConfig& SandboxAdConfig::format(AdFormat f) const {
+  return const_cast<SandboxAdConfig*>(this)->format(f);
+}
 
 SandboxFormatConfig SandboxAdConfig::resolve(AdFormat f, const std::string& unitId) const {
   SandboxFormatConfig c = format(f);
@@ -262,8 +281,8 @@ void SandboxAdConfig::Merge(const json& layer) {
 }
 
 json SandboxAdConfig::ToJson() const {
-  json j{{"initSeconds", initSeconds}, {"threads", threads},     {"ordered", ordered},
-         {"scale", scale},             {"safeWidth", safeWidth}, {"noAds", noAds}};
+  json j{{"initSeconds", initSeconds}, {"threads", threads}, {"ordered", ordered}, {"scale", scale},
+         {"safeWidth", safeWidth},     {"noAds", noAds}};
   for (AdFormat fmt : kFormats) j[formatKey(fmt)] = formatJson(format(fmt));
   json u = json::object();
   for (const auto& [id, o] : units) u[id] = overrideJson(o);
@@ -313,7 +332,9 @@ bool MergeSandboxLayers(const std::vector<SandboxConfigFile>& files,
 
 std::optional<SandboxAdConfig> LoadSandboxAdConfig(const std::vector<SandboxConfigFile>& files, std::string* error) {
   SandboxAdConfig config;
-  if (!MergeSandboxLayers(files, [&config](const json& layer) { config.Merge(layer); }, error)) return std::nullopt;
+  if (!MergeSandboxLayers(
+          files, [&config](const json& layer) { config.Merge(layer); }, error))
+    return std::nullopt;
   return config;
 }
 

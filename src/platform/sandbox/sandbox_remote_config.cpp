@@ -220,9 +220,12 @@ json SandboxRemoteSettings::ToJson() const {
               {"dependencySeconds", dependencySeconds}};
 }
 
-std::optional<SandboxRemoteSettings> LoadSandboxRemoteSettings(const std::vector<SandboxConfigFile>& files, std::string* error) {
+std::optional<SandboxRemoteSettings> LoadSandboxRemoteSettings(const std::vector<SandboxConfigFile>& files,
+                                                               std::string* error) {
   SandboxRemoteSettings settings;
-  if (!MergeSandboxLayers(files, [&settings](const json& layer) { settings.Merge(layer); }, error)) return std::nullopt;
+  if (!MergeSandboxLayers(
+          files, [&settings](const json& layer) { settings.Merge(layer); }, error))
+    return std::nullopt;
   return settings;
 }
 
@@ -245,7 +248,9 @@ std::shared_ptr<SandboxRemoteConfig> SandboxRemoteConfig::Of(World& world) {
 }
 
 SandboxRemoteConfig::SandboxRemoteConfig(Key, World& world, SandboxRemoteSettings settings)
-    : world_(&world), settings_(std::move(settings)), threads_(std::make_unique<SdkThreads>(1)),
+    : world_(&world),
+      settings_(std::move(settings)),
+      threads_(std::make_unique<SdkThreads>(1)),
       clock_(systemWallClock()) {}
 
 // Joins the SDK thread; the world may be gone by now.
@@ -319,10 +324,11 @@ void SandboxRemoteConfig::frameStart() {
 void SandboxRemoteConfig::checkDependencies(std::function<void(DependencyStatus)> done) {
   std::lock_guard lock(mutex_);
   if (gone()) return;
-  schedule(now() + settings_.dependencySeconds, [status = settings_.dependencies, done = std::move(done)]() -> Delivery {
-    if (!done) return {};
-    return [done, status] { done(status); };
-  });
+  schedule(now() + settings_.dependencySeconds,
+           [status = settings_.dependencies, done = std::move(done)]() -> Delivery {
+             if (!done) return {};
+             return [done, status] { done(status); };
+           });
 }
 
 void SandboxRemoteConfig::setDefaults(const std::map<std::string, RemoteValue>& defaults) {

@@ -92,7 +92,7 @@ struct SandboxRemoteSettings {
 // The defaults with each file merged in order; on a fault nothing, and `error` says
 // "<path>: <what>" (one line a fault), as LoadSandboxAdConfig does.
 std::optional<SandboxRemoteSettings> LoadSandboxRemoteSettings(const std::vector<SandboxConfigFile>& files,
-                                                              std::string* error);
+                                                               std::string* error);
 
 namespace sandbox_detail {
 class RemoteDriver;

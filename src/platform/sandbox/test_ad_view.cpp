@@ -39,9 +39,8 @@ const std::array<std::shared_ptr<Sprite>, 4>& cornerSprites() {
       }
     tex->apply();
     const float h = n * 0.5f;
-    return std::array<std::shared_ptr<Sprite>, 4>{
-        Sprite::create(tex, {0, 0, h, h}), Sprite::create(tex, {0, h, h, h}), Sprite::create(tex, {h, h, h, h}),
-        Sprite::create(tex, {h, 0, h, h})};
+    return std::array<std::shared_ptr<Sprite>, 4>{Sprite::create(tex, {0, 0, h, h}), Sprite::create(tex, {0, h, h, h}),
+                                                  Sprite::create(tex, {h, h, h, h}), Sprite::create(tex, {h, 0, h, h})};
   }();
   return sprites;
 }
@@ -57,7 +56,8 @@ RectTransform& box(World& w, const std::string& name, SceneObject& parent, Vec2 
 }
 
 // A box with anchors `min`..`max`, grown by `delta` units, its pivot at `pivot`.
-RectTransform& band(World& w, const std::string& name, SceneObject& parent, Vec2 min, Vec2 max, Vec2 delta, Vec2 pivot) {
+RectTransform& band(World& w, const std::string& name, SceneObject& parent, Vec2 min, Vec2 max, Vec2 delta,
+                    Vec2 pivot) {
   RectTransform& rt = RectTransform::ensure(w.createObject(name, &parent));
   rt.setAnchors(min, max);
   rt.setPivot(pivot);
@@ -109,9 +109,12 @@ void tint(SceneObject& roundedRoot, Color c) {
 
 std::string fullScreenTitle(AdFormat format) {
   switch (format) {
-    case AdFormat::Rewarded: return "Test rewarded ad";
-    case AdFormat::AppOpen: return "Test app-open ad";
-    default: return "Test interstitial";
+    case AdFormat::Rewarded:
+      return "Test rewarded ad";
+    case AdFormat::AppOpen:
+      return "Test app-open ad";
+    default:
+      return "Test interstitial";
   }
 }
 

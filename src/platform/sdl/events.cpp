@@ -50,9 +50,12 @@ void EventPump::handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const Vec2 p(e.tfinger.x * static_cast<float>(drawable_.width), (1.0f - e.tfinger.y) * static_cast<float>(drawable_.height));
+      const Vec2 p(e.tfinger.x * static_cast<float>(drawable_.width),
+                   (1.0f - e.tfinger.y) * static_cast<float>(drawable_.height));
       const int id = touchId(e.tfinger.fingerId);
-      const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+      const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
       input_.injectTouch(id, phase, p);
       if (e.type == SDL_FINGERUP) touches_.erase(e.tfinger.fingerId);
       if (touches_.empty()) nextTouch_ = 0;

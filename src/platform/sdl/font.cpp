@@ -134,7 +134,8 @@ const FontAtlas::Glyph& FontAtlas::glyph(uint32_t cp, int px) {
     if (g.width > 0) {
       g.x = x;
       g.y = y;
-      stbtt_MakeGlyphBitmap(&info, &pixels_[static_cast<size_t>(y) * static_cast<size_t>(size_) + static_cast<size_t>(x)],
+      stbtt_MakeGlyphBitmap(&info,
+                            &pixels_[static_cast<size_t>(y) * static_cast<size_t>(size_) + static_cast<size_t>(x)],
                             g.width, g.height, size_, scale, scale, index);
       dirtyMin_ = std::min(dirtyMin_, y);
       dirtyMax_ = std::max(dirtyMax_, y + g.height - 1);
@@ -165,7 +166,10 @@ float FontAtlas::lineWidth(std::string_view text, float fontSize, float pixelsPe
   float w = 0;
   uint32_t prev = 0;
   for (uint32_t cp : decodeUtf8(text)) {
-    if (prev) w += static_cast<float>(stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(prev), static_cast<int>(cp))) * scale;
+    if (prev)
+      w += static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(prev), static_cast<int>(cp))) *
+           scale;
     w += glyph(cp, px).advance;
     prev = cp;
   }
@@ -191,7 +195,9 @@ std::vector<GlyphQuad> FontAtlas::layoutText(const std::vector<uint32_t>& cps, f
 
   auto advanceOf = [&](uint32_t prev, uint32_t cp) {
     float a = glyph(cp, px).advance;
-    if (prev) a += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(prev), static_cast<int>(cp))) * scale;
+    if (prev)
+      a += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(prev), static_cast<int>(cp))) *
+           scale;
     return a * unit;
   };
 
@@ -237,23 +243,45 @@ std::vector<GlyphQuad> FontAtlas::layoutText(const std::vector<uint32_t>& cps, f
   const float blockHeight = static_cast<float>(lines.size()) * lineHeight - (lineHeight - (ascent - descent));
   float top;
   switch (align) {
-    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: top = box.yMax(); break;
-    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: top = box.y + blockHeight; break;
-    default: top = box.center().y + blockHeight * 0.5f; break;
+    case TextAlign::TopLeft:
+    case TextAlign::Top:
+    case TextAlign::TopRight:
+      top = box.yMax();
+      break;
+    case TextAlign::BottomLeft:
+    case TextAlign::Bottom:
+    case TextAlign::BottomRight:
+      top = box.y + blockHeight;
+      break;
+    default:
+      top = box.center().y + blockHeight * 0.5f;
+      break;
   }
   const uint64_t clearsBefore = clears_;
   float baseline = top - ascent;
   for (const Line& line : lines) {
     float x;
     switch (align) {
-      case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: x = box.x; break;
-      case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: x = box.xMax() - line.width; break;
-      default: x = box.center().x - line.width * 0.5f; break;
+      case TextAlign::TopLeft:
+      case TextAlign::Left:
+      case TextAlign::BottomLeft:
+        x = box.x;
+        break;
+      case TextAlign::TopRight:
+      case TextAlign::Right:
+      case TextAlign::BottomRight:
+        x = box.xMax() - line.width;
+        break;
+      default:
+        x = box.center().x - line.width * 0.5f;
+        break;
     }
     uint32_t prev = 0;
     for (size_t i = line.begin; i < line.end; ++i) {
       const uint32_t cp = cps[i];
-      if (prev) x += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(prev), static_cast<int>(cp))) * scale * unit;
+      if (prev)
+        x += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(prev), static_cast<int>(cp))) *
+             scale * unit;
       const Glyph& g = glyph(cp, px);
       if (g.width > 0) {
         const float s = static_cast<float>(size_);

@@ -30,7 +30,9 @@ std::vector<Vec3> normalsFor(const Mesh& m) {
 }  // namespace
 
 void applySampling(TextureWrap wrap, TextureFilter filter) {
-  const GLint w = wrap == TextureWrap::Clamp ? GL_CLAMP_TO_EDGE : wrap == TextureWrap::Mirror ? GL_MIRRORED_REPEAT : GL_REPEAT;
+  const GLint w = wrap == TextureWrap::Clamp    ? GL_CLAMP_TO_EDGE
+                  : wrap == TextureWrap::Mirror ? GL_MIRRORED_REPEAT
+                                                : GL_REPEAT;
   const GLint f = filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
@@ -66,7 +68,8 @@ const GpuMesh* MeshCache::get(const std::shared_ptr<Mesh>& mesh, UploadStats& st
   const auto& uv = m.uv0();
   std::vector<Vertex> vertices(pos.size());
   for (size_t i = 0; i < pos.size(); ++i) {
-    vertices[i] = {{pos[i].x, pos[i].y, pos[i].z}, {nor[i].x, nor[i].y, nor[i].z},
+    vertices[i] = {{pos[i].x, pos[i].y, pos[i].z},
+                   {nor[i].x, nor[i].y, nor[i].z},
                    {uv.empty() ? 0.0f : uv[i].x, uv.empty() ? 0.0f : uv[i].y}};
   }
   std::vector<uint32_t> indices;
@@ -78,7 +81,8 @@ const GpuMesh* MeshCache::get(const std::shared_ptr<Mesh>& mesh, UploadStats& st
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                GL_STATIC_DRAW);
@@ -146,7 +150,8 @@ GLuint TextureCache::get(const std::shared_ptr<Texture>& texture, UploadStats& s
     {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());
-      const Rgba8* first = t.texels().data() + static_cast<size_t>(r.y) * static_cast<size_t>(t.width()) + static_cast<size_t>(r.x);
+      const Rgba8* first =
+          t.texels().data() + static_cast<size_t>(r.y) * static_cast<size_t>(t.width()) + static_cast<size_t>(r.x);
       glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, first);
       glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
       ++stats.textureUploads;

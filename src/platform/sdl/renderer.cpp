@@ -171,7 +171,8 @@ struct Renderer::State {
     std::vector<uint8_t> disc(kDisc * kDisc * 4);
     for (int y = 0; y < kDisc; ++y)
       for (int x = 0; x < kDisc; ++x) {
-        const float dx = (static_cast<float>(x) + 0.5f) / kDisc * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kDisc * 2 - 1;
+        const float dx = (static_cast<float>(x) + 0.5f) / kDisc * 2 - 1,
+                    dy = (static_cast<float>(y) + 0.5f) / kDisc * 2 - 1;
         const float r = std::sqrt(dx * dx + dy * dy);
         const float a = std::clamp((1.0f - r) / 0.35f, 0.0f, 1.0f);
         uint8_t* p = &disc[static_cast<size_t>((y * kDisc + x) * 4)];
@@ -195,8 +196,10 @@ struct Renderer::State {
 
   void releaseGl() {
     if (!glReady) return;
-    if (window) window->makeCurrent();
-    else if (offscreen) offscreen->makeCurrent();
+    if (window)
+      window->makeCurrent();
+    else if (offscreen)
+      offscreen->makeCurrent();
     meshes.clear();
     textures.clear();
     for (auto& [_, p] : meshPrograms) glDeleteProgram(p.program);
@@ -219,7 +222,8 @@ struct Renderer::State {
         logError("texts are not drawn: " + err);
       } else {
         font->beforeClear = [this] { flush(); };
-        atlasTexture = makeTexture(kAtlasSize, kAtlasSize, font->pixels().data(), GL_R8, GL_RED, TextureFilter::Bilinear);
+        atlasTexture =
+            makeTexture(kAtlasSize, kAtlasSize, font->pixels().data(), GL_R8, GL_RED, TextureFilter::Bilinear);
       }
     }
     return font.get();
@@ -312,7 +316,8 @@ struct Renderer::State {
     setScissor(batchScissor);
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(QuadVertex)), batch.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(QuadVertex)), batch.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
     glBindVertexArray(0);
     ++stats.drawCalls;
@@ -375,8 +380,8 @@ struct Renderer::State {
     return l;
   }
 
-  void drawMeshPart(const gpu::GpuMesh& gm, size_t sub, const Material& mat, const Mat4& model, const Mat4& viewProjection,
-                    const Lights& lights, Vec3 cameraPosition) {
+  void drawMeshPart(const gpu::GpuMesh& gm, size_t sub, const Material& mat, const Mat4& model,
+                    const Mat4& viewProjection, const Lights& lights, Vec3 cameraPosition) {
     const gpu::ShaderChoice choice = gpu::chooseShader(mat.shader());
     gpu::MeshProgram* p = meshProgram(choice.key);
     if (!p || sub >= gm.subMeshes.size() || gm.subMeshes[sub].count == 0) return;
@@ -419,7 +424,7 @@ struct Renderer::State {
       glUniform1i(p->circleCount, n);
       glUniform4fv(p->circleColors, gpu::kMaxCircles, glm::value_ptr(colors[0]));
     } else if (choice.key.effect == gpu::Effect::Glitter) {
-      const Color s = mat.hasColor("_VectorColor") ? mat.color("_VectorColor")
+      const Color s = mat.hasColor("_VectorColor")  ? mat.color("_VectorColor")
                       : mat.hasColor("_ColorValue") ? mat.color("_ColorValue")
                                                     : Color::white();
       glUniform4f(p->sparkleColor, s.r, s.g, s.b, s.a);
@@ -518,8 +523,8 @@ struct Renderer::State {
         drawSprite(*b.sprite, viewProjection);
       } else {
         flush();
-        drawMeshPart(*b.gpuMesh, b.sub, *b.mesh->material(b.sub), b.mesh->object().localToWorld(), viewProjection, lights,
-                     eye);
+        drawMeshPart(*b.gpuMesh, b.sub, *b.mesh->material(b.sub), b.mesh->object().localToWorld(), viewProjection,
+                     lights, eye);
       }
     }
     // Particles: soft discs facing the camera.
@@ -531,7 +536,8 @@ struct Renderer::State {
         if (p.color.a <= 0 || p.size <= 0) continue;
         const Vec3 c = e->worldPosition(p);
         const Vec3 rx = right * (p.size * 0.5f), uy = up * (p.size * 0.5f);
-        quad({c - rx - uy, c - rx + uy, c + rx + uy, c + rx - uy}, {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}, p.color);
+        quad({c - rx - uy, c - rx + uy, c + rx + uy, c + rx - uy}, {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)},
+             p.color);
       }
     }
     flush();
@@ -553,7 +559,8 @@ struct Renderer::State {
     return v.camera ? Vec2(v.camera->worldToScreen(world)) : Vec2(world);
   }
 
-  std::optional<ScissorBox> clipBox(const LayerView& v, const RectTransform& rt, const std::optional<ScissorBox>& outer) {
+  std::optional<ScissorBox> clipBox(const LayerView& v, const RectTransform& rt,
+                                    const std::optional<ScissorBox>& outer) {
     Vec2 lo(1e30f), hi(-1e30f);
     for (const Vec3& c : rt.worldCorners()) {
       const Vec2 s = toScreen(v, c);
@@ -586,8 +593,10 @@ struct Renderer::State {
         return;
       }
       const int axis = img.fillDirection() == FillDirection::Horizontal ? 0 : 1;
-      if (img.fillFromEnd()) lo[axis] = 1 - f;
-      else hi[axis] = f;
+      if (img.fillFromEnd())
+        lo[axis] = 1 - f;
+      else
+        hi[axis] = f;
     }
     const std::array<Vec2, 4> n{Vec2(lo.x, lo.y), Vec2(lo.x, hi.y), Vec2(hi.x, hi.y), Vec2(hi.x, lo.y)};
     quad({at(n[0]), at(n[1]), at(n[2]), at(n[3])}, {uvAt(n[0]), uvAt(n[1]), uvAt(n[2]), uvAt(n[3])}, col);
@@ -609,7 +618,8 @@ struct Renderer::State {
     for (float corner = kPi / 4; corner < sweep; corner += kPi / 2) rim.push_back(edge(dir * corner));
     rim.push_back(edge(dir * sweep));
     const Vec2 c(0.5f);
-    for (size_t i = 0; i + 1 < rim.size(); ++i) triangle(at(c), uvAt(c), at(rim[i]), uvAt(rim[i]), at(rim[i + 1]), uvAt(rim[i + 1]), col);
+    for (size_t i = 0; i + 1 < rim.size(); ++i)
+      triangle(at(c), uvAt(c), at(rim[i]), uvAt(rim[i]), at(rim[i + 1]), uvAt(rim[i + 1]), col);
   }
 
   void drawText(const Text& t, const Canvas& root, const LayerView& v, const std::optional<ScissorBox>& clip) {
@@ -634,7 +644,8 @@ struct Renderer::State {
     }
   }
 
-  void drawUiTree(SceneObject& o, Canvas& layer, const Canvas& root, const LayerView& v, std::optional<ScissorBox> clip) {
+  void drawUiTree(SceneObject& o, Canvas& layer, const Canvas& root, const LayerView& v,
+                  std::optional<ScissorBox> clip) {
     if (!o.activeInHierarchy()) return;
     if (&o != &layer.object())
       if (auto* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled()) return;  // its own layer
@@ -643,8 +654,10 @@ struct Renderer::State {
     for (size_t i = 0; i < o.componentCount(); ++i) {
       Component* c = o.componentAt(i);
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* img = dynamic_cast<Image*>(c)) drawImage(*img, v, clip);
-      else if (auto* text = dynamic_cast<Text*>(c)) drawText(*text, root, v, clip);
+      if (auto* img = dynamic_cast<Image*>(c))
+        drawImage(*img, v, clip);
+      else if (auto* text = dynamic_cast<Text*>(c))
+        drawText(*text, root, v, clip);
     }
     for (SceneObject* child : o.children()) drawUiTree(*child, layer, root, v, clip);
   }
@@ -665,7 +678,8 @@ struct Renderer::State {
       }
       layers.push_back(c);
     }
-    std::stable_sort(layers.begin(), layers.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -673,7 +687,8 @@ struct Renderer::State {
       Canvas& root = *layer->rootCanvas();
       LayerView v;
       if (root.drawsAsOverlay()) {
-        v.viewProjection = glm::ortho(0.0f, static_cast<float>(target.width), 0.0f, static_cast<float>(target.height), -1e5f, 1e5f);
+        v.viewProjection =
+            glm::ortho(0.0f, static_cast<float>(target.width), 0.0f, static_cast<float>(target.height), -1e5f, 1e5f);
         v.bounds = {0, 0, target.width, target.height};
         glViewport(0, 0, target.width, target.height);
       } else {

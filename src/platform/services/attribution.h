@@ -41,7 +41,8 @@ class AttributionService {
   // Collects the consent string the consent form stored, as the SDK's consent data collection does.
   virtual void enableTcfDataCollection(bool enable) = 0;
   // Without a listener no conversion data is asked for. The key and id are never logged.
-  virtual void initSDK(const std::string& devKey, const std::string& appId, std::shared_ptr<ConversionListener> listener) = 0;
+  virtual void initSDK(const std::string& devKey, const std::string& appId,
+                       std::shared_ptr<ConversionListener> listener) = 0;
   virtual void startSDK() = 0;
   virtual bool isStarted() const = 0;
   // The SDK's own log, written only in debug mode.

@@ -9,12 +9,18 @@ namespace eng {
 
 const char* adFormatName(AdFormat format) {
   switch (format) {
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
-    case AdFormat::AppOpen: return "app-open";
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Mrec: return "mrec";
-    case AdFormat::Native: return "native";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      return "rewarded";
+    case AdFormat::AppOpen:
+      return "app-open";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Mrec:
+      return "mrec";
+    case AdFormat::Native:
+      return "native";
   }
   return "?";
 }
@@ -40,10 +46,14 @@ std::shared_ptr<AttributionService> AttributionService::Of(World& world) {
 
 const char* dependencyStatusName(DependencyStatus status) {
   switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::UnavailableMissing:
+      return "UnavailableMissing";
+    case DependencyStatus::UnavailableDisabled:
+      return "UnavailableDisabled";
+    case DependencyStatus::UnavailableOther:
+      return "UnavailableOther";
   }
   return "UnavailableOther";
 }

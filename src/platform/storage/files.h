@@ -17,12 +17,12 @@ std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // How a capped read of a JSON file ended.
 enum class CappedReadStatus {
-  Ok,          // `text` holds the whole file, within both caps (it may still be no valid JSON)
-  Missing,     // nothing at the path
-  Refused,     // something that is no regular file (a folder, a FIFO, a device, a link to one) or a
-               // file that cannot be opened or read: it was not read and must not be written over
-  TooLarge,    // a regular file longer than `maxBytes`: damaged
-  TooDeep,     // arrays and objects nested deeper than `maxDepth`: damaged
+  Ok,        // `text` holds the whole file, within both caps (it may still be no valid JSON)
+  Missing,   // nothing at the path
+  Refused,   // something that is no regular file (a folder, a FIFO, a device, a link to one) or a
+             // file that cannot be opened or read: it was not read and must not be written over
+  TooLarge,  // a regular file longer than `maxBytes`: damaged
+  TooDeep,   // arrays and objects nested deeper than `maxDepth`: damaged
 };
 
 struct CappedRead {

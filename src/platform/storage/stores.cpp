@@ -23,8 +23,8 @@ JsonFileStore::JsonFileStore(std::filesystem::path file) : path_(std::move(file)
     return;
   }
   const std::string why = read.status != CappedReadStatus::Ok ? read.reason
-                          : parsed.is_discarded()               ? "not JSON"
-                                                                : "not a JSON object";
+                          : parsed.is_discarded()             ? "not JSON"
+                                                              : "not a JSON object";
   movedAside_ = moveAside(path_);
   if (movedAside_) {
     logWarning(path_.string() + " is damaged (" + why + "); kept as " + movedAside_->string() + ", starting empty");

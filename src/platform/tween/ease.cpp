@@ -78,7 +78,8 @@ float inOutElastic(float t) {
   if (t <= 0) return 0;
   if (t >= 1) return 1;
   const float s = std::sin((20.0f * t - 11.125f) * (2.0f * kPiF / 4.5f));
-  return t < 0.5f ? -(std::pow(2.0f, 20.0f * t - 10.0f) * s) / 2.0f : (std::pow(2.0f, -20.0f * t + 10.0f) * s) / 2.0f + 1.0f;
+  return t < 0.5f ? -(std::pow(2.0f, 20.0f * t - 10.0f) * s) / 2.0f
+                  : (std::pow(2.0f, -20.0f * t + 10.0f) * s) / 2.0f + 1.0f;
 }
 
 float outBounce(float t) {
@@ -107,17 +108,22 @@ struct EaseEntry {
 
 // In enum order; a static_assert below keeps the two in step.
 constexpr std::array<EaseEntry, kEaseCount> kEases = {{
-    {"Linear", linear},
-    {"InSine", inSine}, {"OutSine", outSine}, {"InOutSine", inOutSine},
-    {"InQuad", inPow<2>}, {"OutQuad", outPow<2>}, {"InOutQuad", inOutPow<2>},
-    {"InCubic", inPow<3>}, {"OutCubic", outPow<3>}, {"InOutCubic", inOutPow<3>},
-    {"InQuart", inPow<4>}, {"OutQuart", outPow<4>}, {"InOutQuart", inOutPow<4>},
-    {"InQuint", inPow<5>}, {"OutQuint", outPow<5>}, {"InOutQuint", inOutPow<5>},
-    {"InExpo", inExpo}, {"OutExpo", outExpo}, {"InOutExpo", inOutExpo},
-    {"InCirc", inCirc}, {"OutCirc", outCirc}, {"InOutCirc", inOutCirc},
-    {"InBack", inBack}, {"OutBack", outBack}, {"InOutBack", inOutBack},
-    {"InElastic", inElastic}, {"OutElastic", outElastic}, {"InOutElastic", inOutElastic},
-    {"InBounce", inBounce}, {"OutBounce", outBounce}, {"InOutBounce", inOutBounce},
+    {"Linear", linear},           {"InSine", inSine},
+    {"OutSine", outSine},         {"InOutSine", inOutSine},
+    {"InQuad", inPow<2>},         {"OutQuad", outPow<2>},
+    {"InOutQuad", inOutPow<2>},   {"InCubic", inPow<3>},
+    {"OutCubic", outPow<3>},      {"InOutCubic", inOutPow<3>},
+    {"InQuart", inPow<4>},        {"OutQuart", outPow<4>},
+    {"InOutQuart", inOutPow<4>},  {"InQuint", inPow<5>},
+    {"OutQuint", outPow<5>},      {"InOutQuint", inOutPow<5>},
+    {"InExpo", inExpo},           {"OutExpo", outExpo},
+    {"InOutExpo", inOutExpo},     {"InCirc", inCirc},
+    {"OutCirc", outCirc},         {"InOutCirc", inOutCirc},
+    {"InBack", inBack},           {"OutBack", outBack},
+    {"InOutBack", inOutBack},     {"InElastic", inElastic},
+    {"OutElastic", outElastic},   {"InOutElastic", inOutElastic},
+    {"InBounce", inBounce},       {"OutBounce", outBounce},
+    {"InOutBounce", inOutBounce},
 }};
 static_assert(kEases.size() == static_cast<size_t>(Ease::InOutBounce) + 1);
 

@@ -353,7 +353,8 @@ void SequenceNode::processForward(double p, bool last, bool fire) {
   for (size_t i = 0; i < items.size(); ++i) {
     Item& it = items[i];
     switch (it.kind) {
-      case Item::Kind::Interval: break;
+      case Item::Kind::Interval:
+        break;
       case Item::Kind::Callback:
         if (it.phase == Item::Phase::Before && p + kTimeEpsilon >= it.start) {
           it.phase = Item::Phase::After;
@@ -400,7 +401,8 @@ void SequenceNode::processBackward(double p) {
   for (size_t i = items.size(); i-- > 0;) {
     Item& it = items[i];
     switch (it.kind) {
-      case Item::Kind::Interval: break;
+      case Item::Kind::Interval:
+        break;
       case Item::Kind::Callback:
         // Due again on the next pass forward.
         if (p + kTimeEpsilon < it.start || p <= kTimeEpsilon) it.phase = Item::Phase::Before;

@@ -62,15 +62,15 @@ class TweenNode {
   State state = State::Live;
   bool paused = false;
   bool unscaled = false;
-  bool begun = false;       // past the delay at least once: start values taken
-  bool reachedEnd = false;  // at the end of its last loop
-  bool busy = false;        // its own update or finish is on the stack
+  bool begun = false;               // past the delay at least once: start values taken
+  bool reachedEnd = false;          // at the end of its last loop
+  bool busy = false;                // its own update or finish is on the stack
   Request request = Request::None;  // asked for while busy; done once the update returns
   Ease ease = kDefaultEase;
   LoopMode loopMode = LoopMode::Restart;
   int loops = 1;
   float delay = 0;
-  double position = 0;      // seconds since it began to play, delay included
+  double position = 0;  // seconds since it began to play, delay included
   uint64_t launchFrame = 0;
   TweenNode* root = this;
   Tweens* system = nullptr;
@@ -176,8 +176,8 @@ class SequenceNode final : public TweenNode {
   void processBackward(double p);
   void nextPass();
 
-  int64_t pass_ = 0;      // loop under way
-  double cursor_ = 0;     // where the pass under way has got to, on the timeline
+  int64_t pass_ = 0;   // loop under way
+  double cursor_ = 0;  // where the pass under way has got to, on the timeline
   bool passOpened_ = false;
 };
 

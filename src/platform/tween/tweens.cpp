@@ -41,7 +41,9 @@ class ScaleTrack final : public detail::TweenTrack {
  public:
   ScaleTrack(SceneObject& o, Vec3 to) : o_(&o), to_(to) {}
   void begin() override { from_ = o_->localScale(); }
-  void apply(float e, int cycle) override { o_->setLocalScale(detail::mixValue(from_, to_, static_cast<float>(cycle) + e)); }
+  void apply(float e, int cycle) override {
+    o_->setLocalScale(detail::mixValue(from_, to_, static_cast<float>(cycle) + e));
+  }
 
  private:
   SceneObject* o_;
@@ -151,8 +153,12 @@ TweenBuilder Tweens::make(std::unique_ptr<detail::TweenTrack> track, float secon
   return TweenBuilder(*this, std::move(node));
 }
 
-TweenBuilder Tweens::move(SceneObject& o, Vec3 to, float s) { return make(std::make_unique<PositionTrack>(o, false, -1, to), s, o); }
-TweenBuilder Tweens::moveLocal(SceneObject& o, Vec3 to, float s) { return make(std::make_unique<PositionTrack>(o, true, -1, to), s, o); }
+TweenBuilder Tweens::move(SceneObject& o, Vec3 to, float s) {
+  return make(std::make_unique<PositionTrack>(o, false, -1, to), s, o);
+}
+TweenBuilder Tweens::moveLocal(SceneObject& o, Vec3 to, float s) {
+  return make(std::make_unique<PositionTrack>(o, true, -1, to), s, o);
+}
 
 TweenBuilder Tweens::moveAxis(SceneObject& o, int axis, bool local, float to, float s) {
   Vec3 v(0);
@@ -168,7 +174,9 @@ TweenBuilder Tweens::moveLocalY(SceneObject& o, float to, float s) { return move
 TweenBuilder Tweens::moveLocalZ(SceneObject& o, float to, float s) { return moveAxis(o, 2, true, to, s); }
 
 TweenBuilder Tweens::rotate(SceneObject& o, Vec3 euler, float s) { return rotate(o, fromEuler(euler), s); }
-TweenBuilder Tweens::rotate(SceneObject& o, Quat to, float s) { return make(std::make_unique<RotationTrack>(o, false, to), s, o); }
+TweenBuilder Tweens::rotate(SceneObject& o, Quat to, float s) {
+  return make(std::make_unique<RotationTrack>(o, false, to), s, o);
+}
 TweenBuilder Tweens::rotateLocal(SceneObject& o, Vec3 euler, float s) { return rotateLocal(o, fromEuler(euler), s); }
 TweenBuilder Tweens::rotateLocal(SceneObject& o, Quat to, float s) {
   return make(std::make_unique<RotationTrack>(o, true, to), s, o);
@@ -182,7 +190,8 @@ TweenBuilder Tweens::turn(SceneObject& o, float degrees, Vec3 axis, float s) {
 TweenBuilder Tweens::scale(SceneObject& o, float to, float s) { return scale(o, Vec3(to), s); }
 TweenBuilder Tweens::scale(SceneObject& o, Vec3 to, float s) { return make(std::make_unique<ScaleTrack>(o, to), s, o); }
 
-TweenBuilder Tweens::shakeScale(SceneObject& o, float seconds, float strength, int vibrato, float randomness, bool fadeOut) {
+TweenBuilder Tweens::shakeScale(SceneObject& o, float seconds, float strength, int vibrato, float randomness,
+                                bool fadeOut) {
   Random& r = world_.random();
   const float len = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f;
   const int segments = std::max(2, static_cast<int>(std::lround(len * static_cast<float>(std::max(vibrato, 1)))));
@@ -259,7 +268,8 @@ void Tweens::onFrame(World& w) {
   bool ended = false;
   for (size_t i = 0; i < n; ++i) {
     TweenNode* node = live_[i].get();
-    if (node->state == TweenNode::State::Live && node->launchFrame != frame) step(*node, node->unscaled ? real : scaled);
+    if (node->state == TweenNode::State::Live && node->launchFrame != frame)
+      step(*node, node->unscaled ? real : scaled);
     ended |= node->state != TweenNode::State::Live;
   }
   // Ones made during the pass and ended in it. (One ended by a callback after its own turn is

@@ -53,9 +53,15 @@ float Canvas::scaleFactor() const {
       s = std::min(w / referenceSize_.x, h / referenceSize_.y);
       break;
     }
-    case CanvasScaling::MatchWidth: s = screen.width / referenceSize_.x; break;
-    case CanvasScaling::MatchHeight: s = screen.height / referenceSize_.y; break;
-    case CanvasScaling::ConstantPixels: s = 1; break;
+    case CanvasScaling::MatchWidth:
+      s = screen.width / referenceSize_.x;
+      break;
+    case CanvasScaling::MatchHeight:
+      s = screen.height / referenceSize_.y;
+      break;
+    case CanvasScaling::ConstantPixels:
+      s = 1;
+      break;
   }
   return std::isfinite(s) && s > 0 ? s : 1.0f;
 }

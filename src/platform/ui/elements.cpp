@@ -24,8 +24,10 @@ Rect Image::drawRect() const {
   if (!preserveAspect_ || !sprite_ || sprite_->rect.width <= 0 || sprite_->rect.height <= 0 || r.height <= 0) return r;
   const float spriteAspect = sprite_->rect.width / sprite_->rect.height;
   Vec2 s = r.size();
-  if (s.x / s.y > spriteAspect) s.x = s.y * spriteAspect;
-  else s.y = s.x / spriteAspect;
+  if (s.x / s.y > spriteAspect)
+    s.x = s.y * spriteAspect;
+  else
+    s.y = s.x / spriteAspect;
   // Centred on the pivot's share of the rectangle, as the rectangle itself is.
   const Vec2 p = rt->pivot();
   return {r.x + (r.width - s.x) * p.x, r.y + (r.height - s.y) * p.y, s.x, s.y};

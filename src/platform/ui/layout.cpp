@@ -7,9 +7,12 @@ namespace eng {
 namespace {
 float across(LayoutAlign a, float room, float size) {
   switch (a) {
-    case LayoutAlign::Start: return 0;
-    case LayoutAlign::Center: return (room - size) * 0.5f;
-    case LayoutAlign::End: return room - size;
+    case LayoutAlign::Start:
+      return 0;
+    case LayoutAlign::Center:
+      return (room - size) * 0.5f;
+    case LayoutAlign::End:
+      return room - size;
   }
   return 0;
 }
@@ -83,7 +86,8 @@ void GridLayout::arrange() {
     if (std::abs(me.height() - h) > 1e-4f) me.setHeight(h);
   }
   const int used = std::min(cols, static_cast<int>(kids.size()));
-  const float blockWidth = static_cast<float>(used) * cellSize.x + static_cast<float>(std::max(0, used - 1)) * cellSpacing.x;
+  const float blockWidth =
+      static_cast<float>(used) * cellSize.x + static_cast<float>(std::max(0, used - 1)) * cellSpacing.x;
   const float shift = across(align, me.width() - padding.left - padding.right, blockWidth);
   for (size_t i = 0; i < kids.size(); ++i) {
     const int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;

@@ -64,8 +64,8 @@ class GridLayout : public Layout {
 enum class AspectRule {
   HeightFollowsWidth,
   WidthFollowsHeight,
-  InsideParent,   // as large as fits inside the parent
-  CoverParent,  // as small as covers the parent
+  InsideParent,  // as large as fits inside the parent
+  CoverParent,   // as small as covers the parent
 };
 
 // Keeps its object's rectangle at width / height = ratio.

@@ -32,9 +32,7 @@ Rect RectTransform::rectIn(const Rect& parent) const {
 Vec2 RectTransform::size() const { return sizeIn(parentRectangle()); }
 Rect RectTransform::rect() const { return rectIn(parentRectangle()); }
 
-Vec2 RectTransform::anchoredPosition() const {
-  return Vec2(object().localPosition()) - referenceIn(parentRectangle());
-}
+Vec2 RectTransform::anchoredPosition() const { return Vec2(object().localPosition()) - referenceIn(parentRectangle()); }
 
 void RectTransform::setAnchoredPosition(Vec2 p) {
   const Vec2 local = referenceIn(parentRectangle()) + p;

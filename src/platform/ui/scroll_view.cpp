@@ -51,14 +51,20 @@ Vec2 ScrollView::offsetFor(const Rect& c) const {
   const Rect v = viewBounds();
   Vec2 off(0);
   if (horizontal) {
-    if (c.width <= v.width) off.x = v.x - c.x;
-    else if (c.x > v.x) off.x = v.x - c.x;
-    else if (c.xMax() < v.xMax()) off.x = v.xMax() - c.xMax();
+    if (c.width <= v.width)
+      off.x = v.x - c.x;
+    else if (c.x > v.x)
+      off.x = v.x - c.x;
+    else if (c.xMax() < v.xMax())
+      off.x = v.xMax() - c.xMax();
   }
   if (vertical) {
-    if (c.height <= v.height) off.y = v.yMax() - c.yMax();
-    else if (c.yMax() < v.yMax()) off.y = v.yMax() - c.yMax();
-    else if (c.y > v.y) off.y = v.y - c.y;
+    if (c.height <= v.height)
+      off.y = v.yMax() - c.yMax();
+    else if (c.yMax() < v.yMax())
+      off.y = v.yMax() - c.yMax();
+    else if (c.y > v.y)
+      off.y = v.y - c.y;
   }
   return off;
 }

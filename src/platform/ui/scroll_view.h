@@ -64,7 +64,7 @@ class ScrollView : public Component, public UiDragReceiver {
   bool dragging_ = false;
   Vec2 velocity_{0};
   Vec2 pointerStart_{0};
-  Vec2 contentStart_{0};      // content position in the viewport's space at drag start
+  Vec2 contentStart_{0};  // content position in the viewport's space at drag start
   Vec2 lastContent_{0};
 };
 

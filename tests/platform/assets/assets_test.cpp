@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 
 // A throw-away assets folder.
 struct AssetsFolder {
-  fs::path root = fs::temp_directory_path() / ("casecraft-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path root = fs::temp_directory_path() /
+                  ("casecraft-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   AssetsFolder() {
     fs::remove_all(root);
     fs::create_directories(root);

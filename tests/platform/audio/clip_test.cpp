@@ -38,9 +38,10 @@ TEST_P(WavDecode, ReadsChannelsRateLengthAndSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioClip, WavDecode,
-                         ::testing::Values(WavCase{"Pcm16Mono", 1, 1, 16, false}, WavCase{"Pcm16Stereo", 1, 2, 16, false},
-                                           WavCase{"Pcm8", 1, 1, 8, false}, WavCase{"Pcm24Stereo", 1, 2, 24, false},
-                                           WavCase{"Pcm32", 1, 1, 32, false}, WavCase{"Float32Stereo", 3, 2, 32, false},
+                         ::testing::Values(WavCase{"Pcm16Mono", 1, 1, 16, false},
+                                           WavCase{"Pcm16Stereo", 1, 2, 16, false}, WavCase{"Pcm8", 1, 1, 8, false},
+                                           WavCase{"Pcm24Stereo", 1, 2, 24, false}, WavCase{"Pcm32", 1, 1, 32, false},
+                                           WavCase{"Float32Stereo", 3, 2, 32, false},
                                            WavCase{"Float64", 3, 1, 64, false},
                                            WavCase{"ExtensiblePcm16", 1, 2, 16, true},
                                            WavCase{"ExtensibleFloat", 3, 1, 32, true}),

@@ -50,8 +50,8 @@ const OrderCase kOrderCases[] = {
        j.push_back("returned");
        w.step(kStep);
      },
-     {"p.create", "p.enable", "c.create", "c.enable", "returned", "p.start", "c.start", "p.fixed", "c.fixed",
-      "p.frame", "c.frame", "p.late", "c.late"}},
+     {"p.create", "p.enable", "c.create", "c.enable", "returned", "p.start", "c.start", "p.fixed", "c.fixed", "p.frame",
+      "c.frame", "p.late", "c.late"}},
     {"InactiveChildOfATemplateIsCreatedOnlyWhenActivated",
      [](World& w, Journal& j) {
        Template t = pairTemplate(j, false);
@@ -61,8 +61,8 @@ const OrderCase kOrderCases[] = {
        root.child(0)->setActive(true);
        w.step(kStep);
      },
-     {"p.create", "p.enable", "p.start", "p.fixed", "p.frame", "p.late", "activate", "c.create", "c.enable",
-      "c.start", "c.fixed", "c.frame", "c.late"}},
+     {"p.create", "p.enable", "p.start", "p.fixed", "p.frame", "p.late", "activate", "c.create", "c.enable", "c.start",
+      "c.fixed", "c.frame", "c.late"}},
     {"DestroyRunsDisableAndDestroyAtTheEndOfTheFrameParentFirst",
      [](World& w, Journal& j) {
        Template t = pairTemplate(j);

@@ -14,8 +14,10 @@ using ::testing::ElementsAre;
 constexpr float kFrame = 1.0f / 60.0f;
 
 void registerScenes(World& w, Journal& j) {
-  w.registerScene("Home", [&j](World& world, Scene&) { record(world.createObject("home"), j, "home").updatesToLog = 0; });
-  w.registerScene("Game", [&j](World& world, Scene&) { record(world.createObject("game"), j, "game").updatesToLog = 0; });
+  w.registerScene("Home",
+                  [&j](World& world, Scene&) { record(world.createObject("home"), j, "home").updatesToLog = 0; });
+  w.registerScene("Game",
+                  [&j](World& world, Scene&) { record(world.createObject("game"), j, "game").updatesToLog = 0; });
 }
 
 TEST(Scenes, SingleLoadReplacesTheSceneAndKeepsSurvivors) {

@@ -91,7 +91,8 @@ TEST_F(PointerTest, ThePressedColliderGetsDragEveryHeldFrameAndTheReleaseWhereve
   input.injectPointerDown({300, 0});
   input.injectPointerUp({300, 0});  // down and up within one frame
   frames(1);
-  EXPECT_THAT(journal, ElementsAre("tool.press@tool", "tool.drag", "tool.release", "phone.press@phone", "phone.release"));
+  EXPECT_THAT(journal,
+              ElementsAre("tool.press@tool", "tool.drag", "tool.release", "phone.press@phone", "phone.release"));
   EXPECT_EQ(phone.drags, 0);
 }
 
@@ -186,8 +187,9 @@ TEST_P(PointerEdges, EachPressReachesTheColliderOnceAndFixedStepsSeeEachEdgeOnce
   EXPECT_EQ(tool.fixedUps, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pointer, PointerEdges, ::testing::Values(1 / 120.0f, 0.04f),
-                         [](const auto& info) { return info.param < 0.02f ? "NoFixedStepInSomeFrames" : "TwoFixedStepsPerFrame"; });
+INSTANTIATE_TEST_SUITE_P(Pointer, PointerEdges, ::testing::Values(1 / 120.0f, 0.04f), [](const auto& info) {
+  return info.param < 0.02f ? "NoFixedStepInSomeFrames" : "TwoFixedStepsPerFrame";
+});
 
 }  // namespace
 }  // namespace eng

@@ -39,63 +39,73 @@ TEST_P(ColliderShapes, HitWhereTheObjectsWorldTransformPutsThem) {
   EXPECT_EQ(hit->object()->name(), "shape");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, ColliderShapes,
-    ::testing::Values(
-        ShapeCase{"Box",
-                  [](World& w) {
-                    auto& o = w.createObject("shape");
-                    o.setPosition({0, 0, 5});
-                    o.addComponent<BoxCollider>().size = Vec3(2);
-                  },
-                  kAlongZ, 4, {0, 0, -1}},
-        ShapeCase{"BoxStretchedAlongTheRay",
-                  [](World& w) {
-                    auto& o = w.createObject("shape");
-                    o.setPosition({0, 0, 5});
-                    o.setLocalScale(Vec3(1, 1, 4));
-                    o.addComponent<BoxCollider>();
-                  },
-                  kAlongZ, 3, {0, 0, -1}},
-        ShapeCase{"BoxUnderATurnedAndUnevenlyScaledParent",
-                  [](World& w) {
-                    // The parent's x axis, stretched twice, is turned onto the world's -z: the box, offset
-                    // along it, spans z 8..10.
-                    auto& parent = w.createObject("parent");
-                    parent.setPosition({0, 0, 10});
-                    parent.setLocalEuler({0, 90, 0});
-                    parent.setLocalScale(Vec3(2, 1, 1));
-                    auto& o = w.createObject("shape", &parent);
-                    o.addComponent<BoxCollider>().center = Vec3(0.5f, 0, 0);
-                  },
-                  kAlongZ, 8, {0, 0, -1}},
-        ShapeCase{"BoxHitFromTheSide",
-                  [](World& w) {
-                    auto& o = w.createObject("shape");
-                    o.setPosition({0, 3, 0});
-                    o.setLocalEuler({0, 0, 90});
-                    o.addComponent<BoxCollider>().size = Vec3(4, 2, 2);
-                  },
-                  Ray{{0, -5, 0}, {0, 1, 0}}, 6, {0, -1, 0}},
-        ShapeCase{"SphereGrowsWithTheLargestScaleAxis",
-                  [](World& w) {
-                    auto& o = w.createObject("shape");
-                    o.setPosition({0, 0, 10});
-                    o.setLocalScale(Vec3(1, 3, 1));
-                    o.addComponent<SphereCollider>();
-                  },
-                  kAlongZ, 8.5f, {0, 0, -1}},
-        ShapeCase{"SphereCentreFollowsTheScale",
-                  [](World& w) {
-                    auto& o = w.createObject("shape");
-                    o.setPosition({0, 0, 10});
-                    o.setLocalScale(2.0f);
-                    auto& s = o.addComponent<SphereCollider>();
-                    s.center = Vec3(0, 0, -1);
-                    s.radius = 1;
-                  },
-                  kAlongZ, 6, {0, 0, -1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, ColliderShapes,
+                         ::testing::Values(ShapeCase{"Box",
+                                                     [](World& w) {
+                                                       auto& o = w.createObject("shape");
+                                                       o.setPosition({0, 0, 5});
+                                                       o.addComponent<BoxCollider>().size = Vec3(2);
+                                                     },
+                                                     kAlongZ,
+                                                     4,
+                                                     {0, 0, -1}},
+                                           ShapeCase{"BoxStretchedAlongTheRay",
+                                                     [](World& w) {
+                                                       auto& o = w.createObject("shape");
+                                                       o.setPosition({0, 0, 5});
+                                                       o.setLocalScale(Vec3(1, 1, 4));
+                                                       o.addComponent<BoxCollider>();
+                                                     },
+                                                     kAlongZ,
+                                                     3,
+                                                     {0, 0, -1}},
+                                           ShapeCase{"BoxUnderATurnedAndUnevenlyScaledParent",
+                                                     [](World& w) {
+                                                       // The parent's x axis, stretched twice, is turned onto the
+                                                       // world's -z: the box, offset along it, spans z 8..10.
+                                                       auto& parent = w.createObject("parent");
+                                                       parent.setPosition({0, 0, 10});
+                                                       parent.setLocalEuler({0, 90, 0});
+                                                       parent.setLocalScale(Vec3(2, 1, 1));
+                                                       auto& o = w.createObject("shape", &parent);
+                                                       o.addComponent<BoxCollider>().center = Vec3(0.5f, 0, 0);
+                                                     },
+                                                     kAlongZ,
+                                                     8,
+                                                     {0, 0, -1}},
+                                           ShapeCase{"BoxHitFromTheSide",
+                                                     [](World& w) {
+                                                       auto& o = w.createObject("shape");
+                                                       o.setPosition({0, 3, 0});
+                                                       o.setLocalEuler({0, 0, 90});
+                                                       o.addComponent<BoxCollider>().size = Vec3(4, 2, 2);
+                                                     },
+                                                     Ray{{0, -5, 0}, {0, 1, 0}},
+                                                     6,
+                                                     {0, -1, 0}},
+                                           ShapeCase{"SphereGrowsWithTheLargestScaleAxis",
+                                                     [](World& w) {
+                                                       auto& o = w.createObject("shape");
+                                                       o.setPosition({0, 0, 10});
+                                                       o.setLocalScale(Vec3(1, 3, 1));
+                                                       o.addComponent<SphereCollider>();
+                                                     },
+                                                     kAlongZ,
+                                                     8.5f,
+                                                     {0, 0, -1}},
+                                           ShapeCase{"SphereCentreFollowsTheScale",
+                                                     [](World& w) {
+                                                       auto& o = w.createObject("shape");
+                                                       o.setPosition({0, 0, 10});
+                                                       o.setLocalScale(2.0f);
+                                                       auto& s = o.addComponent<SphereCollider>();
+                                                       s.center = Vec3(0, 0, -1);
+                                                       s.radius = 1;
+                                                     },
+                                                     kAlongZ,
+                                                     6,
+                                                     {0, 0, -1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A 1 x 2 quad in its object's xy plane, texture coordinates spanning it, two triangles.
 std::shared_ptr<const CollisionMesh> quad() {
@@ -160,9 +170,9 @@ TEST(Physics, RaysFromInsideOrPointingAwayAndHitsBeyondTheLimitCountForNothing) 
   auto& s = w.createObject("ball");
   s.setPosition({0, 0, -5});
   s.addComponent<SphereCollider>();
-  EXPECT_FALSE(physics.raycast(Ray{{0, 0, 5}, {0, 0, 1}}));   // inside the box
+  EXPECT_FALSE(physics.raycast(Ray{{0, 0, 5}, {0, 0, 1}}));      // inside the box
   EXPECT_FALSE(physics.raycast(Ray{{0, 0, -5}, {0, 0, 1}}, 5));  // inside the ball, the box beyond the limit
-  EXPECT_FALSE(physics.raycast(Ray{{0, 0, 10}, {0, 0, 1}}));  // both behind
+  EXPECT_FALSE(physics.raycast(Ray{{0, 0, 10}, {0, 0, 1}}));     // both behind
   EXPECT_FALSE(physics.raycast(kAlongZ, 4.4f));
   EXPECT_TRUE(physics.raycast(kAlongZ, 4.5f));
   // Any direction length is taken as its unit direction.

@@ -66,8 +66,8 @@ TEST_P(CameraConversions, WorldToScreenAndBackAgree) {
 TEST_P(CameraConversions, TheRayThroughAPixelPassesThroughWhatThatPixelShows) {
   World w;
   Camera& cam = make(w);
-  const Vec3 known = cam.object().position() + cam.object().forward() * 6.0f + cam.object().right() * 1.3f -
-                     cam.object().up() * 0.7f;
+  const Vec3 known =
+      cam.object().position() + cam.object().forward() * 6.0f + cam.object().right() * 1.3f - cam.object().up() * 0.7f;
   const Vec3 pixel = cam.worldToScreen(known);
   const Ray ray = cam.rayThrough(Vec2(pixel));
   EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     Camera, CameraConversions,
     ::testing::Values(CameraCase{"PerspectiveAtTheOrigin", {0, 0, 0}, {0, 0, 0}, false, {0, 0, 1, 1}, 0},
                       CameraCase{"PerspectiveTurnedAndMoved", {2, 3, -5}, {20, 215, 10}, false, {0, 0, 1, 1}, 0},
-                      CameraCase{"PerspectiveInAViewport", {1, 1, 1}, {-10, 30, 0}, false, {0.25f, 0.5f, 0.5f, 0.5f}, 0},
+                      CameraCase{
+                          "PerspectiveInAViewport", {1, 1, 1}, {-10, 30, 0}, false, {0.25f, 0.5f, 0.5f, 0.5f}, 0},
                       CameraCase{"PerspectiveIntoATexture", {0, 1, -3}, {5, 0, 0}, false, {0, 0, 1, 1}, 512},
                       CameraCase{"Orthographic", {0, 2, -10}, {30, 45, 0}, true, {0, 0, 1, 1}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

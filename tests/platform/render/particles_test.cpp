@@ -141,9 +141,10 @@ TEST(Gradient, EvaluatesSmoothAndStepKeysAndDefaultsToWhite) {
     float t;
     Color blend, fixed;
   };
-  for (const Case& c : {Case{-1, {1, 0, 0, 0.5f}, {1, 0, 0, 0.5f}}, Case{0.25f, {0.5f, 0.5f, 0, 0.5f}, {0, 1, 0, 0.5f}},
-                        Case{0.5f, {0, 1, 0, 0.5f}, {0, 1, 0, 0.5f}}, Case{0.75f, {0, 0.5f, 0.5f, 0.5f}, {0, 0, 1, 0.5f}},
-                        Case{2, {0, 0, 1, 0.5f}, {0, 0, 1, 0.5f}}}) {
+  for (const Case& c :
+       {Case{-1, {1, 0, 0, 0.5f}, {1, 0, 0, 0.5f}}, Case{0.25f, {0.5f, 0.5f, 0, 0.5f}, {0, 1, 0, 0.5f}},
+        Case{0.5f, {0, 1, 0, 0.5f}, {0, 1, 0, 0.5f}}, Case{0.75f, {0, 0.5f, 0.5f, 0.5f}, {0, 0, 1, 0.5f}},
+        Case{2, {0, 0, 1, 0.5f}, {0, 0, 1, 0.5f}}}) {
     g.setMode(GradientMode::Smooth);
     const Color b = g.evaluate(c.t);
     g.setMode(GradientMode::Steps);

@@ -14,8 +14,9 @@ std::shared_ptr<Texture> patterned(int w, int h) {
   auto t = Texture::create(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      t->setTexel(x, y, {static_cast<uint8_t>(x * 7 + y * 3), static_cast<uint8_t>(255 - x * 11),
-                         static_cast<uint8_t>(y * 13 + 1), static_cast<uint8_t>((x * y * 5) & 0xff)});
+      t->setTexel(x, y,
+                  {static_cast<uint8_t>(x * 7 + y * 3), static_cast<uint8_t>(255 - x * 11),
+                   static_cast<uint8_t>(y * 13 + 1), static_cast<uint8_t>((x * y * 5) & 0xff)});
   return t;
 }
 
@@ -69,7 +70,8 @@ TEST_P(DamagedPng, GivesNothingAndLeavesATextureAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     TexturePng, DamagedPng,
     ::testing::Values(DamagedCase{"Empty", [](const std::string&) { return std::string(); }},
-                      DamagedCase{"NotAPictureAtAll", [](const std::string&) { return std::string("RIFF....WAVEfmt "); }},
+                      DamagedCase{"NotAPictureAtAll",
+                                  [](const std::string&) { return std::string("RIFF....WAVEfmt "); }},
                       DamagedCase{"SignatureOnly", [](const std::string& g) { return g.substr(0, 8); }},
                       DamagedCase{"CutInHalf", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
                       DamagedCase{"HeaderClaimsAHugePicture",
@@ -128,9 +130,9 @@ TEST(TexturePng, PicturesPastTheTextureLimitAreRefused) {
     int width, height;
     bool decodes;
   };
-  for (const Case& c : {Case{"WidestAllowed", kMaxTextureSize, 1, true},
-                        Case{"TallestAllowed", 1, kMaxTextureSize, true}, Case{"OneTooWide", kMaxTextureSize + 1, 1, false},
-                        Case{"OneTooTall", 1, kMaxTextureSize + 1, false}}) {
+  for (const Case& c :
+       {Case{"WidestAllowed", kMaxTextureSize, 1, true}, Case{"TallestAllowed", 1, kMaxTextureSize, true},
+        Case{"OneTooWide", kMaxTextureSize + 1, 1, false}, Case{"OneTooTall", 1, kMaxTextureSize + 1, false}}) {
     SCOPED_TRACE(c.name);
     const std::string png = patterned(c.width, c.height)->encodePng();
     ASSERT_FALSE(png.empty());
@@ -185,10 +187,10 @@ TEST(Texture, ReadsOutsideFollowTheWrapModeAndSamplingFilters) {
     int x;
     uint8_t red;
   };
-  for (const Case& c : {Case{TextureWrap::Repeat, -1, 30}, Case{TextureWrap::Repeat, 5, 10},
-                        Case{TextureWrap::Clamp, -3, 0}, Case{TextureWrap::Clamp, 9, 30},
-                        Case{TextureWrap::Mirror, -1, 0}, Case{TextureWrap::Mirror, 4, 30},
-                        Case{TextureWrap::Mirror, 6, 10}}) {
+  for (const Case& c :
+       {Case{TextureWrap::Repeat, -1, 30}, Case{TextureWrap::Repeat, 5, 10}, Case{TextureWrap::Clamp, -3, 0},
+        Case{TextureWrap::Clamp, 9, 30}, Case{TextureWrap::Mirror, -1, 0}, Case{TextureWrap::Mirror, 4, 30},
+        Case{TextureWrap::Mirror, 6, 10}}) {
     t.setWrap(c.wrap);
     EXPECT_EQ(t.texel(c.x, 0).r, c.red) << "wrap " << static_cast<int>(c.wrap) << " at " << c.x;
   }

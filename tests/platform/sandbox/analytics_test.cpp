@@ -81,17 +81,16 @@ TEST_F(SandboxAnalyticsTest, InstallPutsItInTheResourcesAndASecondInstallReplace
 
 TEST_F(SandboxAnalyticsTest, EachEventIsOneLineInTheAgreedFormat) {
   install();
-  analytics->logEvent("day_all_start", {{"day_number", int64_t{1}},
-                                        {"deviceUniqueIdentifier", std::string("desktop")},
-                                        {"progress", 0.5}});
+  analytics->logEvent(
+      "day_all_start",
+      {{"day_number", int64_t{1}}, {"deviceUniqueIdentifier", std::string("desktop")}, {"progress", 0.5}});
   analytics->logEvent("no_params", {});
   const std::vector<std::string> lines = linesOf(file());
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0],
-            R"({"time":"2026-12-25T22:30:00.123Z","name":"day_all_start","params":[)"
-            R"({"name":"day_number","type":"int","value":1},)"
-            R"({"name":"deviceUniqueIdentifier","type":"string","value":"desktop"},)"
-            R"({"name":"progress","type":"double","value":0.5}]})");
+  EXPECT_EQ(lines[0], R"({"time":"2026-12-25T22:30:00.123Z","name":"day_all_start","params":[)"
+                      R"({"name":"day_number","type":"int","value":1},)"
+                      R"({"name":"deviceUniqueIdentifier","type":"string","value":"desktop"},)"
+                      R"({"name":"progress","type":"double","value":0.5}]})");
   EXPECT_EQ(lines[1], R"({"time":"2026-12-25T22:30:00.123Z","name":"no_params","params":[]})");
 
   // Parsed back, the fields come in the agreed order.
@@ -139,7 +138,8 @@ TEST_F(SandboxAnalyticsTest, NamesAndValuesAreEscapedSoEveryLineParsesBackToWhat
       {"UTF-8", "ÿ €  \xF0\x9F\x93\xB1", "ÿ €  \xF0\x9F\x93\xB1"},
       {"bytes that are not UTF-8", "bad \xC3\x28 \xFF end", "bad \xEF\xBF\xBD( \xEF\xBF\xBD end"},
       {"a fake line of our own", R"(x"}]}
-{"time":"forged")", R"(x"}]}
+{"time":"forged")",
+       R"(x"}]}
 {"time":"forged")"},
   };
   {
@@ -206,7 +206,8 @@ TEST_F(SandboxAnalyticsTest, RotationKeepsOneOldFileAndTheNewFileStartsFresh) {
 
 TEST_F(SandboxAnalyticsTest, ATornLastLineFromACrashLeavesEarlierLinesWhole) {
   const std::string whole = R"({"time":"2026-12-24T10:00:00.000Z","name":"before","params":[]})";
-  std::ofstream(file(), std::ios::binary) << whole << "\n" << R"({"time":"2026-12-24T10:00:01.000Z","name":"tor)";
+  std::ofstream(file(), std::ios::binary) << whole << "\n"
+                                          << R"({"time":"2026-12-24T10:00:01.000Z","name":"tor)";
   install();
   analytics->logEvent("after_crash", {{"day_number", int64_t{2}}});
 
@@ -277,8 +278,10 @@ TEST_F(SandboxAnalyticsTest, NamesThePhoneSdkWouldRefuseAreWarnedAboutOnce) {
     SCOPED_TRACE(c.name);
     for (bool asParameter : {false, true}) {
       LogCapture log;
-      if (asParameter) analytics->logEvent("ok", {{c.name, int64_t{1}}});
-      else analytics->logEvent(c.name, {});
+      if (asParameter)
+        analytics->logEvent("ok", {{c.name, int64_t{1}}});
+      else
+        analytics->logEvent(c.name, {});
       if (!c.fault) {
         EXPECT_EQ(log.count(LogLevel::Warning), 0u);
         continue;
@@ -286,8 +289,10 @@ TEST_F(SandboxAnalyticsTest, NamesThePhoneSdkWouldRefuseAreWarnedAboutOnce) {
       EXPECT_EQ(log.count(LogLevel::Warning), 1u);
       EXPECT_TRUE(log.contains(LogLevel::Warning, c.fault));
       log.clear();
-      if (asParameter) analytics->logEvent("ok", {{c.name, int64_t{2}}});
-      else analytics->logEvent(c.name, {});
+      if (asParameter)
+        analytics->logEvent("ok", {{c.name, int64_t{2}}});
+      else
+        analytics->logEvent(c.name, {});
       EXPECT_EQ(log.count(LogLevel::Warning), 0u) << "once per event and fault";
     }
   }
@@ -309,7 +314,8 @@ TEST_F(SandboxAnalyticsTest, EventsFromSeveralThreadsAtOnceAreAllWrittenWhole) {
   std::vector<int> next(kThreads, 0);
   for (const json& r : back.records) {
     const int t = r["params"][0]["value"];
-    EXPECT_EQ(r["params"][1]["value"].get<int>(), next[static_cast<size_t>(t)]++) << "each thread's events in its order";
+    EXPECT_EQ(r["params"][1]["value"].get<int>(), next[static_cast<size_t>(t)]++)
+        << "each thread's events in its order";
   }
 }
 

@@ -121,12 +121,16 @@ TEST(SandboxAttributionSettings, LayersChangeOnlyTheirKeysAndFaultsNameTheKey) {
     std::function<void(const SandboxAttributionSettings&)> check;
   };
   const std::vector<Case> cases = {
-      {"status text", {R"({"status": "Non-organic"})"}, nullptr,
+      {"status text",
+       {R"({"status": "Non-organic"})"},
+       nullptr,
        [](const SandboxAttributionSettings& s) {
          EXPECT_EQ(s.status, "Non-organic");
          EXPECT_DOUBLE_EQ(s.conversionSeconds, 1.5);
        }},
-      {"status null", {R"({"status": null})"}, nullptr,
+      {"status null",
+       {R"({"status": null})"},
+       nullptr,
        [](const SandboxAttributionSettings& s) { EXPECT_EQ(s.status, std::nullopt); }},
       {"later layers win and null clears",
        {R"({"fail": "no network", "appOpen": "{}", "conversionSeconds": 0})", R"({"fail": null, "status": "x"})"},
@@ -140,9 +144,17 @@ TEST(SandboxAttributionSettings, LayersChangeOnlyTheirKeysAndFaultsNameTheKey) {
       {"unknown key", {R"({"Status": "Organic"})"}, "Status: unknown key", nullptr},
       {"status is a text", {R"({"status": 1})"}, "status: expected a text or null, got number 1", nullptr},
       {"fail is a text", {R"({"fail": true})"}, "fail: expected a text or null, got boolean", nullptr},
-      {"appOpen is a text", {R"({"appOpen": {"af_dp": "x"}})"}, "appOpen: expected a text or null, got object", nullptr},
-      {"seconds are numbers", {R"({"conversionSeconds": "1"})"}, "conversionSeconds: expected a number at least 0", nullptr},
-      {"seconds not negative", {R"({"conversionSeconds": -0.5})"}, "conversionSeconds: expected a number at least 0",
+      {"appOpen is a text",
+       {R"({"appOpen": {"af_dp": "x"}})"},
+       "appOpen: expected a text or null, got object",
+       nullptr},
+      {"seconds are numbers",
+       {R"({"conversionSeconds": "1"})"},
+       "conversionSeconds: expected a number at least 0",
+       nullptr},
+      {"seconds not negative",
+       {R"({"conversionSeconds": -0.5})"},
+       "conversionSeconds: expected a number at least 0",
        nullptr},
       {"top level is an object", {R"(null)"}, "(top level): expected an object", nullptr},
   };
@@ -170,24 +182,28 @@ TEST(SandboxAttributionSettings, LayersChangeOnlyTheirKeysAndFaultsNameTheKey) {
 
 TEST(SandboxAttributionSettings, ToJsonRebuildsAndTheLoaderNamesTheFile) {
   SandboxAttributionSettings changed;
-  changed.Merge(json::parse(R"({"status": null, "conversionSeconds": 0.5, "fail": "offline", "appOpen": "{\"a\":1}"})"));
+  changed.Merge(
+      json::parse(R"({"status": null, "conversionSeconds": 0.5, "fail": "offline", "appOpen": "{\"a\":1}"})"));
   SandboxAttributionSettings rebuilt;
   rebuilt.Merge(changed.ToJson());
   EXPECT_EQ(rebuilt, changed);
 
   TempFolder dir;
-  const std::string data = dir.write(kSandboxAttributionFileName, R"({"status": "Non-organic", "conversionSeconds": 3})");
+  const std::string data =
+      dir.write(kSandboxAttributionFileName, R"({"status": "Non-organic", "conversionSeconds": 3})");
   const std::string cli = dir.write("cli.json", R"({"conversionSeconds": 0.25})");
   const std::string bad = dir.write("bad.json", R"({"status": 2, "late": 1})");
   std::string error = "stale";
-  auto s = LoadSandboxAttributionSettings({SandboxConfigFile::Optional(data), SandboxConfigFile::Required(cli)}, &error);
+  auto s =
+      LoadSandboxAttributionSettings({SandboxConfigFile::Optional(data), SandboxConfigFile::Required(cli)}, &error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(error, "");
   EXPECT_EQ(s->status, "Non-organic");
   EXPECT_EQ(s->conversionSeconds, 0.25);
   EXPECT_FALSE(LoadSandboxAttributionSettings({SandboxConfigFile::Required(bad)}, &error));
   EXPECT_EQ(error, bad + ": late: unknown key\n" + bad + ": status: expected a text or null, got number 2");
-  EXPECT_FALSE(LoadSandboxAttributionSettings({SandboxConfigFile::Required((dir.path / "none.json").string())}, &error));
+  EXPECT_FALSE(
+      LoadSandboxAttributionSettings({SandboxConfigFile::Required((dir.path / "none.json").string())}, &error));
   EXPECT_NE(error.find("none.json: no such file"), std::string::npos) << error;
 }
 
@@ -381,7 +397,8 @@ TEST_F(SandboxAttributionTest, CallbackTextThatIsNoObjectGivesAnEmptyMapAndNever
       {"10000 [", std::string(10000, '[')},
       {"10000 [ closed", std::string(10000, '[') + std::string(10000, ']')},
       {"100000 {", std::string(100000, '{')},
-      {"an object nesting 10000 deep", [] {
+      {"an object nesting 10000 deep",
+       [] {
          std::string s;
          for (int i = 0; i < 10000; ++i) s += "{\"a\":";
          s += "1";
@@ -428,7 +445,8 @@ TEST_F(SandboxAttributionTest, RevenueIsIgnoredBeforeStartAdRevenueAndAppendedAf
 
   att->startAdRevenue();
   att->logAdRevenue({"admob", "Google AdMob", "USD", 0.015, {}});
-  att->logAdRevenue({"admob", "Google AdMob", "EUR", 1e-6, {{"ad_unit", "rewarded-high"}, {"placement", "shop \"x\""}}});
+  att->logAdRevenue(
+      {"admob", "Google AdMob", "EUR", 1e-6, {{"ad_unit", "rewarded-high"}, {"placement", "shop \"x\""}}});
   std::vector<std::string> lines;
   std::ifstream in(revenueFile());
   for (std::string line; std::getline(in, line);) lines.push_back(line);

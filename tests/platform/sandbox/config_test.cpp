@@ -70,13 +70,17 @@ struct MergeCase {
 TEST(SandboxConfig, LayersChangeOnlyTheirKeysAndFaultsNameTheKey) {
   const SandboxAdConfig d;
   const std::vector<MergeCase> cases = {
-      {"one format key", {R"({"rewarded": {"fill": 0.5}})"}, nullptr,
+      {"one format key",
+       {R"({"rewarded": {"fill": 0.5}})"},
+       nullptr,
        [&](const SandboxAdConfig& c) {
          EXPECT_DOUBLE_EQ(c.rewarded.fill, 0.5);
          EXPECT_DOUBLE_EQ(c.rewarded.loadSeconds, d.rewarded.loadSeconds);
          EXPECT_DOUBLE_EQ(c.interstitial.fill, d.interstitial.fill);
        }},
-      {"top level keys", {R"({"threads": 8, "ordered": false, "noAds": true, "initSeconds": 0})"}, nullptr,
+      {"top level keys",
+       {R"({"threads": 8, "ordered": false, "noAds": true, "initSeconds": 0})"},
+       nullptr,
        [](const SandboxAdConfig& c) {
          EXPECT_EQ(c.threads, 8);
          EXPECT_FALSE(c.ordered);
@@ -84,7 +88,8 @@ TEST(SandboxConfig, LayersChangeOnlyTheirKeysAndFaultsNameTheKey) {
          EXPECT_EQ(c.initSeconds, 0);
        }},
       {"later layer wins, earlier keys stay",
-       {R"({"rewarded": {"fill": 0.2, "loadSeconds": 3}})", R"({"rewarded": {"fill": 1}})"}, nullptr,
+       {R"({"rewarded": {"fill": 0.2, "loadSeconds": 3}})", R"({"rewarded": {"fill": 1}})"},
+       nullptr,
        [](const SandboxAdConfig& c) {
          EXPECT_DOUBLE_EQ(c.rewarded.fill, 1);
          EXPECT_DOUBLE_EQ(c.rewarded.loadSeconds, 3);
@@ -98,22 +103,36 @@ TEST(SandboxConfig, LayersChangeOnlyTheirKeysAndFaultsNameTheKey) {
          EXPECT_DOUBLE_EQ(a.loadSeconds, 2);
          EXPECT_DOUBLE_EQ(c.resolve(AdFormat::Rewarded, "other").fill, 0.7);
        }},
-      {"null forgets a unit", {R"({"units": {"a": {"fill": 0}}})", R"({"units": {"a": null}})"}, nullptr,
+      {"null forgets a unit",
+       {R"({"units": {"a": {"fill": 0}}})", R"({"units": {"a": null}})"},
+       nullptr,
        [](const SandboxAdConfig& c) { EXPECT_TRUE(c.units.empty()); }},
-      {"whole number as a number key", {R"({"interstitial": {"loadSeconds": 2}})"}, nullptr,
+      {"whole number as a number key",
+       {R"({"interstitial": {"loadSeconds": 2}})"},
+       nullptr,
        [](const SandboxAdConfig& c) { EXPECT_DOUBLE_EQ(c.interstitial.loadSeconds, 2); }},
       {"unknown top key", {R"({"thread": 2})"}, "thread: unknown key", nullptr},
       {"unknown format key", {R"({"rewarded": {"fil": 1}})"}, "rewarded.fil: unknown key", nullptr},
       {"unknown unit key", {R"({"units": {"u1": {"fil": 1}}})"}, "units.u1.fil: unknown key", nullptr},
-      {"number expected", {R"({"rewarded": {"fill": "high"}})"}, "rewarded.fill: expected a number, got string", nullptr},
+      {"number expected",
+       {R"({"rewarded": {"fill": "high"}})"},
+       "rewarded.fill: expected a number, got string",
+       nullptr},
       {"boolean expected", {R"({"ordered": 1})"}, "ordered: expected true or false, got number", nullptr},
       {"whole number expected", {R"({"threads": 2.5})"}, "threads: expected a whole number", nullptr},
       {"threads in range", {R"({"threads": 0})"}, "threads: expected a whole number from 1 to 64", nullptr},
-      {"chance in range", {R"({"interstitial": {"showFailure": 1.5}})"},
-       "interstitial.showFailure: expected a number from 0 to 1", nullptr},
-      {"seconds not negative", {R"({"appOpen": {"countdownSeconds": -1}})"},
-       "appOpen.countdownSeconds: expected a number at least 0", nullptr},
-      {"micros are whole", {R"({"banner": {"paidMicros": 1.5}})"}, "banner.paidMicros: expected a whole number", nullptr},
+      {"chance in range",
+       {R"({"interstitial": {"showFailure": 1.5}})"},
+       "interstitial.showFailure: expected a number from 0 to 1",
+       nullptr},
+      {"seconds not negative",
+       {R"({"appOpen": {"countdownSeconds": -1}})"},
+       "appOpen.countdownSeconds: expected a number at least 0",
+       nullptr},
+      {"micros are whole",
+       {R"({"banner": {"paidMicros": 1.5}})"},
+       "banner.paidMicros: expected a whole number",
+       nullptr},
       {"currency named", {R"({"native": {"currency": ""}})"}, "native.currency: expected a currency code", nullptr},
       {"format is an object", {R"({"banner": 3})"}, "banner: expected an object", nullptr},
       {"unit is an object", {R"({"units": {"u": true}})"}, "units.u: expected an object", nullptr},
@@ -173,7 +192,8 @@ struct TempFolder {
 
 TEST(SandboxConfig, LoaderLayersFilesInOrderOverTheDefaults) {
   TempFolder dir;
-  const std::string data = dir.write("sandbox-ads.json", R"({"rewarded": {"fill": 0.2, "loadSeconds": 3}, "threads": 3})");
+  const std::string data =
+      dir.write("sandbox-ads.json", R"({"rewarded": {"fill": 0.2, "loadSeconds": 3}, "threads": 3})");
   const std::string cli = dir.write("cli.json", "// a comment for the reader\n{\"rewarded\": {\"fill\": 1}}");
   std::string error = "stale";
   auto c = LoadSandboxAdConfig({SandboxConfigFile::Optional(data), SandboxConfigFile::Required(cli)}, &error);
@@ -212,7 +232,8 @@ TEST(SandboxConfig, LoaderSkipsOnlyOptionalMissingFilesAndNamesTheFileOfAFault) 
   const std::string twoFaults = dir.write("two.json", R"({"thread": 1, "ordered": 2})");
   EXPECT_FALSE(LoadSandboxAdConfig({twoFaults}, &error));
   // One line each, in key order.
-  EXPECT_EQ(error, twoFaults + ": ordered: expected true or false, got number 2\n" + twoFaults + ": thread: unknown key");
+  EXPECT_EQ(error,
+            twoFaults + ": ordered: expected true or false, got number 2\n" + twoFaults + ": thread: unknown key");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     error.clear();

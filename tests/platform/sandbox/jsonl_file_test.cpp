@@ -111,11 +111,14 @@ TEST(JsonlFile, ATornLastLineLeavesEarlierLinesWholeAndTheNextLineOnItsOwnLine) 
   TempFolder dir;
   const fs::path p = dir.path / "torn.jsonl";
   // A crash in the middle of the third line.
-  std::ofstream(p, std::ios::binary) << record(1) << "\n" << record(2) << "\n" << R"({"name":"day_st)";
+  std::ofstream(p, std::ios::binary) << record(1) << "\n"
+                                     << record(2) << "\n"
+                                     << R"({"name":"day_st)";
   JsonlFile file(p, 1 << 20);
   ASSERT_TRUE(file.append(record(3)));
   ASSERT_TRUE(file.append(record(4)));
-  EXPECT_EQ(readText(p), record(1) + "\n" + record(2) + "\n" + R"({"name":"day_st)" + "\n" + record(3) + "\n" + record(4) + "\n");
+  EXPECT_EQ(readText(p),
+            record(1) + "\n" + record(2) + "\n" + R"({"name":"day_st)" + "\n" + record(3) + "\n" + record(4) + "\n");
 
   const JsonlContents back = readJsonl(p);
   EXPECT_EQ(back.malformed, 1u);

@@ -54,13 +54,14 @@ TEST_F(SandboxNetwork, ALoadIsAnsweredAfterItsLatencyOnAnSdkThreadNeverInsideThe
   std::optional<AdError> error;
   std::thread::id thread;
   uint64_t frame = 0;
-  net->loadFullScreen(AdFormat::Interstitial, "inter-1", [&](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> e) {
-    got = std::move(ad);
-    error = std::move(e);
-    thread = std::this_thread::get_id();
-    frame = w.time().frame();
-    heard.add("answer");
-  });
+  net->loadFullScreen(AdFormat::Interstitial, "inter-1",
+                      [&](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> e) {
+                        got = std::move(ad);
+                        error = std::move(e);
+                        thread = std::this_thread::get_id();
+                        frame = w.time().frame();
+                        heard.add("answer");
+                      });
   EXPECT_EQ(heard.size(), 0u);
   const uint64_t asked = w.time().frame();
   frames(31);
@@ -126,7 +127,8 @@ TEST_F(SandboxNetwork, UnitOverridesBeatTheFormatSoAWaterfallsFirstIdFailsAndThe
     net->loadFullScreen(AdFormat::Rewarded, "rw-high", [&](auto ad, auto e) {
       heard.add(std::string("high ") + (ad ? "filled" : "failed " + std::to_string(e->code)));
     });
-    net->loadFullScreen(AdFormat::Rewarded, "rw-low", [&](auto ad, auto) { heard.add(ad ? "low filled" : "low failed"); });
+    net->loadFullScreen(AdFormat::Rewarded, "rw-low",
+                        [&](auto ad, auto) { heard.add(ad ? "low filled" : "low failed"); });
   }
   frames(16);
   EXPECT_EQ(heard.lines(), std::vector<std::string>(20, "low filled")) << "the low unit's own latency: 0.25 s";
@@ -145,7 +147,8 @@ TEST_F(SandboxNetwork, NoAdsFailsEveryLoadOfEveryFormatAsNoFillAfterItsLatency) 
     net->loadFullScreen(f, "u", [&, f](auto ad, auto e) {
       heard.add(std::string(adFormatName(f)) + (ad ? " ad" : " error " + std::to_string(e->code)));
     });
-  net->loadNative("n", [&](auto ad, auto e) { heard.add(ad ? "native ad" : "native error " + std::to_string(e->code)); });
+  net->loadNative("n",
+                  [&](auto ad, auto e) { heard.add(ad ? "native ad" : "native error " + std::to_string(e->code)); });
   auto banner = net->createBanner(AdFormat::Banner, "b", AdSize::Banner(), AdPosition::Bottom);
   BannerEvents be;
   be.loaded = [&] { heard.add("banner loaded"); };
@@ -178,7 +181,8 @@ TEST_F(SandboxNetwork, OrderedDeliveryRunsOneCallbackAtATimeInDueOrderTiesInRequ
       inside.fetch_sub(1);
     });
   w.step(0.25f);  // every answer is due in this one frame
-  EXPECT_EQ(heard.lines(), (std::vector<std::string>{"fast 2", "fast 5", "fast 6", "mid 1", "mid 3", "slow 0", "slow 4"}));
+  EXPECT_EQ(heard.lines(),
+            (std::vector<std::string>{"fast 2", "fast 5", "fast 6", "mid 1", "mid 3", "slow 0", "slow 4"}));
   EXPECT_FALSE(overlapped);
   const auto threads = heard.threads();
   EXPECT_EQ(std::set<std::thread::id>(threads.begin(), threads.end()).size(), 4u) << "handed round the SDK threads";
@@ -233,7 +237,8 @@ TEST_F(SandboxNetwork, NativeAdsCarryMadeUpTextsAndPayToTheHandlerSetInTheLoadCa
   std::shared_ptr<NativeAd> native;
   net->loadNative("nat-1", [&](std::shared_ptr<NativeAd> ad, std::optional<AdError> e) {
     ASSERT_FALSE(e);
-    ad->setPaidHandler([&](const AdValue& v) { heard.add("paid " + std::to_string(v.valueMicros) + " " + v.currencyCode); });
+    ad->setPaidHandler(
+        [&](const AdValue& v) { heard.add("paid " + std::to_string(v.valueMicros) + " " + v.currencyCode); });
     native = std::move(ad);
     heard.add("loaded");
   });
@@ -272,7 +277,8 @@ TEST_F(SandboxNetwork, ADestroyedNativeAdIsNotPaid) {
 
 TEST_F(SandboxNetwork, AppPauseAndResumeReachTheListenersAsBackgroundAndForeground) {
   install();
-  auto token = net->onAppStateChanged([&](AppState s) { heard.add(s == AppState::Background ? "background" : "foreground"); });
+  auto token =
+      net->onAppStateChanged([&](AppState s) { heard.add(s == AppState::Background ? "background" : "foreground"); });
   auto other = net->onAppStateChanged([&](AppState) { heard.add("other"); });
   w.appPause(true);
   EXPECT_EQ(heard.size(), 0u);
@@ -281,7 +287,8 @@ TEST_F(SandboxNetwork, AppPauseAndResumeReachTheListenersAsBackgroundAndForegrou
   other.reset();
   w.appPause(false);
   frames(1);
-  EXPECT_EQ(heard.lines(), (std::vector<std::string>{"background", "other", "foreground"})) << "a dropped token stops its listener";
+  EXPECT_EQ(heard.lines(), (std::vector<std::string>{"background", "other", "foreground"}))
+      << "a dropped token stops its listener";
   EXPECT_TRUE(offMainOnly());
 }
 

@@ -111,33 +111,46 @@ TEST(SandboxRemoteSettings, LayersChangeOnlyTheirKeysAndFaultsNameTheKey) {
                                      {"big", 18446744073709551615.0}}));
        }},
       {"values merge across layers; null forgets one",
-       {R"({"values": {"a": 1, "b": 2}})", R"({"values": {"b": null, "c": 3}, "fetch": "error"})"}, nullptr,
+       {R"({"values": {"a": 1, "b": 2}})", R"({"values": {"b": null, "c": 3}, "fetch": "error"})"},
+       nullptr,
        [](const SandboxRemoteSettings& s) {
          EXPECT_EQ(s.values, (Values{{"a", int64_t{1}}, {"c", int64_t{3}}}));
          EXPECT_EQ(s.fetch, SandboxFetchOutcome::Error);
        }},
       {"the choices",
-       {R"({"dependencies": "missing", "fetch": "throttled"})", R"({"dependencies": "disabled"})"}, nullptr,
+       {R"({"dependencies": "missing", "fetch": "throttled"})", R"({"dependencies": "disabled"})"},
+       nullptr,
        [](const SandboxRemoteSettings& s) {
          EXPECT_EQ(s.dependencies, DependencyStatus::UnavailableDisabled);
          EXPECT_EQ(s.fetch, SandboxFetchOutcome::Throttled);
        }},
-      {"latencies", {R"({"fetchSeconds": 0, "throttleSeconds": 60, "dependencySeconds": 1})"}, nullptr,
+      {"latencies",
+       {R"({"fetchSeconds": 0, "throttleSeconds": 60, "dependencySeconds": 1})"},
+       nullptr,
        [](const SandboxRemoteSettings& s) {
          EXPECT_EQ(s.fetchSeconds, 0);
          EXPECT_EQ(s.throttleSeconds, 60);
          EXPECT_EQ(s.dependencySeconds, 1);
        }},
       {"unknown key", {R"({"fetchSecond": 1})"}, "fetchSecond: unknown key", nullptr},
-      {"unknown choice", {R"({"fetch": "slow"})"},
-       R"(fetch: expected "success", "throttled", "error" or "timeout", got string "slow")", nullptr},
+      {"unknown choice",
+       {R"({"fetch": "slow"})"},
+       R"(fetch: expected "success", "throttled", "error" or "timeout", got string "slow")",
+       nullptr},
       {"choice is a text", {R"({"dependencies": true})"}, "dependencies: expected \"available\"", nullptr},
       {"choices are spelt exactly", {R"({"dependencies": "Available"})"}, "dependencies: expected", nullptr},
-      {"seconds are numbers", {R"({"fetchSeconds": "1"})"}, "fetchSeconds: expected a number at least 0, got string",
+      {"seconds are numbers",
+       {R"({"fetchSeconds": "1"})"},
+       "fetchSeconds: expected a number at least 0, got string",
        nullptr},
-      {"seconds not negative", {R"({"throttleSeconds": -1})"}, "throttleSeconds: expected a number at least 0", nullptr},
+      {"seconds not negative",
+       {R"({"throttleSeconds": -1})"},
+       "throttleSeconds: expected a number at least 0",
+       nullptr},
       {"values is an object", {R"({"values": [1]})"}, "values: expected an object, got array", nullptr},
-      {"a value is no array", {R"({"values": {"k": [1]}})"}, "values.k: expected true or false, a number or a text",
+      {"a value is no array",
+       {R"({"values": {"k": [1]}})"},
+       "values.k: expected true or false, a number or a text",
        nullptr},
       {"a value is no object", {R"({"values": {"k": {"x": 1}}})"}, "values.k: expected", nullptr},
       {"top level is an object", {R"("values")"}, "(top level): expected an object", nullptr},
@@ -212,9 +225,9 @@ TEST(SandboxRemoteSettings, LoaderLayersFilesAndNamesTheFileOfAFault) {
   const std::string badKey = dir.write("bad.json", R"({"values": {"k": [true]}, "x": 1})");
 
   std::string error = "stale";
-  auto s = LoadSandboxRemoteSettings({SandboxConfigFile::Optional(missing), SandboxConfigFile::Optional(data),
-                                      SandboxConfigFile::Required(cli)},
-                                     &error);
+  auto s = LoadSandboxRemoteSettings(
+      {SandboxConfigFile::Optional(missing), SandboxConfigFile::Optional(data), SandboxConfigFile::Required(cli)},
+      &error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(error, "");
   EXPECT_EQ(s->fetch, SandboxFetchOutcome::Success);
@@ -227,8 +240,9 @@ TEST(SandboxRemoteSettings, LoaderLayersFilesAndNamesTheFileOfAFault) {
   const std::vector<Case> cases = {
       {{SandboxConfigFile::Required(missing)}, missing + ": no such file"},
       {{SandboxConfigFile::Required(data), SandboxConfigFile::Required(broken)}, broken + ": not valid JSON: "},
-      {{SandboxConfigFile::Required(badKey)}, badKey + ": values.k: expected true or false, a number or a text, got array [true]\n" +
-                                                  badKey + ": x: unknown key"},
+      {{SandboxConfigFile::Required(badKey)},
+       badKey + ": values.k: expected true or false, a number or a text, got array [true]\n" + badKey +
+           ": x: unknown key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -387,8 +401,8 @@ TEST_F(SandboxRemote, ReadsGiveDefaultsThenActivatedServerValuesNeverMerelyFetch
   frames(17);
   remote->activate(activated());
   frames(1);
-  EXPECT_EQ(heard.lines(), (std::vector<std::string>{"fetched", "activated changed", "activated same", "fetched",
-                                                     "activated same"}))
+  EXPECT_EQ(heard.lines(),
+            (std::vector<std::string>{"fetched", "activated changed", "activated same", "fetched", "activated same"}))
       << "nothing new to activate, or the same values again: not changed";
   EXPECT_TRUE(heard.allOnOneSdkThread(mainThread));
 

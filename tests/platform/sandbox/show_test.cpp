@@ -25,7 +25,9 @@ struct SandboxShow : test::SandboxWorld {
   std::shared_ptr<FullScreenAd> ready(AdFormat format, const std::string& unit, json keys) {
     json f = {{"fill", 1}, {"loadSeconds", 0.25}};
     f.update(keys);
-    const char* key = format == AdFormat::Rewarded ? "rewarded" : format == AdFormat::AppOpen ? "appOpen" : "interstitial";
+    const char* key = format == AdFormat::Rewarded  ? "rewarded"
+                      : format == AdFormat::AppOpen ? "appOpen"
+                                                    : "interstitial";
     install({{key, f}});
     auto ad = load(format, unit);
     if (ad) ad->setEvents(recordEvents());
@@ -244,8 +246,7 @@ TEST_F(SandboxShow, AShowThatCannotPresentAnswersFailedToShowAndSpendsTheAd) {
          EXPECT_FALSE(ad.canShow());
        },
        sandbox_error::kExpired},
-      {"another ad up",
-       json::object(),
+      {"another ad up", json::object(),
        [](SandboxShow& t, FullScreenAd&) {
          auto other = t.load(AdFormat::Interstitial, "other");
          ASSERT_TRUE(other);

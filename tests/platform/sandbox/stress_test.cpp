@@ -47,16 +47,18 @@ TEST_F(SandboxStress, EightyThousandAnswersOnEightThreadsAtOnceArriveExactlyOnce
   const char* units[] = {"q1", "q2", "q3", "q4"};
   AnswerQueue queue;
   for (int i = 0; i < kLoads; ++i)
-    net->loadFullScreen(AdFormat::Rewarded, units[i % 4], [&queue, i](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> e) {
-      // What a game's handler does on the SDK thread: looks at the ad, sets its events, hands it on.
-      if (ad) {
-        EXPECT_TRUE(ad->canShow());
-        ad->setEvents({});
-      } else {
-        EXPECT_EQ(e->code, sandbox_error::kNoFill);
-      }
-      queue.push({i, std::move(ad), std::this_thread::get_id()});
-    });
+    net->loadFullScreen(AdFormat::Rewarded, units[i % 4],
+                        [&queue, i](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> e) {
+                          // What a game's handler does on the SDK thread: looks at the ad, sets its events, hands it
+                          // on.
+                          if (ad) {
+                            EXPECT_TRUE(ad->canShow());
+                            ad->setEvents({});
+                          } else {
+                            EXPECT_EQ(e->code, sandbox_error::kNoFill);
+                          }
+                          queue.push({i, std::move(ad), std::this_thread::get_id()});
+                        });
 
   std::vector<int> seen(kLoads, 0);
   std::map<std::thread::id, int> perThread;

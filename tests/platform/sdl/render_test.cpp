@@ -5,9 +5,9 @@
 
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
+#include "platform/sdl/offscreen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/elements.h"
-#include "platform/sdl/offscreen.h"
 
 namespace eng {
 namespace {
@@ -104,7 +104,8 @@ TEST_F(GlRender, MaterialColoursComeOutAsTheirShadersLightThem) {
     }
     ASSERT_TRUE(cam.render());
     EXPECT_TRUE(near(cam.targetTexture()->texel(32, 32), c.want));
-    EXPECT_TRUE(near(cam.targetTexture()->texel(1, 1), toRgba8(cam.clearColor()))) << "the corner shows the clear colour";
+    EXPECT_TRUE(near(cam.targetTexture()->texel(1, 1), toRgba8(cam.clearColor())))
+        << "the corner shows the clear colour";
     e.render.setBackend(nullptr);
   }
 }
@@ -284,8 +285,10 @@ TEST_F(TexturedQuad, GlitterSparklesInItsVectorColourOverItsBase) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       const Rgba8 p = at(x, y);
-      if (near(p, {0, 0, 255, 255})) ++base;
-      else if (p.r > 40 && p.g > 40) ++sparkles;
+      if (near(p, {0, 0, 255, 255}))
+        ++base;
+      else if (p.r > 40 && p.g > 40)
+        ++sparkles;
     }
   EXPECT_GT(base, 100);
   EXPECT_GT(sparkles, 5);
@@ -382,7 +385,12 @@ TEST_F(UiRender, FilledImagesShowTheirShare) {
       {"horizontal half", FillDirection::Horizontal, 0.5f, false, {{-50, 0}}, {{50, 0}}},
       {"horizontal half from the end", FillDirection::Horizontal, 0.5f, true, {{50, 0}}, {{-50, 0}}},
       {"vertical quarter", FillDirection::Vertical, 0.25f, false, {{0, -80}}, {{0, -30}, {0, 50}}},
-      {"radial quarter: clockwise from the top", FillDirection::Radial, 0.25f, false, {{50, 50}}, {{-50, 50}, {50, -50}, {-50, -50}}},
+      {"radial quarter: clockwise from the top",
+       FillDirection::Radial,
+       0.25f,
+       false,
+       {{50, 50}},
+       {{-50, 50}, {50, -50}, {-50, -50}}},
       {"radial three quarters", FillDirection::Radial, 0.75f, false, {{50, 50}, {50, -50}, {-50, -50}}, {{-50, 50}}},
       {"radial quarter from the end", FillDirection::Radial, 0.25f, true, {{-50, 50}}, {{50, 50}}},
   };
@@ -396,8 +404,10 @@ TEST_F(UiRender, FilledImagesShowTheirShare) {
     img.setFillFromEnd(k.fromEnd);
     auto s = shot();
     ASSERT_TRUE(s);
-    for (Vec2 p : k.filled) EXPECT_TRUE(near(s->texel(360 + int(p.x), 640 + int(p.y)), {255, 255, 0, 255})) << p.x << "," << p.y;
-    for (Vec2 p : k.empty) EXPECT_TRUE(near(s->texel(360 + int(p.x), 640 + int(p.y)), {0, 0, 0, 255})) << p.x << "," << p.y;
+    for (Vec2 p : k.filled)
+      EXPECT_TRUE(near(s->texel(360 + int(p.x), 640 + int(p.y)), {255, 255, 0, 255})) << p.x << "," << p.y;
+    for (Vec2 p : k.empty)
+      EXPECT_TRUE(near(s->texel(360 + int(p.x), 640 + int(p.y)), {0, 0, 0, 255})) << p.x << "," << p.y;
     world.destroyImmediate(img.object());
   }
 }

@@ -38,7 +38,8 @@ TEST_F(TextLayout, WordsWrapInsideTheBoxAndLinesBreakAtNewlines) {
   const Rect box{-100, -200, 200, 400};
   EXPECT_EQ(lines(font->layout("HHH", 32, 1, box, TextAlign::Center)), 1);
   EXPECT_EQ(lines(font->layout("one two three four five six", 32, 1, box, TextAlign::Center)), 3);
-  EXPECT_EQ(lines(font->layout("a\nb\n\nc", 32, 1, box, TextAlign::Center)), 3) << "an empty line takes room but no quads";
+  EXPECT_EQ(lines(font->layout("a\nb\n\nc", 32, 1, box, TextAlign::Center)), 3)
+      << "an empty line takes room but no quads";
   const auto wrapped = font->layout("one two three four five six", 32, 1, box, TextAlign::Left);
   EXPECT_LE(bounds(wrapped).xMax(), box.xMax() + 1);
   EXPECT_EQ(lines(font->layout("unbreakablewordthatiswide", 32, 1, box, TextAlign::Left)), 1)
@@ -56,9 +57,8 @@ TEST_F(TextLayout, AlignmentPlacesTheBlockInItsBox) {
   const float w = font->lineWidth("Mm", 40, 1);
   EXPECT_NEAR(w, 40 * (0.863f + 0.974f), 4) << "DejaVu's advances of M and m";
   const Case cases[] = {
-      {TextAlign::TopLeft, w / 2, 300 - 25},      {TextAlign::Center, 200, 150},
-      {TextAlign::BottomRight, 400 - w / 2, 25},  {TextAlign::Right, 400 - w / 2, 150},
-      {TextAlign::Top, 200, 300 - 25},
+      {TextAlign::TopLeft, w / 2, 300 - 25}, {TextAlign::Center, 200, 150},   {TextAlign::BottomRight, 400 - w / 2, 25},
+      {TextAlign::Right, 400 - w / 2, 150},  {TextAlign::Top, 200, 300 - 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.align));

@@ -1,13 +1,13 @@
-#include <csignal>
-#include <fstream>
 #include <grp.h>
-#include <sys/stat.h>
-#include <filesystem>
-#include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -164,8 +164,7 @@ TEST(JsonFileStore, FilesPastTheSizeOrDepthCapAreMovedAsideAsDamaged) {
          for (int i = 0; i < JsonFileStore::kMaxDepth + 1; ++i) t += "{\"a\":";
          return t + "1" + std::string(JsonFileStore::kMaxDepth + 1, '}');
        }()},
-      {"one byte past the size cap",
-       "{\"pad\": \"" + std::string(JsonFileStore::kMaxFileBytes - 10, 'x') + "\"}"},
+      {"one byte past the size cap", "{\"pad\": \"" + std::string(JsonFileStore::kMaxFileBytes - 10, 'x') + "\"}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

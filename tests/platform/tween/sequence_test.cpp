@@ -15,9 +15,9 @@
 namespace eng {
 namespace {
 
-using ::testing::ElementsAre;
 using test::Journal;
 using test::kFrame;
+using ::testing::ElementsAre;
 
 using SequenceTest = test::TweenWorld;
 
@@ -42,7 +42,8 @@ TEST_P(SequenceTiming, PartsAndCallbacksComeInTimelineOrderAtAnyFrameLength) {
                     journal.push_back(text);
                   })
                   .onComplete(say("D")))
-      .insert(0.22f, tw.moveLocalY(obj, 1, 0.1f).ease(Ease::Linear).delay(0.05f).onStart(say("E.start")).onComplete(say("E")))
+      .insert(0.22f,
+              tw.moveLocalY(obj, 1, 0.1f).ease(Ease::Linear).delay(0.05f).onStart(say("E.start")).onComplete(say("E")))
       .onComplete(say("S"));
   EXPECT_FLOAT_EQ(s.duration(), 0.75f);
   for (int i = 0; i < 1000 && s.isActive(); ++i) w.step(GetParam());
@@ -52,8 +53,9 @@ TEST_P(SequenceTiming, PartsAndCallbacksComeInTimelineOrderAtAnyFrameLength) {
   EXPECT_TRUE(s.isComplete());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequence, SequenceTiming, ::testing::Values(1 / 60.0f, 0.07f, 0.33f),
-                         [](const auto& info) { return "FrameOf" + std::to_string(static_cast<int>(info.param * 1000)) + "ms"; });
+INSTANTIATE_TEST_SUITE_P(Sequence, SequenceTiming, ::testing::Values(1 / 60.0f, 0.07f, 0.33f), [](const auto& info) {
+  return "FrameOf" + std::to_string(static_cast<int>(info.param * 1000)) + "ms";
+});
 
 TEST_F(SequenceTest, TimeLeftWhenAPartEndsGoesToTheNextPart) {
   Sequence s = tw.sequence();
@@ -97,7 +99,9 @@ TEST_F(SequenceTest, LoopsRestartFromTheStartOrGoBackAndForth) {
   SceneObject& other = w.createObject("other");
   int yoyoCalls = 0;
   Sequence yoyo = tw.sequence();
-  yoyo.append(tw.moveLocalX(other, 1, 0.5f).ease(Ease::Linear)).appendCallback([&] { ++yoyoCalls; }).loops(2, LoopMode::Yoyo);
+  yoyo.append(tw.moveLocalX(other, 1, 0.5f).ease(Ease::Linear))
+      .appendCallback([&] { ++yoyoCalls; })
+      .loops(2, LoopMode::Yoyo);
   frames(45);  // 0.75 s: a quarter through the second loop
   EXPECT_NEAR(obj.localPosition().x, 0.5f, 1e-3f);
   EXPECT_NEAR(other.localPosition().x, 0.5f, 1e-3f);  // half way back
@@ -163,12 +167,18 @@ TEST_F(SequenceTest, UnscaledSequencesPlayWhileTheGameIsPausedAndDelaysCount) {
 TEST_F(SequenceTest, ATargetsTweensIncludeTheSequencesThatMoveIt) {
   // The highlight pattern: stop everything on the button, then start a fresh bounce.
   Sequence first = tw.sequence();
-  first.append(tw.scale(obj, 1.3f, 0.2f)).appendInterval(0.1f).append(tw.scale(obj, 1.15f, 0.2f)).onComplete(say("first"));
+  first.append(tw.scale(obj, 1.3f, 0.2f))
+      .appendInterval(0.1f)
+      .append(tw.scale(obj, 1.15f, 0.2f))
+      .onComplete(say("first"));
   frames(3);
   tw.killTarget(obj);
   EXPECT_FALSE(first.isActive());
   Sequence second = tw.sequence();
-  second.append(tw.scale(obj, 1.3f, 0.2f)).appendInterval(0.1f).append(tw.scale(obj, 1.15f, 0.2f)).onComplete(say("second"));
+  second.append(tw.scale(obj, 1.3f, 0.2f))
+      .appendInterval(0.1f)
+      .append(tw.scale(obj, 1.15f, 0.2f))
+      .onComplete(say("second"));
   frames(40);
   EXPECT_THAT(journal, ElementsAre("second"));
   EXPECT_NEAR(obj.localScale().x, 1.15f, 1e-5f);

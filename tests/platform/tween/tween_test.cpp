@@ -25,7 +25,8 @@ struct Fader : Component {
 };
 
 TweenBuilder fadeAlpha(Tweens& tw, Fader& f, float to, float seconds) {
-  return tw.value(f, [p = &f] { return p->alpha; }, [p = &f](float a) { p->alpha = a, ++p->writes; }, to, seconds);
+  return tw.value(
+      f, [p = &f] { return p->alpha; }, [p = &f](float a) { p->alpha = a, ++p->writes; }, to, seconds);
 }
 
 using TweenTest = test::TweenWorld;
@@ -85,8 +86,9 @@ TEST_F(TweenTest, DestroyingTheTargetKillsItsTweensAtOnceAndNoneOfTheirCallbacks
   Tween move = tw.moveLocal(obj, {5, 0, 0}, 1).onUpdate(say("move.update")).onComplete(say("move.done"));
   Tween onChild = tw.scale(child, 2.0f, 1).onComplete(say("child.done"));
   int fadeWrites = 0;
-  Tween fade = tw.value(fader, [p = &fader] { return p->alpha; }, [p = &fader, &fadeWrites](float a) { p->alpha = a, ++fadeWrites; },
-                        0.0f, 1.0f)
+  Tween fade = tw.value(
+                     fader, [p = &fader] { return p->alpha; },
+                     [p = &fader, &fadeWrites](float a) { p->alpha = a, ++fadeWrites; }, 0.0f, 1.0f)
                    .onUpdate(say("fade.update"))
                    .onComplete(say("fade.done"));
   Sequence seq = tw.sequence();
@@ -154,11 +156,9 @@ class TweenEnding : public TweenTest, public ::testing::WithParamInterface<EndCa
 
 TEST_P(TweenEnding, LeavesValuesAndCallbacksAsDocumented) {
   int updates = 0, completes = 0;
-  Tween t = tw.moveLocalX(obj, 10, 1)
-                .ease(Ease::Linear)
-                .id("fade")
-                .onUpdate([&] { ++updates; })
-                .onComplete([&] { ++completes; });
+  Tween t = tw.moveLocalX(obj, 10, 1).ease(Ease::Linear).id("fade").onUpdate([&] { ++updates; }).onComplete([&] {
+    ++completes;
+  });
   frames(30);
   EXPECT_NEAR(obj.localPosition().x, 5, 1e-3f);
   GetParam().end(tw, t, obj);
@@ -176,12 +176,16 @@ TEST_P(TweenEnding, LeavesValuesAndCallbacksAsDocumented) {
 INSTANTIATE_TEST_SUITE_P(
     Tween, TweenEnding,
     ::testing::Values(
-        EndCase{"CompleteJumpsToTheEndAndRunsOnComplete", [](Tweens&, Tween& t, SceneObject&) { t.complete(); }, 10, 1, true},
-        EndCase{"KillCompletingJumpsToTheEndWithoutCallbacks", [](Tweens&, Tween& t, SceneObject&) { t.kill(true); }, 10, 0, false},
+        EndCase{"CompleteJumpsToTheEndAndRunsOnComplete", [](Tweens&, Tween& t, SceneObject&) { t.complete(); }, 10, 1,
+                true},
+        EndCase{"KillCompletingJumpsToTheEndWithoutCallbacks", [](Tweens&, Tween& t, SceneObject&) { t.kill(true); },
+                10, 0, false},
         EndCase{"PlainKillLeavesTheValue", [](Tweens&, Tween& t, SceneObject&) { t.kill(); }, 5, 0, false},
-        EndCase{"KillByIdCompletingGivesTheEndValue", [](Tweens& tw, Tween&, SceneObject&) { tw.killById("fade", true); }, 10, 0, false},
+        EndCase{"KillByIdCompletingGivesTheEndValue",
+                [](Tweens& tw, Tween&, SceneObject&) { tw.killById("fade", true); }, 10, 0, false},
         EndCase{"KillByIdLeavesTheValue", [](Tweens& tw, Tween&, SceneObject&) { tw.killById("fade"); }, 5, 0, false},
-        EndCase{"KillTargetCompletingGivesTheEndValue", [](Tweens& tw, Tween&, SceneObject& o) { tw.killTarget(o, true); }, 10, 0, false},
+        EndCase{"KillTargetCompletingGivesTheEndValue",
+                [](Tweens& tw, Tween&, SceneObject& o) { tw.killTarget(o, true); }, 10, 0, false},
         EndCase{"KillTargetLeavesTheValue", [](Tweens& tw, Tween&, SceneObject& o) { tw.killTarget(o); }, 5, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -190,9 +194,7 @@ TEST_F(TweenTest, APanelShownDuringItsHideAnimationStaysShown) {
   // panel's tweens at their end, puts the panel at its entry point and slides in. Both run on
   // real time, as dialogs do while the game is paused.
   SceneObject& panel = w.createObject("panel");
-  auto hide = [&] {
-    tw.moveLocalY(panel, -500, 0.3f).unscaled().onComplete([&] { panel.setActive(false); });
-  };
+  auto hide = [&] { tw.moveLocalY(panel, -500, 0.3f).unscaled().onComplete([&] { panel.setActive(false); }); };
   auto show = [&] {
     panel.setActive(true);
     tw.killTarget(panel, true);
@@ -237,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Tween, TweenLoops,
                          ::testing::Values(LoopCase{"Restart", LoopMode::Restart, 3, 0.25f, 1.0f},
                                            LoopCase{"YoyoOddCountEndsAtTheTarget", LoopMode::Yoyo, 3, 0.75f, 1.0f},
                                            LoopCase{"YoyoEvenCountEndsAtTheStart", LoopMode::Yoyo, 2, 0.75f, 0.0f},
-                                           LoopCase{"IncrementalGoesOnFromEachEnd", LoopMode::Incremental, 3, 1.25f, 3.0f}),
+                                           LoopCase{"IncrementalGoesOnFromEachEnd", LoopMode::Incremental, 3, 1.25f,
+                                                    3.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, FullTurnsSpinAllTheWayRoundWhereShortestPathRotationsTakeTheShortWay) {
@@ -324,13 +327,16 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensDuringTheStep) {
   Tween self;
   int selfCompletes = 0;
   float selfValue = 0;
-  self = tw.valueBetween(0.0f, 1.0f, 5.0f, [&](float v) { selfValue = v; }).onUpdate([&] { self.complete(); }).onComplete([&] {
-    ++selfCompletes;
-  });
+  self = tw.valueBetween(0.0f, 1.0f, 5.0f, [&](float v) { selfValue = v; })
+             .onUpdate([&] { self.complete(); })
+             .onComplete([&] { ++selfCompletes; });
   // Stopped at its end from its own on-start: the rest of that step calls nothing back.
   SceneObject& jumperObj = w.createObject("jumper");
   Tween jumper;
-  jumper = tw.moveLocalZ(jumperObj, 4, 1).onStart([&] { jumper.kill(true); }).onUpdate(say("jumper.update")).onComplete(say("jumper.done"));
+  jumper = tw.moveLocalZ(jumperObj, 4, 1)
+               .onStart([&] { jumper.kill(true); })
+               .onUpdate(say("jumper.update"))
+               .onComplete(say("jumper.done"));
   frames(40);
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(jumperObj.localPosition().z, 4.0f);
@@ -356,7 +362,8 @@ struct Splash : Component {
   float alpha = 1;
   void onStart() override { startRoutine(run(this)); }
   static Routine run(Splash* s) {
-    Tween fade = s->tw->value(*s, [s] { return s->alpha; }, [s](float a) { s->alpha = a; }, 0.5f, 3.0f);
+    Tween fade = s->tw->value(
+        *s, [s] { return s->alpha; }, [s](float a) { s->alpha = a; }, 0.5f, 3.0f);
     co_await waitForTween(fade);
     s->journal->push_back("closed");
   }

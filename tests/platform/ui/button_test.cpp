@@ -12,8 +12,10 @@ struct Screen : Component {
   bool replace = true;
   int clicks = 0;
   void onEnable() override {
-    if (replace) button->setListener(*this, [this] { ++clicks; });
-    else button->addListener(*this, [this] { ++clicks; });
+    if (replace)
+      button->setListener(*this, [this] { ++clicks; });
+    else
+      button->addListener(*this, [this] { ++clicks; });
   }
 };
 

@@ -42,17 +42,14 @@ TEST_P(CanvasScale, FitsTheReferenceSizeAndCoversTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Canvas, CanvasScale,
-    ::testing::Values(ScaleCase{"ReferencePhone", 720, 1280, {0, 0, 720, 1280}, CanvasScaling::Fit, 1, {720, 1280}},
-                      ScaleCase{"FullHd", 1080, 1920, {0, 0, 1080, 1920}, CanvasScaling::Fit, 1.5f, {720, 1280}},
-                      ScaleCase{"TallPhoneWithNotch", 1080, 2400, {0, 100, 1080, 2200}, CanvasScaling::Fit, 1.5f,
-                                {720, 1600}},
-                      ScaleCase{"WideWindow", 1440, 1280, {0, 0, 1440, 1280}, CanvasScaling::Fit, 1, {1440, 1280}},
-                      ScaleCase{"SafeAreaDecidesTheScale", 1080, 1920, {0, 0, 1080, 1600}, CanvasScaling::Fit, 1.25f,
-                                {864, 1536}},
-                      ScaleCase{"MatchHeight", 1080, 2400, {0, 0, 1080, 2400}, CanvasScaling::MatchHeight, 1.875f,
-                                {576, 1280}},
-                      ScaleCase{"ConstantPixels", 1080, 2400, {0, 0, 1080, 2400}, CanvasScaling::ConstantPixels, 1,
-                                {1080, 2400}}),
+    ::testing::Values(
+        ScaleCase{"ReferencePhone", 720, 1280, {0, 0, 720, 1280}, CanvasScaling::Fit, 1, {720, 1280}},
+        ScaleCase{"FullHd", 1080, 1920, {0, 0, 1080, 1920}, CanvasScaling::Fit, 1.5f, {720, 1280}},
+        ScaleCase{"TallPhoneWithNotch", 1080, 2400, {0, 100, 1080, 2200}, CanvasScaling::Fit, 1.5f, {720, 1600}},
+        ScaleCase{"WideWindow", 1440, 1280, {0, 0, 1440, 1280}, CanvasScaling::Fit, 1, {1440, 1280}},
+        ScaleCase{"SafeAreaDecidesTheScale", 1080, 1920, {0, 0, 1080, 1600}, CanvasScaling::Fit, 1.25f, {864, 1536}},
+        ScaleCase{"MatchHeight", 1080, 2400, {0, 0, 1080, 2400}, CanvasScaling::MatchHeight, 1.875f, {576, 1280}},
+        ScaleCase{"ConstantPixels", 1080, 2400, {0, 0, 1080, 2400}, CanvasScaling::ConstantPixels, 1, {1080, 2400}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Canvas, SafeAreaPanelCoversTheSafeAreaAndFollowsTheScreen) {

@@ -40,11 +40,12 @@ TEST_P(RectLayout, PlacesTheRectangleFromAnchorsPivotSizeAndPosition) {
 // The parent's rectangle runs from (-200, -100) to (200, 100).
 INSTANTIATE_TEST_SUITE_P(
     RectTransform, RectLayout,
-    ::testing::Values(RectCase{"CentredBox", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 20}, {10, 0}, {-15, -10, 50, 20}},
-                      RectCase{"TopLeftCorner", {0, 1}, {0, 1}, {0, 1}, {80, 30}, {5, -5}, {-195, 65, 80, 30}},
-                      RectCase{"StretchedWithMargins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -40}, {0, 0}, {-190, -80, 380, 160}},
-                      RectCase{"TopStripe", {0, 1}, {1, 1}, {0.5f, 1}, {0, 60}, {0, 0}, {-200, 40, 400, 60}},
-                      RectCase{"BottomRightPivot", {1, 0}, {1, 0}, {1, 0}, {100, 50}, {-10, 10}, {90, -90, 100, 50}}),
+    ::testing::Values(
+        RectCase{"CentredBox", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 20}, {10, 0}, {-15, -10, 50, 20}},
+        RectCase{"TopLeftCorner", {0, 1}, {0, 1}, {0, 1}, {80, 30}, {5, -5}, {-195, 65, 80, 30}},
+        RectCase{"StretchedWithMargins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -40}, {0, 0}, {-190, -80, 380, 160}},
+        RectCase{"TopStripe", {0, 1}, {1, 1}, {0.5f, 1}, {0, 60}, {0, 0}, {-200, 40, 400, 60}},
+        RectCase{"BottomRightPivot", {1, 0}, {1, 0}, {1, 0}, {100, 50}, {-10, 10}, {90, -90, 100, 50}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RectTransform, ChildrenFollowTheirAnchorsWhenTheParentChanges) {
