@@ -308,12 +308,12 @@ class GameSceneScript : public ScreenScript {
     // The tools wait for the opening to end.
     // After the listed steps come the keychain and strap steps when the day offers them; once
     // the day is ending there is nothing left to do here.
-    return gm && activeSceneIs(w, cc::kGameScene) && gm->_posTool3DObj && gm->_posTool3DObj->activeInHierarchy() &&
-           gm->currentAction <= gm->ActionCount() && !gm->isDayEnding;
+    return gm && activeSceneIs(w, cc::kGameScene) && gm->wiring._posTool3DObj &&
+           gm->wiring._posTool3DObj->activeInHierarchy() && gm->currentAction <= gm->ActionCount() && !gm->isDayEnding;
   }
   void play(eng::World& w, Hands& hands, PlayerState& state) override {
     cc::GameManager& gm = *manager(w);
-    const cc::ShopBase* shop = gm.uiGamePlay ? gm.uiGamePlay->currentShop.get() : nullptr;
+    const cc::ShopBase* shop = gm.wiring.uiGamePlay ? gm.wiring.uiGamePlay->currentShop.get() : nullptr;
     if (gm.currentAction != step_ || shop != shop_) {
       // A new step (the strap step follows the keychain step on the same index): its panel
       // slides in and its first item is applied first.
@@ -352,7 +352,7 @@ class GameSceneScript : public ScreenScript {
     }
     // While the step has pictures left, only the inactive pass button is there: it brings the
     // next picture, which is painted in turn.
-    const cc::UIInGamePlay* hud = gm.uiGamePlay.get();
+    const cc::UIInGamePlay* hud = gm.wiring.uiGamePlay.get();
     if (hud && hud->btnPassFake && hud->btnPassFake->object().activeInHierarchy()) {
       if (hands.pressButton("btnPassFake")) {
         ++state.actions;
@@ -384,7 +384,7 @@ class GameSceneScript : public ScreenScript {
 
   // Taps the first button of the current panel whose item asks for no ad.
   static bool pickFirstItem(eng::World& w, Hands& hands, cc::GameManager& gm) {
-    const cc::UIInGamePlay* hud = gm.uiGamePlay.get();
+    const cc::UIInGamePlay* hud = gm.wiring.uiGamePlay.get();
     const cc::ShopBase* panel = hud ? hud->currentShop.get() : nullptr;
     if (!panel || !panel->shopContent || !panel->object().activeInHierarchy()) return false;
     for (eng::SceneObject* button : panel->shopContent->children()) {
@@ -524,7 +524,7 @@ class ResultScript : public ScreenScript {
       claimAsked_ = claimOut_ = false;
       PlayResult result;
       cc::GameManager* gm = w.instances().get<cc::GameManager>();
-      if (gm && gm->uiGamePlay) result.passes = gm->uiGamePlay->PassesDone();
+      if (gm && gm->wiring.uiGamePlay) result.passes = gm->wiring.uiGamePlay->PassesDone();
       state.tally.passes += result.passes;
       if (gm && gm->_phoneController && gm->_phoneController->_phonePaintMeshTexture)
         state.tally.painted = gm->_phoneController->_phonePaintMeshTexture->coverage(8);

@@ -79,7 +79,7 @@ void CaptureScreenShot::CaptureAndApply() {
   // 1. The controller's camera, and the case back at rest.
   GameManager* gm = GameManager::Instance();
   gameManager = gm;
-  if (gm) captureCamera = gm->_captureCam;
+  if (gm) captureCamera = gm->wiring._captureCam;
   if (gm && gm->_scriptDragPhone) gm->_scriptDragPhone->ReturnRotate();
   if (!renderTexture) renderTexture = eng::Texture::create(540, 720);
 

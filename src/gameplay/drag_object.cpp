@@ -49,7 +49,7 @@ void DragObject::StopSound() const {
 void DragObject::ResetPoint() {
   processValue = 0;
   preValue = 0;
-  if (GameManager* gm = GameManager::Instance()) cam = gm->mainCamera;
+  if (GameManager* gm = GameManager::Instance()) cam = gm->wiring.mainCamera;
   if (cam) distanceFromCamera = glm::distance(object().position(), cam->object().position());
   // At rest the tool keeps its first pose.
   if (animator) animator->setSpeed(0);

@@ -47,7 +47,7 @@ void ShowObject(const eng::Ref<eng::SceneObject>& o, bool v) {
 
 eng::Tweens* GameManager::tweens() const { return world().system<eng::Tweens>(); }
 
-eng::Camera* GameManager::GetMainCamera() const { return mainCamera.get(); }
+eng::Camera* GameManager::GetMainCamera() const { return wiring.mainCamera.get(); }
 
 int GameManager::ActionCount() const { return _listAction ? static_cast<int>(_listAction->size()) : 0; }
 
@@ -72,10 +72,10 @@ void GameManager::onStart() {
   isFirstTool = true;
   isPopIt = false;
 
-  ShowObject(_posTool3DObj, false);
-  if (_captureCam) _captureCam->object().setActive(false);
+  ShowObject(wiring._posTool3DObj, false);
+  if (wiring._captureCam) wiring._captureCam->object().setActive(false);
   // The scene's paint set-ups are built by now: the tools' painting rules go on them.
-  ApplyPaintingRules(world(), gameManagerPaint3D ? gameManagerPaint3D->cwHitScreen.get() : nullptr);
+  ApplyPaintingRules(world(), wiring.gameManagerPaint3D ? wiring.gameManagerPaint3D->cwHitScreen.get() : nullptr);
 
   const DataPlayer& record = HelperManager::DataPlayer();
   ApplyTableSkin(record.currentTableMaterialIndex);
@@ -85,16 +85,16 @@ void GameManager::onStart() {
   smoothCamera = false;
   inCam = false;
   currentAction = 0;
-  if (_cwMask) _cwMask->object().setActive(false);
+  if (wiring._cwMask) wiring._cwMask->object().setActive(false);
   indexTexture = 0;
   _listMixColor.clear();
 
   startRoutine(InitGame());
   // Day 1 always plays the first mode on the plain case, without the mode dialog.
   if (record.dayNumber == 1) {
-    LoadPhoneDIY(phoneDIY);
+    LoadPhoneDIY(wiring.phoneDIY);
     MoveCamera(true);
-    if (uiGamePlay) uiGamePlay->EnableUI();
+    if (wiring.uiGamePlay) wiring.uiGamePlay->EnableUI();
   }
   isRotateFinal = false;
   _isRotateSpecalStep = false;
@@ -108,11 +108,11 @@ eng::Routine GameManager::InitGame() {
 
 void GameManager::ApplyTableSkin(int index) {
   const Catalogue* cat = Cat();
-  if (!_tableMeshRender || !cat || cat->tableData.listTables.empty()) return;
+  if (!wiring._tableMeshRender || !cat || cat->tableData.listTables.empty()) return;
   const auto& tables = cat->tableData.listTables;
   const std::string& name = tables[static_cast<size_t>(Clamped(index, tables))].material;
   if (auto m = FindMaterial(world().resources(), name)) {
-    _tableMeshRender->setMaterial(std::move(m), 0);
+    wiring._tableMeshRender->setMaterial(std::move(m), 0);
   } else {
     eng::logError("table skin material \"" + name + "\" is missing");
   }
@@ -120,7 +120,7 @@ void GameManager::ApplyTableSkin(int index) {
 
 void GameManager::onFixedStep() {
   StepSpins(world().time().fixedDelta());
-  if (uiGamePlay) ChangeRadius(uiGamePlay->ReturnValueSlider());
+  if (wiring.uiGamePlay) ChangeRadius(wiring.uiGamePlay->ReturnValueSlider());
 }
 
 // ---- Mode selection ----
@@ -128,19 +128,19 @@ void GameManager::onFixedStep() {
 void GameManager::LoadDefaultPhone() {
   const int mode = HelperManager::DataPlayer().currentMode;
   if (mode == 4 || mode == 5) {
-    LoadPhoneDIY(slimePhoneDIY);
+    LoadPhoneDIY(wiring.slimePhoneDIY);
   } else if (mode == 2) {
-    LoadPhoneDIY(phonePopItDIY);
+    LoadPhoneDIY(wiring.phonePopItDIY);
   } else if (mode == 3) {
-    LoadPhoneDIY(marblePhoneDIY);
+    LoadPhoneDIY(wiring.marblePhoneDIY);
   } else {
-    LoadPhoneDIY(phoneDIY);
+    LoadPhoneDIY(wiring.phoneDIY);
   }
   if (phonePos) phonePos->setActive(false);
 }
 
 void GameManager::LoadPhonePopIt() {
-  LoadPhoneDIY(phonePopItDIY);
+  LoadPhoneDIY(wiring.phonePopItDIY);
   if (phonePos) phonePos->setActive(false);
 }
 
@@ -167,21 +167,21 @@ void GameManager::ActivePhone() {
 // ---- Phones ----
 
 eng::SceneObject* GameManager::Phone() const {
-  return _phonePos && _phonePos->childCount() > 0 ? _phonePos->child(0) : nullptr;
+  return wiring._phonePos && wiring._phonePos->childCount() > 0 ? wiring._phonePos->child(0) : nullptr;
 }
 
 void GameManager::DestroyPhoneReLoad() {
-  if (!_phonePos) return;
-  for (eng::SceneObject* c : _phonePos->children()) c->destroy();
+  if (!wiring._phonePos) return;
+  for (eng::SceneObject* c : wiring._phonePos->children()) c->destroy();
 }
 
 eng::SceneObject* GameManager::ReplacePhone(const std::shared_ptr<eng::Template>& tmpl) {
-  if (!tmpl || !*tmpl || !_phonePos) {
+  if (!tmpl || !*tmpl || !wiring._phonePos) {
     eng::logError("no phone template to load");
     return nullptr;
   }
   DestroyPhoneReLoad();
-  eng::SceneObject& phone = world().instantiate(*tmpl, _phonePos.get());
+  eng::SceneObject& phone = world().instantiate(*tmpl, wiring._phonePos.get());
   phonePos = &phone;
   return &phone;
 }
@@ -204,7 +204,7 @@ void GameManager::SetUpPhone(eng::SceneObject& obj) {
   _scriptDragPhone = _phoneController ? _phoneController->_scriptDragPhone : eng::Ref<ScriptDragPhone>();
   // A phone without a pop-it manager leaves the previous one in place.
   if (auto* p = obj.getComponent<PopItManager>()) popItManager = p;
-  if (_scriptDragPhone && uiGamePlay) _scriptDragPhone->uiRaycaster = uiGamePlay->uiRaycaster;
+  if (_scriptDragPhone && wiring.uiGamePlay) _scriptDragPhone->uiRaycaster = wiring.uiGamePlay->uiRaycaster;
   _savePos = obj.localPosition();
 }
 
@@ -218,16 +218,16 @@ void GameManager::ChangePosPhone() {
 // ---- Opening ----
 
 void GameManager::MoveCamera(bool isFirst) {
-  pos = camPosition_1;
+  pos = wiring.camPosition_1;
   eng::Tweens* tw = tweens();
-  if (!tw || !mainCamera || !pos) {
+  if (!tw || !wiring.mainCamera || !pos) {
     OnAnimPhoneStart(isFirst);
     return;
   }
-  eng::SceneObject& cam = mainCamera->object();
+  eng::SceneObject& cam = wiring.mainCamera->object();
   const eng::Ref<GameManager> self(this);
-  tw->moveLocal(cam, pos->localPosition(), _timeMoveCam);
-  tw->rotate(cam, pos->localEuler(), _timeMoveCam).onComplete([self, isFirst] {
+  tw->moveLocal(cam, pos->localPosition(), tuning._timeMoveCam);
+  tw->rotate(cam, pos->localEuler(), tuning._timeMoveCam).onComplete([self, isFirst] {
     if (self) self->OnAnimPhoneStart(isFirst);
   });
 }
@@ -235,15 +235,15 @@ void GameManager::MoveCamera(bool isFirst) {
 void GameManager::OnAnimPhoneStart(bool isFirst) {
   eng::Tweens* tw = tweens();
   eng::SceneObject* phone = Phone();
-  if (!tw || !phone || !phonePos_2) {
+  if (!tw || !phone || !wiring.phonePos_2) {
     OnAnimPhoneEnd(isFirst);
     return;
   }
   const eng::Ref<GameManager> self(this);
   eng::Sequence s = tw->sequence();
-  s.append(tw->moveLocal(*phone, phonePos_2->localPosition(), timeAnimPhone).ease(eng::Ease::InOutSine))
-      .join(tw->rotateLocal(*phone, eng::Vec3(-90, 0, -180), timeAnimPhone).ease(eng::Ease::InOutSine))
-      .append(tw->rotateLocal(*phone, eng::Vec3(450, 270, -90), timeAnimPhone).ease(eng::Ease::InOutSine))
+  s.append(tw->moveLocal(*phone, wiring.phonePos_2->localPosition(), tuning.timeAnimPhone).ease(eng::Ease::InOutSine))
+      .join(tw->rotateLocal(*phone, eng::Vec3(-90, 0, -180), tuning.timeAnimPhone).ease(eng::Ease::InOutSine))
+      .append(tw->rotateLocal(*phone, eng::Vec3(450, 270, -90), tuning.timeAnimPhone).ease(eng::Ease::InOutSine))
       .appendCallback([self, isFirst] {
         if (self) self->OnAnimPhoneEnd(isFirst);
       });
@@ -258,22 +258,23 @@ void GameManager::OnAnimPhoneEnd(bool isFirst) {
     if (--*remaining == 0 && self) self->OnOpeningDone(isFirst);
   };
 
-  if (tw && mainCamera && camPosition_2) {
-    eng::SceneObject& cam = mainCamera->object();
-    const float t = timeAnimPhone * 1.25f;
+  if (tw && wiring.mainCamera && wiring.camPosition_2) {
+    eng::SceneObject& cam = wiring.mainCamera->object();
+    const float t = tuning.timeAnimPhone * 1.25f;
     eng::Sequence s = tw->sequence();
-    s.append(tw->moveLocal(cam, camPosition_2->localPosition(), t).ease(eng::Ease::InOutSine))
-        .join(tw->rotate(cam, camPosition_2->localEuler(), t).ease(eng::Ease::InOutSine))
+    s.append(tw->moveLocal(cam, wiring.camPosition_2->localPosition(), t).ease(eng::Ease::InOutSine))
+        .join(tw->rotate(cam, wiring.camPosition_2->localEuler(), t).ease(eng::Ease::InOutSine))
         .onComplete(done);
   } else {
     done();
   }
 
   eng::SceneObject* phone = Phone();
-  if (tw && phone && phonePos_1) {
+  if (tw && phone && wiring.phonePos_1) {
     eng::Sequence s = tw->sequence();
-    s.append(tw->rotateLocal(*phone, eng::identityQuat(), timeAnimPhone).ease(eng::Ease::InOutSine))
-        .join(tw->moveLocal(*phone, phonePos_1->localPosition(), timeAnimPhone).ease(eng::Ease::InOutSine))
+    s.append(tw->rotateLocal(*phone, eng::identityQuat(), tuning.timeAnimPhone).ease(eng::Ease::InOutSine))
+        .join(
+            tw->moveLocal(*phone, wiring.phonePos_1->localPosition(), tuning.timeAnimPhone).ease(eng::Ease::InOutSine))
         .onComplete(done);
   } else {
     done();
@@ -283,8 +284,8 @@ void GameManager::OnAnimPhoneEnd(bool isFirst) {
 void GameManager::OnOpeningDone(bool isFirst) {
   FireMoment("opening");
   if (isFirst) {
-    ShowObject(_posTool3DObj, true);
-    if (uiGamePlay) uiGamePlay->ListGameAction(_listAction);
+    ShowObject(wiring._posTool3DObj, true);
+    if (wiring.uiGamePlay) wiring.uiGamePlay->ListGameAction(_listAction);
     isFirstTool = false;
   }
   if (HelperManager::DataPlayer().currentMode == 2) SetUpLighting(true);
@@ -292,8 +293,8 @@ void GameManager::OnOpeningDone(bool isFirst) {
 }
 
 void GameManager::SetUpLighting(bool v) {
-  ShowObject(_light_2, v);
-  ShowObject(_light_1, !v);
+  ShowObject(wiring._light_2, v);
+  ShowObject(wiring._light_1, !v);
 }
 
 // ---- Setting up the current step ----
@@ -305,7 +306,7 @@ void GameManager::AutoChoice(const eng::Ref<ShopBase>& panel) {
 
 void GameManager::SuportSpawnObj() {
   chooseSlime = false;
-  UIInGamePlay* ui = uiGamePlay.get();
+  UIInGamePlay* ui = wiring.uiGamePlay.get();
   if (ui) {
     ui->startTime = true;
     ShowObject(ui->_btnObj, true);
@@ -326,13 +327,13 @@ void GameManager::SuportSpawnObj() {
     case GameAction::SprayPaint:
       panel(&UIInGamePlay::_colorShop);
       EnableCw(true);
-      EnableTool(_paintSpray.get());
-      SpawnTool3D(_sprayCan, false);
+      EnableTool(wiring._paintSpray.get());
+      SpawnTool3D(wiring._sprayCan, false);
       autoChoice(&UIInGamePlay::_colorShop);
       break;
     case GameAction::Drying: {
       noPanel();
-      EnableTool(_blur.get());
+      EnableTool(wiring._blur.get());
       std::shared_ptr<eng::Template> dryer;
       if (const Catalogue* cat = Cat(); cat && !cat->dryerData.listDryers.empty()) {
         const auto& dryers = cat->dryerData.listDryers;
@@ -344,9 +345,9 @@ void GameManager::SuportSpawnObj() {
     }
     case GameAction::AddGlitter:
       panel(&UIInGamePlay::_glitterShop);
-      if (_cwMask) _cwMask->object().setActive(false);
-      EnableTool(_paintGlitter.get());
-      SpawnTool3D(_glitter, false);
+      if (wiring._cwMask) wiring._cwMask->object().setActive(false);
+      EnableTool(wiring._paintGlitter.get());
+      SpawnTool3D(wiring._glitter, false);
       autoChoice(&UIInGamePlay::_glitterShop);
       break;
     case GameAction::SecondaryAction:
@@ -356,9 +357,9 @@ void GameManager::SuportSpawnObj() {
       break;
     case GameAction::WaterCotton:
       noPanel();
-      if (_cwMask) _cwMask->object().setActive(false);
-      EnableTool(_blur.get());
-      SpawnTool3D(_wetCotton, false);
+      if (wiring._cwMask) wiring._cwMask->object().setActive(false);
+      EnableTool(wiring._blur.get());
+      SpawnTool3D(wiring._wetCotton, false);
       break;
     case GameAction::DrawAccording: {
       panel(&UIInGamePlay::_colorShop);
@@ -368,15 +369,15 @@ void GameManager::SuportSpawnObj() {
       randomPictureFill = pictures > 0 ? world().random().range(0, pictures) : 0;
       ChangePicture();
       EnableCw(true);
-      EnableTool(_paintSpray.get());
-      SpawnTool3D(_sprayCan, false);
+      EnableTool(wiring._paintSpray.get());
+      SpawnTool3D(wiring._sprayCan, false);
       autoChoice(&UIInGamePlay::_colorShop);
       break;
     }
     case GameAction::ColorMix:
       panel(&UIInGamePlay::_mixColorShop);
       if (ui) ui->passMix = false;
-      SpawnTool3D(_waterTank, false);
+      SpawnTool3D(wiring._waterTank, false);
       ChangePosPhone();
       EnableTool(nullptr);
       break;
@@ -389,14 +390,14 @@ void GameManager::SuportSpawnObj() {
       panel(&UIInGamePlay::_slimeShop);
       chooseSlime = true;
       EnableCw(true);
-      EnableTool(_paintSlime.get());
-      SpawnTool3D(_sprayCan, false);
+      EnableTool(wiring._paintSlime.get());
+      SpawnTool3D(wiring._sprayCan, false);
       if (heyGirl) heyGirl->isSlime = true;
       autoChoice(&UIInGamePlay::_slimeShop);
       break;
     case GameAction::Acrylic:
       panel(&UIInGamePlay::_acrylyShop);
-      ShowObject(acrylicObj, true);
+      ShowObject(wiring.acrylicObj, true);
       EnableCw(true);
       break;
     case GameAction::None:
@@ -417,11 +418,11 @@ void GameManager::SpawnTool3D(const std::shared_ptr<eng::Template>& tmpl, bool i
   heyGirl.reset();
   _obj.reset();
   trs.reset();
-  if (!tmpl || !*tmpl || !_posTool3DObj) {
+  if (!tmpl || !*tmpl || !wiring._posTool3DObj) {
     eng::logError("no tool template for this step");
     return;
   }
-  eng::SceneObject& tool = world().instantiate(*tmpl, _posTool3DObj.get());
+  eng::SceneObject& tool = world().instantiate(*tmpl, wiring._posTool3DObj.get());
   _obj = &tool;
   trs = &tool;
   if (auto* drag = tool.getComponent<DragObject>()) heyGirl = drag;
@@ -430,22 +431,22 @@ void GameManager::SpawnTool3D(const std::shared_ptr<eng::Template>& tmpl, bool i
     if (marker->isParticle_2) _particle2 = marker->_particle2;
   }
   if (isCheck)
-    if (auto* pencil = tool.getComponent<PencilMaterial>()) pencil->ChangeMaterial(acrylicMaterial);
+    if (auto* pencil = tool.getComponent<PencilMaterial>()) pencil->ChangeMaterial(wiring.acrylicMaterial);
 }
 
 void GameManager::DetroyTool3D() {
-  if (!_posTool3DObj) return;
-  for (eng::SceneObject* c : _posTool3DObj->children()) c->destroy();
+  if (!wiring._posTool3DObj) return;
+  for (eng::SceneObject* c : wiring._posTool3DObj->children()) c->destroy();
 }
 
 void GameManager::SpawAcrylicPencil() {
-  EnableTool(_paintAcrylic.get());
-  SpawnTool3D(acrylicPen, true);
+  EnableTool(wiring._paintAcrylic.get());
+  SpawnTool3D(wiring.acrylicPen, true);
 }
 
 void GameManager::HideAcrylicObj() {
   EnableTool(nullptr);
-  if (propyleneAniController) propyleneAniController->PenOut();
+  if (wiring.propyleneAniController) wiring.propyleneAniController->PenOut();
 }
 
 void GameManager::PrePorcess() {
@@ -455,12 +456,12 @@ void GameManager::PrePorcess() {
 }
 
 void GameManager::Reload() {
-  if (uiGamePlay) uiGamePlay->ShowBtnReload(true);
+  if (wiring.uiGamePlay) wiring.uiGamePlay->ShowBtnReload(true);
   currentTargetIndex += 1;
 }
 
 void GameManager::UpdateProcessValue(float v) {
-  if (uiGamePlay) uiGamePlay->UpdateProcess(v);
+  if (wiring.uiGamePlay) wiring.uiGamePlay->UpdateProcess(v);
 }
 
 void GameManager::EnableCw(bool v) {
@@ -468,7 +469,8 @@ void GameManager::EnableCw(bool v) {
 }
 
 void GameManager::ResetDecal() {
-  if (gameManagerPaint3D && gameManagerPaint3D->cwHitScreen) gameManagerPaint3D->cwHitScreen->lowerOneShot();
+  if (wiring.gameManagerPaint3D && wiring.gameManagerPaint3D->cwHitScreen)
+    wiring.gameManagerPaint3D->cwHitScreen->lowerOneShot();
 }
 
 void GameManager::ChangeRadius(float v) {
@@ -476,13 +478,13 @@ void GameManager::ChangeRadius(float v) {
   if (currentAction != 0 || ActionCount() == 0) return;
   switch (ActionAt(0)) {
     case GameAction::Acrylic:
-      if (acrylicPaint) acrylicPaint->radius = v;
+      if (wiring.acrylicPaint) wiring.acrylicPaint->radius = v;
       break;
     case GameAction::Slime:
-      if (slimePaint) slimePaint->radius = v;
+      if (wiring.slimePaint) wiring.slimePaint->radius = v;
       break;
     case GameAction::SprayPaint:
-      if (sprayPaint) sprayPaint->radius = v;
+      if (wiring.sprayPaint) wiring.sprayPaint->radius = v;
       break;
     default:
       break;
@@ -492,15 +494,15 @@ void GameManager::ChangeRadius(float v) {
 // ---- Draw-according pictures ----
 
 void GameManager::ChangePicture() {
-  UIInGamePlay* ui = uiGamePlay.get();
+  UIInGamePlay* ui = wiring.uiGamePlay.get();
   const Catalogue* cat = Cat();
   const auto* pictures = cat ? &cat->pictureData.listPictures : nullptr;
   // Record 1 holds the step's pictures; a shorter list uses its last record.
   const PictureModel* record = nullptr;
   if (pictures && !pictures->empty()) record = pictures->size() > 1 ? &(*pictures)[1] : &pictures->back();
 
-  if (record && _cwMask) {
-    eng::SceneObject& mask = _cwMask->object();
+  if (record && wiring._cwMask) {
+    eng::SceneObject& mask = wiring._cwMask->object();
     mask.setActive(true);
     mask.setLocalScale(mask.localScale() * record->_scale);
   }
@@ -508,11 +510,11 @@ void GameManager::ChangePicture() {
     if (ui) ui->EnableButton(false);
     const size_t i = static_cast<size_t>(indexTexture);
     const eng::Resources& res = world().resources();
-    if (_cwMask) {
+    if (wiring._cwMask) {
       auto core = FindPicture(res, record->coreSprite[i]);
-      _cwMask->texture = core ? core->texture : nullptr;
-      if (i < record->frameSprite.size() && _cwMask->object().childCount() > 0)
-        if (auto* frame = _cwMask->object().child(0)->getComponent<eng::SpriteRenderer>())
+      wiring._cwMask->texture = core ? core->texture : nullptr;
+      if (i < record->frameSprite.size() && wiring._cwMask->object().childCount() > 0)
+        if (auto* frame = wiring._cwMask->object().child(0)->getComponent<eng::SpriteRenderer>())
           frame->setSprite(FindPicture(res, record->frameSprite[i]));
     }
   } else {
@@ -534,7 +536,7 @@ void GameManager::EndStepWithParticle() {
 }
 
 void GameManager::EnableBtnPass() {
-  if (uiGamePlay) uiGamePlay->EnableBtnPass();
+  if (wiring.uiGamePlay) wiring.uiGamePlay->EnableBtnPass();
 }
 
 void GameManager::OnDisableParticleCongratukation() {
@@ -545,10 +547,10 @@ void GameManager::ReturnLocalRotate() {
   if (_scriptDragPhone) _scriptDragPhone->ReturnRotate();
 }
 
-void GameManager::Acrylic() { ShowObject(acrylicObj, true); }
+void GameManager::Acrylic() { ShowObject(wiring.acrylicObj, true); }
 
 void GameManager::EnableTableObj(bool v) {
-  for (const auto& o : tableObject) ShowObject(o, v);
+  for (const auto& o : wiring.tableObject) ShowObject(o, v);
 }
 
 bool GameManager::CheckStrap() const {
@@ -560,7 +562,7 @@ bool GameManager::CheckStrap() const {
 }
 
 void GameManager::AnimHand(bool v) {
-  if (uiGamePlay) uiGamePlay->ShowHand(v);
+  if (wiring.uiGamePlay) wiring.uiGamePlay->ShowHand(v);
 }
 
 // ---- Zoom helpers ----
@@ -572,12 +574,12 @@ void GameManager::OnMoveCam() {
   eng::Tweens* tw = tweens();
   if (!tw || !phonePos) return;
   const eng::Ref<GameManager> self(this);
-  tw->rotate(*phonePos, eng::Vec3(-75, 180, 0), timeMove).ease(eng::Ease::InOutSine).onComplete([self] {
+  tw->rotate(*phonePos, eng::Vec3(-75, 180, 0), tuning.timeMove).ease(eng::Ease::InOutSine).onComplete([self] {
     if (!self) return;
     self->outCam = false;
     self->OnMovePhone();
   });
-  tw->moveLocalY(*phonePos, -0.45f, timeRotate).ease(eng::Ease::InOutSine);
+  tw->moveLocalY(*phonePos, -0.45f, tuning.timeRotate).ease(eng::Ease::InOutSine);
 }
 
 void GameManager::OnMovePhone() {
@@ -585,8 +587,8 @@ void GameManager::OnMovePhone() {
   inCam = true;
   eng::Tweens* tw = tweens();
   if (!tw || !phonePos) return;
-  tw->rotate(*phonePos, eng::Vec3(0, 180, 0), timeMove).ease(eng::Ease::InOutSine);
-  tw->moveLocalY(*phonePos, 0.45f, timeRotate).ease(eng::Ease::InOutSine);
+  tw->rotate(*phonePos, eng::Vec3(0, 180, 0), tuning.timeMove).ease(eng::Ease::InOutSine);
+  tw->moveLocalY(*phonePos, 0.45f, tuning.timeRotate).ease(eng::Ease::InOutSine);
 }
 
 eng::Routine GameManager::DelayMovePhone() {
@@ -599,38 +601,38 @@ void GameManager::OnBack() {
   inCam = false;
   outCam = false;
   elapsedTime = 0;
-  if (camera) camera->setFieldOfView(30);
+  if (wiring.camera) wiring.camera->setFieldOfView(30);
 }
 
 void GameManager::SmoothFOV(float start, float end) {
-  if (elapsedTime >= timeMove) return;
+  if (elapsedTime >= tuning.timeMove) return;
   elapsedTime += world().time().delta();
-  currentValue = start + (end - start) * eng::clamp01(elapsedTime / timeMove);
-  if (camera) camera->setFieldOfView(currentValue);
+  currentValue = start + (end - start) * eng::clamp01(elapsedTime / tuning.timeMove);
+  if (wiring.camera) wiring.camera->setFieldOfView(currentValue);
 }
 
 void GameManager::AnimPhoneStart() {
   eng::Tweens* tw = tweens();
   eng::SceneObject* phone = Phone();
-  if (!tw || !phone || !phonePos_2) return;
+  if (!tw || !phone || !wiring.phonePos_2) return;
   const eng::Vec3 e = phone->localEuler();
   eng::Sequence s = tw->sequence();
-  s.append(tw->moveLocal(*phone, phonePos_2->localPosition(), timeAnimPhone))
-      .append(tw->rotateLocal(*phone, eng::Vec3(-90, e.y, e.z), timeTest));
+  s.append(tw->moveLocal(*phone, wiring.phonePos_2->localPosition(), tuning.timeAnimPhone))
+      .append(tw->rotateLocal(*phone, eng::Vec3(-90, e.y, e.z), tuning.timeTest));
 }
 
 void GameManager::OnMoveMainCamera(eng::SceneObject* anchor, bool isFirst) {
   eng::Tweens* tw = tweens();
-  if (!tw || !mainCamera || !anchor) return;
-  eng::SceneObject& cam = mainCamera->object();
+  if (!tw || !wiring.mainCamera || !anchor) return;
+  eng::SceneObject& cam = wiring.mainCamera->object();
   const eng::Ref<GameManager> self(this);
-  tw->moveLocal(cam, anchor->localPosition(), _timeMoveCam);
-  tw->rotate(cam, anchor->localEuler(), _timeMoveCam).onComplete([self, isFirst] {
+  tw->moveLocal(cam, anchor->localPosition(), tuning._timeMoveCam);
+  tw->rotate(cam, anchor->localEuler(), tuning._timeMoveCam).onComplete([self, isFirst] {
     if (!self || !isFirst) return;
-    ShowObject(self->_posTool3DObj, true);
-    if (self->uiGamePlay) {
-      self->uiGamePlay->EnableUI();
-      self->uiGamePlay->ListGameAction(self->_listAction);
+    ShowObject(self->wiring._posTool3DObj, true);
+    if (self->wiring.uiGamePlay) {
+      self->wiring.uiGamePlay->EnableUI();
+      self->wiring.uiGamePlay->ListGameAction(self->_listAction);
     }
     self->isFirstTool = false;
   });

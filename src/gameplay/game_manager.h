@@ -56,62 +56,68 @@ class Tool : public eng::Component {
 
 class GameManager : public Singleton<GameManager> {
  public:
-  // --- Scene references (set by the scene builder) ---
-  eng::Ref<eng::Camera> mainCamera;   // every camera tween moves it; the tools aim through it
-  eng::Ref<eng::Camera> camera;       // the zoom helpers change its field of view
-  eng::Ref<eng::Camera> _captureCam;  // the result screen's photo camera, hidden at start
-  eng::Ref<eng::Camera> acrylicCamera;
-  eng::Ref<UIInGamePlay> uiGamePlay;
-  eng::Ref<GameManagerPaint3D> gameManagerPaint3D;
+  // What the scene builder wires before creation: the scene's objects, cameras, templates,
+  // materials and paint set-ups.
+  struct Wiring {
+    eng::Ref<eng::Camera> mainCamera;   // every camera tween moves it; the tools aim through it
+    eng::Ref<eng::Camera> camera;       // the zoom helpers change its field of view
+    eng::Ref<eng::Camera> _captureCam;  // the result screen's photo camera, hidden at start
+    eng::Ref<eng::Camera> acrylicCamera;
+    eng::Ref<UIInGamePlay> uiGamePlay;
+    eng::Ref<GameManagerPaint3D> gameManagerPaint3D;
 
-  std::shared_ptr<eng::Template> phoneDIY, phonePopItDIY, slimePhoneDIY, marblePhoneDIY;
+    std::shared_ptr<eng::Template> phoneDIY, phonePopItDIY, slimePhoneDIY, marblePhoneDIY;
 
-  eng::Ref<eng::SceneObject> _phonePos;  // holds the loaded phone as its only child
-  eng::Ref<eng::SceneObject> camPosition_1, camPosition_2, camPosition_3, camPosition_4;
-  eng::Ref<eng::SceneObject> phonePos_1, phonePos_2, phonePos_3;
-  eng::Ref<eng::SceneObject> _posTool3DObj;  // the spawned tool is its only child
-  eng::Ref<eng::SceneObject> _phoneRotate;
-  std::shared_ptr<eng::Template> _phoneRack;
-  eng::Ref<eng::SceneObject> phoneRackPos;
-  eng::Ref<eng::SceneObject> light, specalLightPos;
-  eng::Ref<eng::SceneObject> _light_1, _light_2;
-  eng::Ref<eng::MeshRenderer> _tableMeshRender;
-  std::vector<eng::Ref<eng::SceneObject>> tableObject;
+    eng::Ref<eng::SceneObject> _phonePos;  // holds the loaded phone as its only child
+    eng::Ref<eng::SceneObject> camPosition_1, camPosition_2, camPosition_3, camPosition_4;
+    eng::Ref<eng::SceneObject> phonePos_1, phonePos_2, phonePos_3;
+    eng::Ref<eng::SceneObject> _posTool3DObj;  // the spawned tool is its only child
+    eng::Ref<eng::SceneObject> _phoneRotate;
+    std::shared_ptr<eng::Template> _phoneRack;
+    eng::Ref<eng::SceneObject> phoneRackPos;
+    eng::Ref<eng::SceneObject> light, specalLightPos;
+    eng::Ref<eng::SceneObject> _light_1, _light_2;
+    eng::Ref<eng::MeshRenderer> _tableMeshRender;
+    std::vector<eng::Ref<eng::SceneObject>> tableObject;
 
-  std::shared_ptr<eng::Template> _sprayCan, _glitter, _wetCotton, _waterTank, acrylicPen, penVR;
-  std::shared_ptr<eng::Template> _dryer, sprayCan;  // declared; the dryer comes from the catalogue
+    std::shared_ptr<eng::Template> _sprayCan, _glitter, _wetCotton, _waterTank, acrylicPen, penVR;
+    std::shared_ptr<eng::Template> _dryer, sprayCan;  // declared; the dryer comes from the catalogue
 
-  // Paint set-ups; exactly one is active at a time.
-  eng::Ref<eng::SceneObject> _paintSpray, _paintGlitter, _paintDecal, _blur, _paintSlime, _paintAcrylic, _penColor;
-  eng::Ref<eng::PaintDecal> sprayPaint, slimePaint, acrylicPaint;  // radius follows the brush slider
-  eng::Ref<eng::StencilMask> _cwMask;  // first child carries the frame picture's sprite renderer
+    // Paint set-ups; exactly one is active at a time.
+    eng::Ref<eng::SceneObject> _paintSpray, _paintGlitter, _paintDecal, _blur, _paintSlime, _paintAcrylic, _penColor;
+    eng::Ref<eng::PaintDecal> sprayPaint, slimePaint, acrylicPaint;  // radius follows the brush slider
+    eng::Ref<eng::StencilMask> _cwMask;  // first child carries the frame picture's sprite renderer
 
-  std::shared_ptr<eng::Template> _2DFake;
-  std::shared_ptr<eng::Material> _2DFakeMaterial, _materialGlitter, acrylicMaterial;
-  eng::Ref<eng::SceneObject> acrylicObj;
-  eng::Ref<PropyleneAniController> propyleneAniController;
-  eng::Ref<AnimPassActionManager> animPassActionManager;
-  // Colour steppers. The spray's (gradientColor) is the one its colour steps use (colorChange):
-  // the scene sets both to the same component, so a chosen gradient drives the steps.
-  eng::Ref<ColorChange> gradientColor, gradientSlimeColor, gradientPenVR, colorChange;
-  eng::Ref<PurlRandom> _purlRandomGradient;  // the glitter's
-
-  // --- Timing (seconds) ---
-  float _timeMoveCam = 0.4f;
-  float timeAnimPhone = 1;
-  float timeTest = 2;
-  float timeStepSpecal = 0.8f;
-  float timeMove = 0.3f;
-  float timeRotate = 0.2f;
-  float timeEmbeddedPhone = 0.4f;
-  float timeEmbeddedPhoneVer_1 = 0.1f;
-  float timeEmbeddedPhoneVer_2 = 0.5f;
-  float _duration = 1.33f;
-  float _durationEndStep = 0.75f;
-  eng::Ease ease = eng::Ease::InOutQuint;
-  float duration = 0.3f;
-  float _speed = 40;
-  float _valueY = 0;
+    std::shared_ptr<eng::Template> _2DFake;
+    std::shared_ptr<eng::Material> _2DFakeMaterial, _materialGlitter, acrylicMaterial;
+    eng::Ref<eng::SceneObject> acrylicObj;
+    eng::Ref<PropyleneAniController> propyleneAniController;
+    eng::Ref<AnimPassActionManager> animPassActionManager;
+    // Colour steppers. The spray's (gradientColor) is the one its colour steps use (colorChange):
+    // the scene sets both to the same component, so a chosen gradient drives the steps.
+    eng::Ref<ColorChange> gradientColor, gradientSlimeColor, gradientPenVR, colorChange;
+    eng::Ref<PurlRandom> _purlRandomGradient;  // the glitter's
+  };
+  // Tuning values, in seconds unless said otherwise.
+  struct Tuning {
+    float _timeMoveCam = 0.4f;
+    float timeAnimPhone = 1;
+    float timeTest = 2;
+    float timeStepSpecal = 0.8f;
+    float timeMove = 0.3f;
+    float timeRotate = 0.2f;
+    float timeEmbeddedPhone = 0.4f;
+    float timeEmbeddedPhoneVer_1 = 0.1f;
+    float timeEmbeddedPhoneVer_2 = 0.5f;
+    float _duration = 1.33f;
+    float _durationEndStep = 0.75f;
+    eng::Ease ease = eng::Ease::InOutQuint;
+    float duration = 0.3f;
+    float _speed = 40;
+    float _valueY = 0;
+  };
+  Wiring wiring;
+  Tuning tuning;
 
   // --- Run-time state ---
   // The chosen mode's own step list in the catalogue (not a copy); null until a mode is set.

@@ -38,11 +38,11 @@ bool GameManager::IsSpecalItem(int id) const { return id != -1 && id == specalIt
 
 void GameManager::Sos(bool v) {
   // The pulse itself belongs to the HUD's pass button; this only raises or lowers it.
-  if (uiGamePlay) uiGamePlay->isSos = v;
+  if (wiring.uiGamePlay) wiring.uiGamePlay->isSos = v;
 }
 
 void GameManager::SpecalItemPass(bool v) {
-  if (uiGamePlay) uiGamePlay->ParticalCorrect(v);
+  if (wiring.uiGamePlay) wiring.uiGamePlay->ParticalCorrect(v);
 }
 
 // ---- Colours ----
@@ -50,14 +50,14 @@ void GameManager::SpecalItemPass(bool v) {
 void GameManager::ChangeColor(eng::Color color, eng::Color startColor, const GradientKeys& gradient, bool change,
                               int itemID) {
   isValue = change;
-  if (gameManagerPaint3D) gameManagerPaint3D->ChangeColor(color);
-  if (change && gradientColor) gradientColor->gradient = ToGradient(gradient);
+  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangeColor(color);
+  if (change && wiring.gradientColor) wiring.gradientColor->gradient = ToGradient(gradient);
   LogChoice(itemID);
   if (_particle) _particle->setStartColor(color);
   if (_particle2) _particle2->setStartColor(startColor, color);
   const bool match = IsSpecalItem(itemID);
   cmm = match;
-  if (uiGamePlay) uiGamePlay->SpecalPass(match);
+  if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
 }
 
 void GameManager::OnChangeSprayMaterial(std::shared_ptr<eng::Material> material) {
@@ -74,11 +74,11 @@ void GameManager::OnChangeSprayMaterial(std::shared_ptr<eng::Material> material)
 void GameManager::ChangerPenVRColorShop(eng::Color color, const GradientKeys& gradient,
                                         std::shared_ptr<eng::Material> /*materia*/, bool change, int itemID) {
   isValue = change;
-  if (gameManagerPaint3D) gameManagerPaint3D->ChangePenVR(color);
-  if (change && gradientPenVR) gradientPenVR->gradient = ToGradient(gradient);
+  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangePenVR(color);
+  if (change && wiring.gradientPenVR) wiring.gradientPenVR->gradient = ToGradient(gradient);
   const bool match = IsSpecalItem(itemID);
   cmm = match;
-  if (uiGamePlay) uiGamePlay->SpecalPass(match);
+  if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
 }
 
 void GameManager::OnChangerPenVRMaterial(std::shared_ptr<eng::Material> material) {
@@ -93,15 +93,15 @@ void GameManager::ChangeSlime(eng::Color color_1, eng::Color color_2, std::share
                               bool change, int id) {
   isValue = change;
   LogChoice(id);
-  if (gameManagerPaint3D) gameManagerPaint3D->ChangeSlime(color_1, color_2, std::move(_texture));
-  if (_paintSlime) _paintSlime->setLocalScale(scale);
+  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangeSlime(color_1, color_2, std::move(_texture));
+  if (wiring._paintSlime) wiring._paintSlime->setLocalScale(scale);
   if (_phoneController) _phoneController->ChangeParticleGradient(gradient_1, gradient_2, gradient_3);
-  if (change && gradientSlimeColor) gradientSlimeColor->gradient = ToGradient(gradient);
+  if (change && wiring.gradientSlimeColor) wiring.gradientSlimeColor->gradient = ToGradient(gradient);
   if (_particle) _particle->setStartColor(color_1);
   if (_particle2) _particle2->setStartColor(color_2, color_1);
   const bool match = IsSpecalItem(id);
   cmm = match;
-  if (uiGamePlay) uiGamePlay->SpecalPass(match);
+  if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
 }
 
 void GameManager::ChangeAcrylic(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture,
@@ -110,30 +110,30 @@ void GameManager::ChangeAcrylic(eng::Color color_1, eng::Color color_2, std::sha
                                 bool change, int id) {
   const bool match = IsSpecalItem(id);
   cmm = match;
-  if (uiGamePlay) uiGamePlay->SpecalPass(match);
+  if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
   // The box lifts the pen out; its animation event hands the pen over (SpawAcrylicPencil).
-  if (propyleneAniController) propyleneAniController->PenIn();
+  if (wiring.propyleneAniController) wiring.propyleneAniController->PenIn();
   isValue = change;
   LogChoice(id);
-  if (gameManagerPaint3D) gameManagerPaint3D->ChangeAcrylic(color_1, color_2, std::move(_texture));
-  if (_paintAcrylic) _paintAcrylic->setLocalScale(scale);
+  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangeAcrylic(color_1, color_2, std::move(_texture));
+  if (wiring._paintAcrylic) wiring._paintAcrylic->setLocalScale(scale);
   // The acrylic steps with the slime's stepper.
-  if (change && gradientSlimeColor) gradientSlimeColor->gradient = ToGradient(gradient);
+  if (change && wiring.gradientSlimeColor) wiring.gradientSlimeColor->gradient = ToGradient(gradient);
 }
 
 void GameManager::ChangeMaterialBoxAcrylic(std::shared_ptr<eng::Material> material_1,
                                            std::shared_ptr<eng::Material> material_2,
                                            std::shared_ptr<eng::Material> material_3) {
-  acrylicMaterial = material_1;
-  if (propyleneAniController) propyleneAniController->OnChange(material_1, material_2, material_3);
+  wiring.acrylicMaterial = material_1;
+  if (wiring.propyleneAniController) wiring.propyleneAniController->OnChange(material_1, material_2, material_3);
 }
 
 void GameManager::ChangeGlitterColor(eng::Color color, const GradientKeys& gradient, int id) {
   const bool match = IsSpecalItem(id);
   cmm = match;
-  if (uiGamePlay) uiGamePlay->SpecalPass(match);
-  if (gameManagerPaint3D) gameManagerPaint3D->ChangGlitterColor(color);
-  if (_purlRandomGradient) _purlRandomGradient->SetGradient(ToGradient(gradient));
+  if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
+  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangGlitterColor(color);
+  if (wiring._purlRandomGradient) wiring._purlRandomGradient->SetGradient(ToGradient(gradient));
   if (_particle) _particle->setStartColor(color);
 }
 
@@ -141,18 +141,18 @@ void GameManager::OnChangeGlitterMaterial(eng::Vec4 value, eng::Color _color, fl
                                           eng::Color /*hColor*/, eng::Color /*sColor*/, float /*blingSize*/,
                                           float /*blingDensity*/, eng::Color /*blingColor*/,
                                           float /*glitterGlossness*/) {
-  if (!_materialGlitter) {
+  if (!wiring._materialGlitter) {
     eng::logError("the scene has no glitter material");
     return;
   }
-  _materialGlitter->setVector("_Color", value);
-  _materialGlitter->setColor("_ColorValue", _color);
+  wiring._materialGlitter->setVector("_Color", value);
+  wiring._materialGlitter->setColor("_ColorValue", _color);
   // The sparkles take the colour just set, read back as a vector.
-  _materialGlitter->setVector("_VectorColor", _materialGlitter->vector("_ColorValue"));
+  wiring._materialGlitter->setVector("_VectorColor", wiring._materialGlitter->vector("_ColorValue"));
 }
 
 void GameManager::OnChangePurlGradient(const GradientKeys& gradient) {
-  if (_purlRandomGradient) _purlRandomGradient->SetGradient(ToGradient(gradient));
+  if (wiring._purlRandomGradient) wiring._purlRandomGradient->SetGradient(ToGradient(gradient));
 }
 
 void GameManager::ChangeGradientSlimeParticleSystem(const GradientKeys& gradient_1, const GradientKeys& gradient_2,
@@ -163,12 +163,12 @@ void GameManager::ChangeGradientSlimeParticleSystem(const GradientKeys& gradient
 // ---- Colour steps while painting ----
 
 void GameManager::OnColorChange() {
-  const eng::Ref<ColorChange>& stepper = chooseSlime ? gradientSlimeColor : colorChange;
+  const eng::Ref<ColorChange>& stepper = chooseSlime ? wiring.gradientSlimeColor : wiring.colorChange;
   if (stepper) stepper->OnRandomColor(isValue);
 }
 
 void GameManager::OnChangePenVRColorRandom() {
-  if (gradientPenVR) gradientPenVR->OnRandomPenVRColor(isValue);
+  if (wiring.gradientPenVR) wiring.gradientPenVR->OnRandomPenVRColor(isValue);
 }
 
 void GameManager::ChangeParticleColorSpray(eng::Color color) {
@@ -183,7 +183,7 @@ void GameManager::ParticleSlime() {
 
 void GameManager::AddMixColor(eng::Color color, int id) {
   LogChoice(id);
-  if (uiGamePlay) uiGamePlay->SpecalPass(IsSpecalItem(id));
+  if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(IsSpecalItem(id));
   CircleShaderController* tank = _obj ? _obj->getComponentInChildren<CircleShaderController>(true) : nullptr;
   if (tank) {
     _circleShaderController = tank;
@@ -228,9 +228,9 @@ bool Usable(const std::shared_ptr<eng::Template>& item, const char* what) {
 
 void GameManager::SpawObj(std::shared_ptr<eng::Template> _item, int id) {
   const bool match = IsSpecalItem(id);
-  if (uiGamePlay) {
-    uiGamePlay->ParticalCorrect(match);
-    uiGamePlay->SpecalPass(match);
+  if (wiring.uiGamePlay) {
+    wiring.uiGamePlay->ParticalCorrect(match);
+    wiring.uiGamePlay->SpecalPass(match);
   }
   eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_3DPos, "3D icons");
   if (!mount || !Usable(_item, "3D icon")) return;
@@ -239,13 +239,13 @@ void GameManager::SpawObj(std::shared_ptr<eng::Template> _item, int id) {
 
 void GameManager::Spaw2DFake(std::shared_ptr<eng::Texture> /*_texture*/, std::shared_ptr<eng::Material> fake, int id) {
   const bool match = IsSpecalItem(id);
-  if (uiGamePlay) {
-    uiGamePlay->ParticalCorrect(match);
-    uiGamePlay->SpecalPass(match);
+  if (wiring.uiGamePlay) {
+    wiring.uiGamePlay->ParticalCorrect(match);
+    wiring.uiGamePlay->SpecalPass(match);
   }
   eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_2DPos, "stickers");
-  if (!mount || !Usable(_2DFake, "sticker")) return;
-  eng::SceneObject& sticker = world().instantiate(*_2DFake, mount);
+  if (!mount || !Usable(wiring._2DFake, "sticker")) return;
+  eng::SceneObject& sticker = world().instantiate(*wiring._2DFake, mount);
   sticker.setLocalPosition({0, 0, 0.08f});
   if (fake)
     if (auto* r = sticker.getComponentInChildren<eng::MeshRenderer>(true)) r->setMaterial(std::move(fake), 0);
@@ -256,9 +256,9 @@ void GameManager::SpawKeyChaim(std::shared_ptr<eng::Template> _item, int id) {
   if (keyChaimObj) keyChaimObj->destroy();
   keyChaimObj.reset();
   const bool match = IsSpecalItem(id);
-  if (uiGamePlay) {
-    uiGamePlay->ParticalCorrect(match);
-    uiGamePlay->SpecalPass(match);
+  if (wiring.uiGamePlay) {
+    wiring.uiGamePlay->ParticalCorrect(match);
+    wiring.uiGamePlay->SpecalPass(match);
   }
   eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_keyChaimPos, "keychains");
   if (!mount || !Usable(_item, "keychain")) return;
@@ -272,9 +272,9 @@ void GameManager::SpawTrap(std::shared_ptr<eng::Template> _item, int id) {
   if (trapObj) trapObj->destroy();
   trapObj.reset();
   const bool match = IsSpecalItem(id);
-  if (uiGamePlay) {
-    uiGamePlay->ParticalCorrect(match);
-    uiGamePlay->SpecalPass(match);
+  if (wiring.uiGamePlay) {
+    wiring.uiGamePlay->ParticalCorrect(match);
+    wiring.uiGamePlay->SpecalPass(match);
   }
   eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_strapPos, "straps");
   if (!mount || !Usable(_item, "strap")) return;
@@ -285,7 +285,7 @@ void GameManager::SpawTrap(std::shared_ptr<eng::Template> _item, int id) {
 }
 
 void GameManager::AnimPassAciton() {
-  if (animPassActionManager) animPassActionManager->OnEmojiWithPassAcction();
+  if (wiring.animPassActionManager) wiring.animPassActionManager->OnEmojiWithPassAcction();
 }
 
 // ---- The colour-mix dip ----
@@ -295,21 +295,21 @@ void GameManager::FakeButton() { OnEmbeddedPhone(); }
 void GameManager::OnEmbeddedPhone() {
   eng::Tweens* tw = tweens();
   eng::SceneObject* phone = Phone();
-  if (uiGamePlay && uiGamePlay->_btnObj) uiGamePlay->_btnObj->setActive(false);
-  if (!tw || !phone || !mainCamera) {
+  if (wiring.uiGamePlay && wiring.uiGamePlay->_btnObj) wiring.uiGamePlay->_btnObj->setActive(false);
+  if (!tw || !phone || !wiring.mainCamera) {
     startRoutine(DelayReturnPos());
     return;
   }
-  eng::SceneObject& cam = mainCamera->object();
-  const float t0 = timeEmbeddedPhone, t1 = timeEmbeddedPhoneVer_1, t2 = timeEmbeddedPhoneVer_2;
-  const eng::Ease e = ease;
+  eng::SceneObject& cam = wiring.mainCamera->object();
+  const float t0 = tuning.timeEmbeddedPhone, t1 = tuning.timeEmbeddedPhoneVer_1, t2 = tuning.timeEmbeddedPhoneVer_2;
+  const eng::Ease e = tuning.ease;
   // Where the camera returns to is read now, before the sequence changes `pos`.
   const eng::Vec3 backPos = pos ? pos->localPosition() : cam.localPosition();
   const eng::Vec3 backEuler = pos ? pos->localEuler() : cam.euler();
-  const eng::Vec3 pos2 = phonePos_2 ? phonePos_2->localPosition() : phone->localPosition();
-  const eng::Vec3 pos1 = phonePos_1 ? phonePos_1->localPosition() : eng::Vec3(0);
-  const eng::Vec3 cam2 = camPosition_2 ? camPosition_2->localPosition() : backPos;
-  const eng::Vec3 cam2Euler = camPosition_2 ? camPosition_2->localEuler() : backEuler;
+  const eng::Vec3 pos2 = wiring.phonePos_2 ? wiring.phonePos_2->localPosition() : phone->localPosition();
+  const eng::Vec3 pos1 = wiring.phonePos_1 ? wiring.phonePos_1->localPosition() : eng::Vec3(0);
+  const eng::Vec3 cam2 = wiring.camPosition_2 ? wiring.camPosition_2->localPosition() : backPos;
+  const eng::Vec3 cam2Euler = wiring.camPosition_2 ? wiring.camPosition_2->localEuler() : backEuler;
   const eng::Ref<GameManager> self(this);
 
   eng::Sequence s = tw->sequence();
@@ -326,7 +326,7 @@ void GameManager::OnEmbeddedPhone() {
       .append(tw->moveLocal(*phone, {0, -0.336f, 0.8f}, t0).ease(e))
       .appendCallback([self] {
         if (!self) return;
-        self->pos = self->camPosition_1;
+        self->pos = self->wiring.camPosition_1;
         self->DetroyTool3D();
       })
       .append(tw->moveLocal(cam, backPos, t2 * 1.16f).ease(e))
@@ -345,11 +345,11 @@ void GameManager::OnEmbeddedPhone() {
 }
 
 eng::Routine GameManager::DelayReturnPos() {
-  UIInGamePlay* ui = uiGamePlay.get();
+  UIInGamePlay* ui = wiring.uiGamePlay.get();
   if (ui && ui->processAction && ui->processAction->object().parent())
     ui->processAction->object().parent()->setActive(false);
   co_await eng::waitSeconds(0.8);
-  ui = uiGamePlay.get();
+  ui = wiring.uiGamePlay.get();
   if (ui && ui->_btnObj) ui->_btnObj->setActive(true);
   EnableCw(true);
   AnimPassAciton();

@@ -27,18 +27,20 @@ constexpr eng::Vec3 kCameraEndEuler{2.233f, 0, 0};
 void GameManager::MoveToEndPose(std::function<void()> done) {
   eng::Tweens* tw = tweens();
   eng::SceneObject* phone = Phone();
-  if (tw && mainCamera && camPosition_3) {
-    tw->moveLocal(mainCamera->object(), camPosition_3->localPosition(), timeStepSpecal).ease(ease);
-    tw->rotate(mainCamera->object(), kCameraEndEuler, timeStepSpecal).ease(ease);
+  if (tw && wiring.mainCamera && wiring.camPosition_3) {
+    tw->moveLocal(wiring.mainCamera->object(), wiring.camPosition_3->localPosition(), tuning.timeStepSpecal)
+        .ease(tuning.ease);
+    tw->rotate(wiring.mainCamera->object(), kCameraEndEuler, tuning.timeStepSpecal).ease(tuning.ease);
   }
   if (!tw || !phone) {
     // Nothing to turn: the pose is reached at once.
     if (done) done();
     return;
   }
-  if (phonePos_3) tw->moveLocal(*phone, phonePos_3->localPosition(), timeStepSpecal).ease(ease);
+  if (wiring.phonePos_3)
+    tw->moveLocal(*phone, wiring.phonePos_3->localPosition(), tuning.timeStepSpecal).ease(tuning.ease);
   const eng::Ref<GameManager> self(this);
-  tw->rotateLocal(*phone, kPhoneEndEuler, timeStepSpecal).ease(ease).onComplete([self, done] {
+  tw->rotateLocal(*phone, kPhoneEndEuler, tuning.timeStepSpecal).ease(tuning.ease).onComplete([self, done] {
     if (self && done) done();
   });
 }
@@ -52,7 +54,8 @@ void GameManager::StepSpecal() {
     if (!self) return;
     GameManager& gm = *self;
     gm.SpecalLight();
-    if (eng::SceneObject* phone = gm.Phone(); phone && gm._phoneRotate) phone->setParent(gm._phoneRotate.get(), true);
+    if (eng::SceneObject* phone = gm.Phone(); phone && gm.wiring._phoneRotate)
+      phone->setParent(gm.wiring._phoneRotate.get(), true);
     gm._isRotateSpecalStep = true;
     gm.isRotatePhone = true;
     if (!gm.isPopIt) {
@@ -70,28 +73,28 @@ eng::Routine GameManager::DelayCanRotate() {
 }
 
 eng::Routine GameManager::DelayCameraMovePopIt() {
-  co_await eng::waitSeconds(timeStepSpecal * 0.73);
+  co_await eng::waitSeconds(tuning.timeStepSpecal * 0.73);
   eng::Tweens* tw = tweens();
-  if (!tw || !mainCamera || !camPosition_4) co_return;
+  if (!tw || !wiring.mainCamera || !wiring.camPosition_4) co_return;
   const eng::Ref<GameManager> self(this);
-  tw->moveLocal(mainCamera->object(), camPosition_4->localPosition(), timeStepSpecal * 0.8f)
-      .ease(ease)
+  tw->moveLocal(wiring.mainCamera->object(), wiring.camPosition_4->localPosition(), tuning.timeStepSpecal * 0.8f)
+      .ease(tuning.ease)
       .onComplete([self] {
         if (!self) return;
-        if (self->mainCamera) self->mainCamera->setFieldOfView(42);
-        if (self->uiGamePlay) self->uiGamePlay->ShowHand(true);
+        if (self->wiring.mainCamera) self->wiring.mainCamera->setFieldOfView(42);
+        if (self->wiring.uiGamePlay) self->wiring.uiGamePlay->ShowHand(true);
       });
 }
 
 void GameManager::PopItReturnCamera() {
   eng::Tweens* tw = tweens();
-  if (!tw || !mainCamera || !camPosition_3) {
+  if (!tw || !wiring.mainCamera || !wiring.camPosition_3) {
     isRotatePhone = true;
     return;
   }
   const eng::Ref<GameManager> self(this);
-  tw->moveLocal(mainCamera->object(), camPosition_3->localPosition(), timeStepSpecal * 0.5f)
-      .ease(ease)
+  tw->moveLocal(wiring.mainCamera->object(), wiring.camPosition_3->localPosition(), tuning.timeStepSpecal * 0.5f)
+      .ease(tuning.ease)
       .onComplete([self] {
         if (self) self->isRotatePhone = true;
       });
@@ -103,18 +106,18 @@ void GameManager::OnPopIt(bool v) {
 }
 
 void GameManager::SpecalLight() {
-  if (!light || !specalLightPos) return;
-  light->setPosition(specalLightPos->position());
-  light->setRotation(specalLightPos->rotation());
+  if (!wiring.light || !wiring.specalLightPos) return;
+  wiring.light->setPosition(wiring.specalLightPos->position());
+  wiring.light->setRotation(wiring.specalLightPos->rotation());
 }
 
 void GameManager::OnSpawRack() {
   if (_scriptDragPhone) _scriptDragPhone->ReturnRotate();
-  if (!_phoneRack || !*_phoneRack) return;
-  eng::SceneObject& rack = world().instantiate(*_phoneRack, nullptr);
-  if (phoneRackPos) {
-    rack.setPosition(phoneRackPos->position());
-    rack.setRotation(phoneRackPos->rotation());
+  if (!wiring._phoneRack || !*wiring._phoneRack) return;
+  eng::SceneObject& rack = world().instantiate(*wiring._phoneRack, nullptr);
+  if (wiring.phoneRackPos) {
+    rack.setPosition(wiring.phoneRackPos->position());
+    rack.setRotation(wiring.phoneRackPos->rotation());
   }
   if (_phoneController && _phoneController->_rackPos) rack.setParent(_phoneController->_rackPos.get(), true);
 }
@@ -136,28 +139,29 @@ void GameManager::Congratulation() {
     pc->Congratulations(true);
     pc->SetParent(nullptr);
   }
-  if (eng::SceneObject* phone = Phone(); phone && _phoneRotate) phone->setParent(_phoneRotate.get(), true);
+  if (eng::SceneObject* phone = Phone(); phone && wiring._phoneRotate)
+    phone->setParent(wiring._phoneRotate.get(), true);
   isRotateFinal = true;
 }
 
 bool GameManager::Spin(float& elapsed, float duration, float dt) {
   elapsed += dt * 1.05f;
   const float t = duration > 0 ? std::clamp(elapsed / duration, 0.f, 1.f) : 1.f;
-  if (_phoneRotate && _phoneRotate->childCount() > 0)
-    _phoneRotate->child(0)->setLocalRotation(eng::fromEuler(0, -360 * t, 0));
+  if (wiring._phoneRotate && wiring._phoneRotate->childCount() > 0)
+    wiring._phoneRotate->child(0)->setLocalRotation(eng::fromEuler(0, -360 * t, 0));
   if (t < 1) return false;
   // Back under the phone container, where the rest of the game looks for it.
-  if (_phoneRotate && _phoneRotate->childCount() > 0 && _phonePos)
-    _phoneRotate->child(0)->setParent(_phonePos.get(), true);
+  if (wiring._phoneRotate && wiring._phoneRotate->childCount() > 0 && wiring._phonePos)
+    wiring._phoneRotate->child(0)->setParent(wiring._phonePos.get(), true);
   return true;
 }
 
 void GameManager::StepSpins(float dt) {
-  if (isRotateFinal && Spin(_elapsedTime, _duration, dt)) {
+  if (isRotateFinal && Spin(_elapsedTime, tuning._duration, dt)) {
     isRotateFinal = false;
     startRoutine(DelayShowUIResult());
   }
-  if (_isRotateSpecalStep && Spin(_elapsedTimeEndStep, _durationEndStep, dt)) _isRotateSpecalStep = false;
+  if (_isRotateSpecalStep && Spin(_elapsedTimeEndStep, tuning._durationEndStep, dt)) _isRotateSpecalStep = false;
 }
 
 eng::Routine GameManager::DelayShowUIResult() {

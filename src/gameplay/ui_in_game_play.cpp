@@ -415,13 +415,13 @@ void UIInGamePlay::ChangeShopDecal(int value) {
   currentShop = chosen;
   if (value == 0) {
     gm->DetroyTool3D();
-    gm->EnableTool(gm->_paintDecal.get());
+    gm->EnableTool(gm->wiring._paintDecal.get());
   } else if (value == 1) {
     gm->DetroyTool3D();
     gm->EnableTool(nullptr);
   } else {
-    gm->SpawnTool3D(gm->penVR, false);
-    gm->EnableTool(gm->_penColor.get());
+    gm->SpawnTool3D(gm->wiring.penVR, false);
+    gm->EnableTool(gm->wiring._penColor.get());
   }
   startRoutine(OnShowShop());
   if (value >= 2 && _penVRShop && _penVRShop->shopContent && _penVRShop->shopContent->childCount() > 0)

@@ -193,10 +193,10 @@ void BuildLights(eng::World& w, GameManager& gm) {
   a2.setKind(eng::LightKind::Ambient);
   a2.setIntensity(0.6f);
   rig2.setActive(false);
-  gm._light_1 = &rig1;
-  gm._light_2 = &rig2;
-  gm.light = &key;
-  gm.specalLightPos = &Node(w, "specalLightPos", nullptr, {0, 2.5f, -2.5f}, {45, 0, 0});
+  gm.wiring._light_1 = &rig1;
+  gm.wiring._light_2 = &rig2;
+  gm.wiring.light = &key;
+  gm.wiring.specalLightPos = &Node(w, "specalLightPos", nullptr, {0, 2.5f, -2.5f}, {45, 0, 0});
 }
 
 void BuildCameras(eng::World& w, GameManager& gm) {
@@ -208,10 +208,11 @@ void BuildCameras(eng::World& w, GameManager& gm) {
   cam.setFieldOfView(kFieldOfView);
   cam.setClipPlanes(0.1f, 60);
   cam.setClearColor({0.98f, 0.9f, 0.93f, 1});
-  gm.mainCamera = &cam;
-  gm.camera = &cam;
+  gm.wiring.mainCamera = &cam;
+  gm.wiring.camera = &cam;
   const Pose poses[4] = {kCamTable, kCamPaint, kCamSide, kCamStart};
-  eng::Ref<SceneObject>* anchors[4] = {&gm.camPosition_1, &gm.camPosition_2, &gm.camPosition_3, &gm.camPosition_4};
+  eng::Ref<SceneObject>* anchors[4] = {&gm.wiring.camPosition_1, &gm.wiring.camPosition_2, &gm.wiring.camPosition_3,
+                                       &gm.wiring.camPosition_4};
   for (int i = 0; i < 4; ++i)
     *anchors[i] = &Node(w, "camPosition_" + std::to_string(i + 1), &rig, poses[i].position, poses[i].euler);
 
@@ -223,46 +224,46 @@ void BuildCameras(eng::World& w, GameManager& gm) {
   cc.setFieldOfView(kFieldOfView);
   cc.setClearColor({1, 1, 1, 0});
   capture.setActive(false);
-  gm._captureCam = &cc;
+  gm.wiring._captureCam = &cc;
 }
 
 void BuildStage(eng::World& w, GameManager& gm, const eng::Resources& r) {
-  gm._phonePos = &Node(w, "_phonePos", nullptr, Vec3(0), {0, 180, 0});
+  gm.wiring._phonePos = &Node(w, "_phonePos", nullptr, Vec3(0), {0, 180, 0});
   // The phone's anchors share the container's pose, but not its children.
   SceneObject& anchors = Node(w, "phoneAnchors", nullptr, Vec3(0), {0, 180, 0});
-  gm.phonePos_1 = &Node(w, "phonePos_1", &anchors, kPhoneRest);
-  gm.phonePos_2 = &Node(w, "phonePos_2", &anchors, kPhoneOnTable);
-  gm.phonePos_3 = &Node(w, "phonePos_3", &anchors, kPhoneAside);
-  gm._phoneRotate = &Node(w, "_phoneRotate", nullptr, Vec3(0), {0, 180, 0});
-  gm.phoneRackPos = &Node(w, "phoneRackPos", nullptr, {0, kTableTop, 0});
-  gm._posTool3DObj = &Node(w, "_posTool3DObj", nullptr, kToolAnchor);
+  gm.wiring.phonePos_1 = &Node(w, "phonePos_1", &anchors, kPhoneRest);
+  gm.wiring.phonePos_2 = &Node(w, "phonePos_2", &anchors, kPhoneOnTable);
+  gm.wiring.phonePos_3 = &Node(w, "phonePos_3", &anchors, kPhoneAside);
+  gm.wiring._phoneRotate = &Node(w, "_phoneRotate", nullptr, Vec3(0), {0, 180, 0});
+  gm.wiring.phoneRackPos = &Node(w, "phoneRackPos", nullptr, {0, kTableTop, 0});
+  gm.wiring._posTool3DObj = &Node(w, "_posTool3DObj", nullptr, kToolAnchor);
 
-  gm.phoneDIY = Need(r, kPhoneDIY);
-  gm.phonePopItDIY = Need(r, kPhonePopItDIY);
-  gm.slimePhoneDIY = Need(r, kSlimePhoneDIY);
-  gm.marblePhoneDIY = Need(r, kMarblePhoneDIY);
-  gm._sprayCan = Need(r, kSprayCan);
-  gm._glitter = Need(r, kGlitterShaker);
-  gm._wetCotton = Need(r, kWetCotton);
-  gm._waterTank = TankAtDipTemplate(Need(r, kWaterTank));
-  gm.acrylicPen = Need(r, kAcrylicPen);
-  gm.penVR = Need(r, kPenVR);
-  gm._phoneRack = Need(r, kPhoneRack);
-  gm._2DFake = Need(r, kSticker2DFake);
+  gm.wiring.phoneDIY = Need(r, kPhoneDIY);
+  gm.wiring.phonePopItDIY = Need(r, kPhonePopItDIY);
+  gm.wiring.slimePhoneDIY = Need(r, kSlimePhoneDIY);
+  gm.wiring.marblePhoneDIY = Need(r, kMarblePhoneDIY);
+  gm.wiring._sprayCan = Need(r, kSprayCan);
+  gm.wiring._glitter = Need(r, kGlitterShaker);
+  gm.wiring._wetCotton = Need(r, kWetCotton);
+  gm.wiring._waterTank = TankAtDipTemplate(Need(r, kWaterTank));
+  gm.wiring.acrylicPen = Need(r, kAcrylicPen);
+  gm.wiring.penVR = Need(r, kPenVR);
+  gm.wiring._phoneRack = Need(r, kPhoneRack);
+  gm.wiring._2DFake = Need(r, kSticker2DFake);
   if (const Catalogue* cat = Catalogue::Installed().get(); cat && !cat->stickerData.listStickers.empty())
-    gm._2DFakeMaterial = FindMaterial(r, cat->stickerData.listStickers.front().material);
+    gm.wiring._2DFakeMaterial = FindMaterial(r, cat->stickerData.listStickers.front().material);
   // The chosen glitter's look: base colour "_Color", sparkles "_ColorValue" / "_VectorColor".
-  gm._materialGlitter = eng::Material::create("glitter");
-  gm._materialGlitter->setName("_materialGlitter");
+  gm.wiring._materialGlitter = eng::Material::create("glitter");
+  gm.wiring._materialGlitter->setName("_materialGlitter");
 
   if (auto table = Need(r, kTable)) {
     SceneObject& t = w.instantiate(*table);
     t.setName("table");
     t.setLocalPosition({0, kTableTop, 0.7f});
     t.setLocalEuler({0, 180, 0});
-    gm._tableMeshRender = t.getComponent<eng::MeshRenderer>();
+    gm.wiring._tableMeshRender = t.getComponent<eng::MeshRenderer>();
     for (SceneObject* c : t.children())
-      if (c->name().rfind(kTableObjectPrefix, 0) == 0) gm.tableObject.push_back(c);
+      if (c->name().rfind(kTableObjectPrefix, 0) == 0) gm.wiring.tableObject.push_back(c);
   }
   if (auto box = Need(r, kAcrylicBox)) {
     SceneObject& b = w.instantiate(*box);
@@ -270,8 +271,8 @@ void BuildStage(eng::World& w, GameManager& gm, const eng::Resources& r) {
     b.setLocalPosition({-0.95f, kTableTop, -0.5f});
     b.setLocalEuler({0, 180, 0});
     b.setActive(false);
-    gm.acrylicObj = &b;
-    gm.propyleneAniController = b.getComponent<PropyleneAniController>();
+    gm.wiring.acrylicObj = &b;
+    gm.wiring.propyleneAniController = b.getComponent<PropyleneAniController>();
   }
 }
 
@@ -298,7 +299,7 @@ eng::PaintDecal& Decal(SceneObject& o, int id, Color c, float radius) {
 void BuildPaintSetups(eng::World& w, GameManager& gm) {
   SceneObject& root = Node(w, "paintSetups");
   auto& holder = root.addComponent<GameManagerPaint3D>();
-  gm.gameManagerPaint3D = &holder;
+  gm.wiring.gameManagerPaint3D = &holder;
   const auto setup = [&](const std::string& name) -> SceneObject& {
     SceneObject& o = Node(w, name, &root);
     o.setActive(false);
@@ -315,11 +316,11 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
 
   SceneObject& spray = setup("_paintSpray");
   SetUp(w, spray);
-  gm.sprayPaint = &Decal(spray, 0, {1, 0, 0, 1}, 0.2f);
-  holder.paintDecal = gm.sprayPaint;
+  gm.wiring.sprayPaint = &Decal(spray, 0, {1, 0, 0, 1}, 0.2f);
+  holder.paintDecal = gm.wiring.sprayPaint;
   // The gradient a colour brings is the one the spray's colour steps walk.
-  gm.gradientColor = &stepper(*gm.sprayPaint);
-  gm.colorChange = gm.gradientColor;
+  gm.wiring.gradientColor = &stepper(*gm.wiring.sprayPaint);
+  gm.wiring.colorChange = gm.wiring.gradientColor;
 
   SceneObject& glitter = setup("_paintGlitter");
   SetUp(w, glitter);
@@ -329,7 +330,7 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
   purl.myPurl = holder.paintGlitter;
   for (const char* flake : {"glitter_flake_dot", "glitter_flake_star", "glitter_flake_heart", "glitter_flake_hexagon"})
     if (auto sprite = FindPicture(w.resources(), flake)) purl.sprites.push_back(std::move(sprite));
-  gm._purlRandomGradient = &purl;
+  gm.wiring._purlRandomGradient = &purl;
   // Between the strokes' stamps, flakes of changing shape and colour fall from the shaker.
   auto& flakes = glitter.addComponent<MarkerDecalStamper>();
   flakes.MyDecal = holder.paintGlitter;
@@ -349,16 +350,16 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
 
   SceneObject& slime = setup("_paintSlime");
   SetUp(w, slime);
-  gm.slimePaint = &Decal(Node(w, "slime_0", &slime), 0, Color::white(), 0.2f);
+  gm.wiring.slimePaint = &Decal(Node(w, "slime_0", &slime), 0, Color::white(), 0.2f);
   eng::PaintDecal& slimeColor = Decal(Node(w, "slime_1", &slime), 1, {1, 0.5f, 0.75f, 1}, 0.14f);
   slimeColor.opacity = 0.6f;
-  gm.gradientSlimeColor = &stepper(slimeColor);
+  gm.wiring.gradientSlimeColor = &stepper(slimeColor);
   Decal(Node(w, "slime_2", &slime), 2, {0.75f, 0.6f, 1, 1}, 0.08f).opacity = 0.5f;
   holder.paintSlime = &slime;
 
   SceneObject& acrylic = setup("_paintAcrylic");
   SetUp(w, acrylic);
-  gm.acrylicPaint = &Decal(Node(w, "acrylic_0", &acrylic), 0, Color::white(), 0.1f);
+  gm.wiring.acrylicPaint = &Decal(Node(w, "acrylic_0", &acrylic), 0, Color::white(), 0.1f);
   Decal(Node(w, "acrylic_1", &acrylic), 1, {1, 0.44f, 0.38f, 1}, 0.07f);
   Decal(Node(w, "acrylic_2", &acrylic), 2, {1, 0.85f, 0.23f, 1}, 0.04f).opacity = 0.7f;
   holder.paintAcrylic = &acrylic;
@@ -366,15 +367,15 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
   SceneObject& pen = setup("_penColor");
   SetUp(w, pen);
   holder.paintPenVR = &Decal(pen, 0, {0.23f, 0.18f, 0.36f, 1}, 0.025f);
-  gm.gradientPenVR = &stepper(*holder.paintPenVR);
+  gm.wiring.gradientPenVR = &stepper(*holder.paintPenVR);
 
-  gm._paintSpray = &spray;
-  gm._paintGlitter = &glitter;
-  gm._paintDecal = &sticker;
-  gm._blur = &blur;
-  gm._paintSlime = &slime;
-  gm._paintAcrylic = &acrylic;
-  gm._penColor = &pen;
+  gm.wiring._paintSpray = &spray;
+  gm.wiring._paintGlitter = &glitter;
+  gm.wiring._paintDecal = &sticker;
+  gm.wiring._blur = &blur;
+  gm.wiring._paintSlime = &slime;
+  gm.wiring._paintAcrylic = &acrylic;
+  gm.wiring._penColor = &pen;
 
   // The stencil of the picture steps lies over the case's back, its frame just in front.
   SceneObject& mask = Node(w, "_cwMask", nullptr, {0, -0.1f, 0});
@@ -383,7 +384,7 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
   SceneObject& frame = Node(w, "frame", &mask, {0, 0, -0.075f});
   frame.setLocalScale(0.66f / 2.56f);  // the frames are drawn at 256 texels
   frame.addComponent<eng::SpriteRenderer>().setSortingOrder(1);
-  gm._cwMask = &stencil;
+  gm.wiring._cwMask = &stencil;
 }
 
 template <class Shop, class Button>
@@ -609,7 +610,7 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   anim.emojiSprite = EmojiSprites(r);
   anim.emojiTxtSprite = EmojiTextSprites(r);
   animRoot.object().setActive(false);
-  gm.animPassActionManager = &anim;
+  gm.wiring.animPassActionManager = &anim;
 }
 
 void BuildGameScene(eng::World& w) {
@@ -623,7 +624,7 @@ void BuildGameScene(eng::World& w) {
   auto& hud = hudRoot.addComponent<UIInGamePlay>();
   SceneObject& gmObj = Node(w, "GameManager");
   auto& gm = gmObj.addComponent<GameManager>();
-  gm.uiGamePlay = &hud;
+  gm.wiring.uiGamePlay = &hud;
   hud.gameManager = &gm;
   hud.showModeDialog = [] { UISelecModeHome::Show(); };
 

@@ -310,7 +310,7 @@ TEST(ResultPhoto, IsKeptForTheModesSlotAndShownInTheFrameThatFitsTheCase) {
     EXPECT_FALSE(other.object().activeSelf());
     // The photo stands in for the case.
     EXPECT_FALSE(gm._phoneController->object().activeSelf());
-    EXPECT_FALSE(gm._captureCam->object().activeSelf());
+    EXPECT_FALSE(gm.wiring._captureCam->object().activeSelf());
   }
 }
 

@@ -191,7 +191,7 @@ TEST(ColourMix, EachTankCountsItsCirclesFromOne) {
   ASSERT_TRUE(gm._circleShaderController);
   EXPECT_EQ(gm._circleShaderController->index, 3);
   // A new tank starts again at circle 1, while the mix goes on growing.
-  gm.SpawnTool3D(gm._waterTank, false);
+  gm.SpawnTool3D(gm.wiring._waterTank, false);
   g.frame();
   g.tap(ItemButton(g.hud()._mixColorShop, 2));
   ASSERT_TRUE(gm._circleShaderController);
@@ -206,7 +206,7 @@ struct BrushCase {
   GameAction step;
   // Chooses red-to-blue (in gradient mode or not) the way the brush's panel button does.
   std::function<void(GameManager&, bool change)> choose;
-  eng::Ref<ColorChange> GameManager::*stepper;
+  eng::Ref<ColorChange> GameManager::Wiring::*stepper;
   std::function<eng::PaintDecal*(GameManager&)> decal;
   std::function<void(GameManager&)> colourStep;  // what the tool asks for while painting
   int coloursPerStep;                            // the spray and slime colour their particles first
@@ -221,7 +221,7 @@ void CheckColourSteps(const BrushCase& c, bool gradient) {
   c.choose(gm, gradient);
   eng::PaintDecal& decal = *c.decal(gm);
   ASSERT_EQ(decal.color, Color(1, 0, 0, 1));
-  const int steps = (gm.*c.stepper)->steps;
+  const int steps = (gm.wiring.*c.stepper)->steps;
   ASSERT_EQ(steps, 125);
   const bool particles = c.coloursPerStep == 2 && gm._particle;
   for (int k = 0; k < 3; ++k) {
@@ -247,18 +247,19 @@ std::vector<BrushCase> Brushes() {
   return {
       BrushCase{"spray", GameAction::SprayPaint,
                 [g, red](GameManager& gm, bool change) { gm.ChangeColor(red, red, g, change, 0); },
-                &GameManager::colorChange, [](GameManager& gm) { return gm.sprayPaint.get(); },
+                &GameManager::Wiring::colorChange, [](GameManager& gm) { return gm.wiring.sprayPaint.get(); },
                 [](GameManager& gm) { gm.OnColorChange(); }, 2},
       BrushCase{"slime", GameAction::Slime,
                 [g, red](GameManager& gm, bool change) {
                   gm.ChangeSlime(red, red, nullptr, g, g, g, eng::Vec3(1), g, change, 0);
                 },
-                &GameManager::gradientSlimeColor,
-                [](GameManager& gm) { return gm.gameManagerPaint3D->paintSlime_1.get(); },
+                &GameManager::Wiring::gradientSlimeColor,
+                [](GameManager& gm) { return gm.wiring.gameManagerPaint3D->paintSlime_1.get(); },
                 [](GameManager& gm) { gm.OnColorChange(); }, 2},
       BrushCase{"pen", GameAction::SprayPaint,
                 [g, red](GameManager& gm, bool change) { gm.ChangerPenVRColorShop(red, g, nullptr, change, 0); },
-                &GameManager::gradientPenVR, [](GameManager& gm) { return gm.gameManagerPaint3D->paintPenVR.get(); },
+                &GameManager::Wiring::gradientPenVR,
+                [](GameManager& gm) { return gm.wiring.gameManagerPaint3D->paintPenVR.get(); },
                 [](GameManager& gm) { gm.OnChangePenVRColorRandom(); }, 1},
   };
 }
@@ -284,21 +285,21 @@ TEST(ColourSteps, TheSprayPanelsGradientColourStepsTheDecalAndTheParticlesAndAPl
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
   ASSERT_TRUE(gm._particle);
-  ASSERT_TRUE(gm.colorChange.sameAs(gm.gradientColor.get()));
+  ASSERT_TRUE(gm.wiring.colorChange.sameAs(gm.wiring.gradientColor.get()));
 
   g.tap(ItemButton(g.hud()._colorShop, 1));
   EXPECT_TRUE(gm.isValue);
-  EXPECT_EQ(gm.sprayPaint->color, rainbow.color);
+  EXPECT_EQ(gm.wiring.sprayPaint->color, rainbow.color);
   const eng::Gradient walk = ToGradient(rainbow.gradientColor);
-  const int steps = gm.colorChange->steps;
+  const int steps = gm.wiring.colorChange->steps;
   std::vector<Color> paints;
   for (int k = 0; k < 3; ++k) {
     gm.OnColorChange();
     EXPECT_TRUE(
         Near(ParticleColour(gm), walk.evaluate(static_cast<float>(2 * k) / static_cast<float>(steps - 1)), 1e-4f));
-    EXPECT_TRUE(Near(gm.sprayPaint->color, walk.evaluate(static_cast<float>(2 * k + 1) / static_cast<float>(steps - 1)),
-                     1e-4f));
-    paints.push_back(gm.sprayPaint->color);
+    EXPECT_TRUE(Near(gm.wiring.sprayPaint->color,
+                     walk.evaluate(static_cast<float>(2 * k + 1) / static_cast<float>(steps - 1)), 1e-4f));
+    paints.push_back(gm.wiring.sprayPaint->color);
   }
   EXPECT_NE(paints[0], paints[2]);
 
@@ -308,7 +309,7 @@ TEST(ColourSteps, TheSprayPanelsGradientColourStepsTheDecalAndTheParticlesAndAPl
   g.tap(ItemButton(g.hud()._colorShop, 2));
   EXPECT_FALSE(gm.isValue);
   for (int k = 0; k < 5; ++k) gm.OnColorChange();
-  EXPECT_EQ(gm.sprayPaint->color, plain.color);
+  EXPECT_EQ(gm.wiring.sprayPaint->color, plain.color);
   EXPECT_EQ(ParticleColour(gm), plain.color);
 }
 
@@ -326,15 +327,15 @@ TEST(ColourSteps, AStrokeWithTheSprayCanWalksAGradientColourButNotAPlainOne) {
   const ColorDIYObjModel& plain = catalogue->colorData.listColors.at(2);
   g.tap(ItemButton(g.hud()._colorShop, 2));
   hand.stroke(60);
-  EXPECT_EQ(gm.sprayPaint->color, plain.color);
+  EXPECT_EQ(gm.wiring.sprayPaint->color, plain.color);
   ASSERT_TRUE(gm._particle);
   EXPECT_EQ(ParticleColour(gm), plain.color);
 
   g.tap(ItemButton(g.hud()._colorShop, 1));
-  const int before = gm.colorChange->currentStep;
+  const int before = gm.wiring.colorChange->currentStep;
   hand.stroke(60);
-  EXPECT_NE(gm.colorChange->currentStep, before);
-  EXPECT_NE(gm.sprayPaint->color, rainbow.color);
+  EXPECT_NE(gm.wiring.colorChange->currentStep, before);
+  EXPECT_NE(gm.wiring.sprayPaint->color, rainbow.color);
   EXPECT_NE(ParticleColour(gm), rainbow.color);
 }
 
@@ -345,14 +346,14 @@ TEST(ColourSteps, OneWalkThroughTheSprayGradientTakesAboutSixtyThreeSteps) {
   const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
   gm.ChangeColor(red, red, RedToBlue(), true, 0);
   for (int k = 0; k < 62; ++k) gm.OnColorChange();
-  EXPECT_TRUE(Near(gm.sprayPaint->color, RedToBlueAt(123, 125), 1e-4f));
+  EXPECT_TRUE(Near(gm.wiring.sprayPaint->color, RedToBlueAt(123, 125), 1e-4f));
   // The 63rd step gives the particles the last colour and the paint the first again.
   gm.OnColorChange();
   EXPECT_TRUE(Near(ParticleColour(gm), blue, 1e-4f));
-  EXPECT_TRUE(Near(gm.sprayPaint->color, red, 1e-4f));
+  EXPECT_TRUE(Near(gm.wiring.sprayPaint->color, red, 1e-4f));
   // A new gradient keeps the stepper's place.
   gm.ChangeColor(red, red, RedToBlue(), true, 0);
-  EXPECT_EQ(gm.colorChange->currentStep, 1);
+  EXPECT_EQ(gm.wiring.colorChange->currentStep, 1);
 }
 
 TEST(ColourSteps, TheAcrylicWalksTheSlimeStepperAndTheSlimeStepPaintsWithIt) {
@@ -360,16 +361,16 @@ TEST(ColourSteps, TheAcrylicWalksTheSlimeStepperAndTheSlimeStepPaintsWithIt) {
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
   const Color red{1, 0, 0, 1};
-  const eng::Gradient sprayBefore = gm.colorChange->gradient;
+  const eng::Gradient sprayBefore = gm.wiring.colorChange->gradient;
   gm.ChangeAcrylic(red, red, nullptr, {}, {}, {}, eng::Vec3(1), RedToBlue(), true, 0);
   EXPECT_TRUE(gm.isValue);
-  EXPECT_TRUE(Near(gm.gradientSlimeColor->gradient.evaluate(1), {0, 0, 1, 1}, 1e-5f));
-  EXPECT_EQ(gm.colorChange->gradient.colorKeys().size(), sprayBefore.colorKeys().size());
+  EXPECT_TRUE(Near(gm.wiring.gradientSlimeColor->gradient.evaluate(1), {0, 0, 1, 1}, 1e-5f));
+  EXPECT_EQ(gm.wiring.colorChange->gradient.colorKeys().size(), sprayBefore.colorKeys().size());
   // Off the slime step the spray's stepper takes the steps.
-  const int sprayAt = gm.colorChange->currentStep, slimeAt = gm.gradientSlimeColor->currentStep;
+  const int sprayAt = gm.wiring.colorChange->currentStep, slimeAt = gm.wiring.gradientSlimeColor->currentStep;
   gm.OnColorChange();
-  EXPECT_EQ(gm.colorChange->currentStep, sprayAt + 2);
-  EXPECT_EQ(gm.gradientSlimeColor->currentStep, slimeAt);
+  EXPECT_EQ(gm.wiring.colorChange->currentStep, sprayAt + 2);
+  EXPECT_EQ(gm.wiring.gradientSlimeColor->currentStep, slimeAt);
 }
 
 // ---- Steppers that cannot divide ----
@@ -450,11 +451,11 @@ TEST(Glitter, TheGlitterPanelColoursTheDecalAndParticlesAndItsGradientDrivesTheF
   GameManager& gm = g.gm();
   const GlitterCollorModel& gold = Shipped().gliterColorData.listGlitterColors.at(1);
   g.tap(ItemButton(g.hud()._glitterShop, 1));
-  eng::PaintDecal& decal = *gm.gameManagerPaint3D->paintGlitter;
+  eng::PaintDecal& decal = *gm.wiring.gameManagerPaint3D->paintGlitter;
   EXPECT_EQ(decal.color, gold.color);
   ASSERT_TRUE(gm._particle);
   EXPECT_EQ(ParticleColour(gm), gold.color);
-  PurlRandom& purl = *gm._purlRandomGradient;
+  PurlRandom& purl = *gm.wiring._purlRandomGradient;
   const eng::Gradient expected = ToGradient(gold.gradient);
   ASSERT_EQ(purl.purlGradient.colorKeys().size(), expected.colorKeys().size());
 
@@ -474,18 +475,18 @@ TEST(Glitter, TheGlitterPanelColoursTheDecalAndParticlesAndItsGradientDrivesTheF
   const eng::Vec4 base{0.2f, 0.3f, 0.4f, 1};
   gm.OnChangeGlitterMaterial(base, gold.color, gold.colorY, gold.hColor, gold.sColor, gold.blingSize, gold.blingDensity,
                              gold.blingColor, gold.glitterGlossness);
-  ASSERT_TRUE(gm._materialGlitter);
-  EXPECT_EQ(gm._materialGlitter->vector("_Color"), base);
-  EXPECT_EQ(gm._materialGlitter->color("_ColorValue"), gold.color);
-  EXPECT_EQ(gm._materialGlitter->color("_VectorColor"), gold.color);
+  ASSERT_TRUE(gm.wiring._materialGlitter);
+  EXPECT_EQ(gm.wiring._materialGlitter->vector("_Color"), base);
+  EXPECT_EQ(gm.wiring._materialGlitter->color("_ColorValue"), gold.color);
+  EXPECT_EQ(gm.wiring._materialGlitter->color("_VectorColor"), gold.color);
 }
 
 TEST(Glitter, AStrokeWithTheShakerDropsFlakesOfChangingShapeAndColour) {
   GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::AddGlitter, GameAction::Drying}));
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
-  PurlRandom& purl = *gm._purlRandomGradient;
-  eng::PaintDecal& decal = *gm.gameManagerPaint3D->paintGlitter;
+  PurlRandom& purl = *gm.wiring._purlRandomGradient;
+  eng::PaintDecal& decal = *gm.wiring.gameManagerPaint3D->paintGlitter;
   g.advance(1);
   EXPECT_EQ(purl.currentStep, 0);  // nothing falls while the shaker rests
   EXPECT_EQ(decal.shape, nullptr);
@@ -677,7 +678,7 @@ TEST_F(Analytics, ChosenColoursAreReportedByIdAndASwatchOrAGlitterIsNot) {
   gm.isValue = true;
   log.clear();
   g.tap(swatchObj);
-  EXPECT_EQ(gm.sprayPaint->color, swatch.color);
+  EXPECT_EQ(gm.wiring.sprayPaint->color, swatch.color);
   EXPECT_FALSE(gm.isValue);
   ASSERT_TRUE(gm._particle);
   EXPECT_EQ(ParticleColour(gm), swatch.color);
@@ -700,7 +701,7 @@ TEST_F(Mounted, ThePensMaterialIsItsWholeLookAndTheSprayCansIsItsColourBand) {
   EXPECT_EQ(can->material(1), band);
   EXPECT_NE(can->material(0), band);
 
-  gm->SpawnTool3D(gm->penVR, false);
+  gm->SpawnTool3D(gm->wiring.penVR, false);
   g.frame();
   gm->OnChangerPenVRMaterial(band);
   EXPECT_EQ(gm->_obj->getComponentInChildren<eng::MeshRenderer>(true)->material(0), band);
@@ -712,7 +713,7 @@ TEST(DecalHolder, BlurRunsTheCasePaintTogetherAndAStickerDecalStartsThePassPulse
   GameSceneWorld g(GameSceneWorld::Day(1));
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
-  GameManagerPaint3D& holder = *gm.gameManagerPaint3D;
+  GameManagerPaint3D& holder = *gm.wiring.gameManagerPaint3D;
   ASSERT_EQ(holder.slimeDecals.size(), 3u);
   ASSERT_EQ(holder.acrylicDecals.size(), 3u);
   for (int id = 0; id < 3; ++id) EXPECT_EQ(holder.acrylics[static_cast<size_t>(id)]->decalId, id);

@@ -39,7 +39,7 @@ constexpr float kFrame = 1 / 60.f;
 TEST(StepReaction, PopsUpForTwoAndAQuarterSecondsAndEndsWithTheStepParticle) {
   GameSceneWorld g(GameSceneWorld::Day(1));
   ASSERT_TRUE(g.waitFor("step:0"));
-  AnimPassActionManager* reaction = g.gm().animPassActionManager.get();
+  AnimPassActionManager* reaction = g.gm().wiring.animPassActionManager.get();
   ASSERT_NE(reaction, nullptr);
   ASSERT_EQ(reaction->time, 1.5f);
   eng::ParticleEmitter* stepParticle = g.gm()._phoneController->animParticle.get();
@@ -81,13 +81,14 @@ TEST(AcrylicBox, PenInHandsThePenOutThroughTheControllerAtTheBoxsEvent) {
   GameSceneWorld g(GameSceneWorld::Day(1));
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
-  PropyleneAniController* box = gm.propyleneAniController.get();
+  PropyleneAniController* box = gm.wiring.propyleneAniController.get();
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->penObj);
   gm.Acrylic();  // the box comes onto the table
-  gm.acrylicMaterial = eng::Material::create("lit");
+  gm.wiring.acrylicMaterial = eng::Material::create("lit");
   const auto tool = [&]() -> eng::SceneObject* {
-    return gm._posTool3DObj && gm._posTool3DObj->childCount() > 0 ? gm._posTool3DObj->child(0) : nullptr;
+    return gm.wiring._posTool3DObj && gm.wiring._posTool3DObj->childCount() > 0 ? gm.wiring._posTool3DObj->child(0)
+                                                                                : nullptr;
   };
   const auto holdsPen = [&] { return tool() && tool()->getComponent<PencilMaterial>() != nullptr; };
   ASSERT_FALSE(holdsPen());
@@ -100,11 +101,11 @@ TEST(AcrylicBox, PenInHandsThePenOutThroughTheControllerAtTheBoxsEvent) {
   g.advance(0.6);
   ASSERT_TRUE(holdsPen());
   EXPECT_FALSE(box->penObj->activeSelf());
-  EXPECT_EQ(gm._posTool3DObj->childCount(), 1u);
+  EXPECT_EQ(gm.wiring._posTool3DObj->childCount(), 1u);
   // The pen carries the chosen acrylic on its tip.
   PencilMaterial* pen = tool()->getComponent<PencilMaterial>();
   ASSERT_TRUE(pen->m_Renderer);
-  EXPECT_EQ(pen->m_Renderer->materials().back(), gm.acrylicMaterial);
+  EXPECT_EQ(pen->m_Renderer->materials().back(), gm.wiring.acrylicMaterial);
 
   box->PenOut();
   EXPECT_TRUE(box->animator->isInState(kAcrylicBoxGoState));

@@ -44,7 +44,8 @@ std::vector<std::shared_ptr<eng::Sprite>> IconPictures(UIInGamePlay& hud) {
 }
 
 eng::SceneObject* Tool(GameManager& gm) {
-  return gm._posTool3DObj && gm._posTool3DObj->childCount() == 1 ? gm._posTool3DObj->child(0) : nullptr;
+  return gm.wiring._posTool3DObj && gm.wiring._posTool3DObj->childCount() == 1 ? gm.wiring._posTool3DObj->child(0)
+                                                                               : nullptr;
 }
 
 // The share of the case's paint texture that differs from white.
@@ -70,7 +71,7 @@ TEST(GameScene, DayOneOpensOnThePlainCaseAndSetsUpTheFirstSprayStep) {
   ASSERT_NE(gm.Phone(), nullptr);
   EXPECT_EQ(gm.Phone()->name(), kPhoneDIY);
   EXPECT_TRUE(hud.StepIcons().empty());
-  EXPECT_FALSE(gm._posTool3DObj->activeSelf());  // the tools wait for the opening
+  EXPECT_FALSE(gm.wiring._posTool3DObj->activeSelf());  // the tools wait for the opening
 
   ASSERT_TRUE(g.waitFor("opening"));
   ASSERT_NE(gm._listAction, nullptr);
@@ -89,13 +90,13 @@ TEST(GameScene, DayOneOpensOnThePlainCaseAndSetsUpTheFirstSprayStep) {
   eng::SceneObject* first = hud._colorShop->shopContent->child(0);
   EXPECT_TRUE(first->getComponent<UISelectBase>()->bgChoose->activeSelf());
   const eng::Color chosen = Shipped().colorData.listColors.front().color;
-  EXPECT_EQ(gm.sprayPaint->color, chosen);
+  EXPECT_EQ(gm.wiring.sprayPaint->color, chosen);
   // The spray set-up paints, the spray can is the tool, the pass button is there.
-  EXPECT_TRUE(gm._paintSpray->activeInHierarchy());
-  EXPECT_TRUE(gm.currentTool.sameAs(gm._paintSpray.get()));
+  EXPECT_TRUE(gm.wiring._paintSpray->activeInHierarchy());
+  EXPECT_TRUE(gm.currentTool.sameAs(gm.wiring._paintSpray.get()));
   ASSERT_NE(Tool(gm), nullptr);
   EXPECT_EQ(Tool(gm)->name(), kSprayCan);
-  EXPECT_TRUE(gm._posTool3DObj->activeInHierarchy());
+  EXPECT_TRUE(gm.wiring._posTool3DObj->activeInHierarchy());
   EXPECT_TRUE(hud.btnPass->object().activeInHierarchy());
 
   // A stroke over the case paints it in that colour.
@@ -111,7 +112,7 @@ TEST(GameScene, PressingANewColourRepaintsTheNextStroke) {
   eng::SceneObject& third = *g.hud()._colorShop->shopContent->child(2);
   g.advance(0.5);  // the strip has slid into place
   g.tap(third);
-  EXPECT_EQ(gm.sprayPaint->color, Shipped().colorData.listColors.at(2).color);
+  EXPECT_EQ(gm.wiring.sprayPaint->color, Shipped().colorData.listColors.at(2).color);
   EXPECT_TRUE(third.getComponent<UISelectBase>()->bgChoose->activeSelf());
   EXPECT_FALSE(g.hud()._colorShop->shopContent->child(0)->getComponent<UISelectBase>()->bgChoose->activeSelf());
   EXPECT_EQ(Painted(gm), 0.f);  // the tap on the panel painted nothing
@@ -153,7 +154,7 @@ void CheckModeTemplate(const ModeCase& c) {
   gm.LoadDefaultPhone();
   ASSERT_NE(gm.Phone(), nullptr);
   EXPECT_EQ(gm.Phone()->name(), c.phone);
-  EXPECT_EQ(gm._phonePos->childCount(), 1u);
+  EXPECT_EQ(gm.wiring._phonePos->childCount(), 1u);
   EXPECT_FALSE(gm.Phone()->activeSelf());
   EXPECT_NE(gm._phoneController.get(), nullptr);
   gm.ActivePhone();
@@ -176,7 +177,7 @@ TEST(GameScene, ASecondPhoneReplacesTheFirst) {
   const auto other = FindTemplate(g.w.resources(), Shipped().phoneData.listPhones.at(3).phonePrefab);
   gm.LoadPhone(other, 3);
   g.frame();
-  ASSERT_EQ(gm._phonePos->childCount(), 1u);
+  ASSERT_EQ(gm.wiring._phonePos->childCount(), 1u);
   EXPECT_EQ(gm.Phone()->name(), Shipped().phoneData.listPhones.at(3).phonePrefab);
   EXPECT_EQ(gm.currentPhonePopItID, 3);
   EXPECT_TRUE(gm._phoneController.sameAs(gm.Phone()->getComponent<PhoneController>()));
@@ -198,8 +199,9 @@ TEST(GameScene, TheOpeningBuildsTheStepRowOnlyWhenItIsTheFirst) {
   EXPECT_EQ(Tool(gm), nullptr);
   EXPECT_FALSE(g.happened("step:0"));
   // The camera and the case end in their painting poses all the same.
-  EXPECT_NEAR(glm::length(gm.mainCamera->object().localPosition() - gm.camPosition_2->localPosition()), 0, 1e-3);
-  EXPECT_NEAR(glm::length(gm.Phone()->localPosition() - gm.phonePos_1->localPosition()), 0, 1e-3);
+  EXPECT_NEAR(glm::length(gm.wiring.mainCamera->object().localPosition() - gm.wiring.camPosition_2->localPosition()), 0,
+              1e-3);
+  EXPECT_NEAR(glm::length(gm.Phone()->localPosition() - gm.wiring.phonePos_1->localPosition()), 0, 1e-3);
 
   g.moments.clear();
   gm.MoveCamera(true);
@@ -228,7 +230,8 @@ void CheckBrushSlider(const SliderCase& c) {
   gm.currentAction = c.current;
   eng::Slider& slider = *g.hud()._scrollColorBar;
   slider.object().setActive(true);
-  const float spray = gm.sprayPaint->radius, slime = gm.slimePaint->radius, acrylic = gm.acrylicPaint->radius;
+  const float spray = gm.wiring.sprayPaint->radius, slime = gm.wiring.slimePaint->radius,
+              acrylic = gm.wiring.acrylicPaint->radius;
 
   // A press at 80% of the slider's height.
   const auto& rt = *slider.object().getComponent<eng::RectTransform>();
@@ -240,11 +243,11 @@ void CheckBrushSlider(const SliderCase& c) {
   const auto brush = [&]() -> eng::PaintDecal* {
     switch (c.first) {
       case GameAction::SprayPaint:
-        return gm.sprayPaint.get();
+        return gm.wiring.sprayPaint.get();
       case GameAction::Slime:
-        return gm.slimePaint.get();
+        return gm.wiring.slimePaint.get();
       case GameAction::Acrylic:
-        return gm.acrylicPaint.get();
+        return gm.wiring.acrylicPaint.get();
       default:
         return nullptr;
     }
@@ -256,9 +259,9 @@ void CheckBrushSlider(const SliderCase& c) {
   const auto expect = [&](eng::PaintDecal* d, float before) {
     return c.follows && d == brush ? slider.value() : before;
   };
-  EXPECT_FLOAT_EQ(gm.sprayPaint->radius, expect(gm.sprayPaint.get(), spray));
-  EXPECT_FLOAT_EQ(gm.slimePaint->radius, expect(gm.slimePaint.get(), slime));
-  EXPECT_FLOAT_EQ(gm.acrylicPaint->radius, expect(gm.acrylicPaint.get(), acrylic));
+  EXPECT_FLOAT_EQ(gm.wiring.sprayPaint->radius, expect(gm.wiring.sprayPaint.get(), spray));
+  EXPECT_FLOAT_EQ(gm.wiring.slimePaint->radius, expect(gm.wiring.slimePaint.get(), slime));
+  EXPECT_FLOAT_EQ(gm.wiring.acrylicPaint->radius, expect(gm.wiring.acrylicPaint.get(), acrylic));
 }
 
 TEST(GameScene, TheBrushSliderSizesTheBrushOnlyOnAFirstPaintStep) {
@@ -297,7 +300,7 @@ void CheckDryingStep(const DryerCase& c) {
   EXPECT_FALSE(g.hud().currentShop);
   for (const auto* shop : {&g.hud()._colorShop, &g.hud()._glitterShop, &g.hud()._stickerShop})
     EXPECT_FALSE((*shop)->object().activeInHierarchy());
-  EXPECT_TRUE(gm.currentTool.sameAs(gm._blur.get()));
+  EXPECT_TRUE(gm.currentTool.sameAs(gm.wiring._blur.get()));
   ASSERT_NE(Tool(gm), nullptr);
   EXPECT_EQ(Tool(gm)->name(), Shipped().dryerData.listDryers.at(static_cast<size_t>(c.expectedDryer))._dryerObj);
   // The drying step shows its progress bar, empty.
@@ -318,8 +321,8 @@ TEST(GameScene, OutOfRangeRecordIndexesFallBackToTheFirstEntry) {
   day.currentTableMaterialIndex = 40;
   GameSceneWorld g(day);
   GameManager& gm = g.gm();
-  ASSERT_NE(gm._tableMeshRender.get(), nullptr);
-  EXPECT_EQ(gm._tableMeshRender->material(0),
+  ASSERT_NE(gm.wiring._tableMeshRender.get(), nullptr);
+  EXPECT_EQ(gm.wiring._tableMeshRender->material(0),
             FindMaterial(g.w.resources(), Shipped().tableData.listTables.at(0).material));
   gm.SetStageGame(17);
   ASSERT_NE(gm._listAction, nullptr);
@@ -332,15 +335,15 @@ TEST(GameScene, TheTableShowsTheChosenSkin) {
   DataPlayer day = GameSceneWorld::Day(2, 0);
   day.currentTableMaterialIndex = 7;
   GameSceneWorld g(day);
-  EXPECT_EQ(g.gm()._tableMeshRender->material(0),
+  EXPECT_EQ(g.gm().wiring._tableMeshRender->material(0),
             FindMaterial(g.w.resources(), Shipped().tableData.listTables.at(7).material));
 }
 
 struct StepCase {
   GameAction step;
-  eng::Ref<ShopBase> UIInGamePlay::*panel;         // null: no panel
-  eng::Ref<eng::SceneObject> GameManager::*setup;  // null: no paint set-up
-  std::string_view tool;                           // empty: no tool
+  eng::Ref<ShopBase> UIInGamePlay::*panel;                 // null: no panel
+  eng::Ref<eng::SceneObject> GameManager::Wiring::*setup;  // null: no paint set-up
+  std::string_view tool;                                   // empty: no tool
 };
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << NameOf(c.step); }
@@ -357,18 +360,18 @@ void CheckStepSetUp(const StepCase& c) {
     EXPECT_FALSE(hud.currentShop);
   }
   if (c.setup) {
-    EXPECT_TRUE(gm.currentTool.sameAs((gm.*c.setup).get()));
-    EXPECT_TRUE((gm.*c.setup)->activeInHierarchy());
+    EXPECT_TRUE(gm.currentTool.sameAs((gm.wiring.*c.setup).get()));
+    EXPECT_TRUE((gm.wiring.*c.setup)->activeInHierarchy());
   } else {
     EXPECT_FALSE(gm.currentTool);
   }
-  for (auto* s : {&gm._paintSpray, &gm._paintGlitter, &gm._paintDecal, &gm._blur, &gm._paintSlime, &gm._paintAcrylic,
-                  &gm._penColor})
-    if (!c.setup || s != &(gm.*c.setup)) {
+  for (auto* s : {&gm.wiring._paintSpray, &gm.wiring._paintGlitter, &gm.wiring._paintDecal, &gm.wiring._blur,
+                  &gm.wiring._paintSlime, &gm.wiring._paintAcrylic, &gm.wiring._penColor})
+    if (!c.setup || s != &(gm.wiring.*c.setup)) {
       EXPECT_FALSE((*s)->activeSelf()) << (*s)->name();
     }
   if (c.tool.empty()) {
-    EXPECT_EQ(gm._posTool3DObj->childCount(), 0u);
+    EXPECT_EQ(gm.wiring._posTool3DObj->childCount(), 0u);
   } else {
     ASSERT_NE(Tool(gm), nullptr);
     EXPECT_EQ(Tool(gm)->name(), c.tool);
@@ -377,14 +380,15 @@ void CheckStepSetUp(const StepCase& c) {
 
 TEST(GameScene, EachStepBringsItsPanelPaintSetUpAndTool) {
   for (const StepCase& c : std::vector<StepCase>{
-           StepCase{GameAction::SprayPaint, &UIInGamePlay::_colorShop, &GameManager::_paintSpray, kSprayCan},
-           StepCase{GameAction::AddGlitter, &UIInGamePlay::_glitterShop, &GameManager::_paintGlitter, kGlitterShaker},
+           StepCase{GameAction::SprayPaint, &UIInGamePlay::_colorShop, &GameManager::Wiring::_paintSpray, kSprayCan},
+           StepCase{GameAction::AddGlitter, &UIInGamePlay::_glitterShop, &GameManager::Wiring::_paintGlitter,
+                    kGlitterShaker},
            StepCase{GameAction::SecondaryAction, &UIInGamePlay::_stickerShop, nullptr, ""},
-           StepCase{GameAction::WaterCotton, nullptr, &GameManager::_blur, kWetCotton},
-           StepCase{GameAction::DrawAccording, &UIInGamePlay::_colorShop, &GameManager::_paintSpray, kSprayCan},
+           StepCase{GameAction::WaterCotton, nullptr, &GameManager::Wiring::_blur, kWetCotton},
+           StepCase{GameAction::DrawAccording, &UIInGamePlay::_colorShop, &GameManager::Wiring::_paintSpray, kSprayCan},
            StepCase{GameAction::ColorMix, &UIInGamePlay::_mixColorShop, nullptr, kWaterTank},
            StepCase{GameAction::ChoosePhone, &UIInGamePlay::_phoneShop, nullptr, ""},
-           StepCase{GameAction::Slime, &UIInGamePlay::_slimeShop, &GameManager::_paintSlime, kSprayCan},
+           StepCase{GameAction::Slime, &UIInGamePlay::_slimeShop, &GameManager::Wiring::_paintSlime, kSprayCan},
            StepCase{GameAction::Acrylic, &UIInGamePlay::_acrylyShop, nullptr, ""}}) {
     SCOPED_TRACE(::testing::PrintToString(c));
     CheckStepSetUp(c);
@@ -397,10 +401,10 @@ TEST(GameScene, TheSlimeStepStartsWithTheFirstSlimeOnItsDecals) {
   GameManager& gm = g.gm();
   const SlimeModel& first = Shipped().slimeData.listColors.front();
   EXPECT_TRUE(gm.chooseSlime);
-  EXPECT_EQ(gm.gameManagerPaint3D->paintSlime_1->color, first.color_1);
-  EXPECT_EQ(gm.gameManagerPaint3D->paintSlime_2->color, first.color_2);
-  EXPECT_EQ(gm.gameManagerPaint3D->paintSlime_0->tiling, FindTexture(g.w.resources(), first.slime));
-  EXPECT_EQ(gm._paintSlime->localScale(), first.scaleVector);
+  EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintSlime_1->color, first.color_1);
+  EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintSlime_2->color, first.color_2);
+  EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintSlime_0->tiling, FindTexture(g.w.resources(), first.slime));
+  EXPECT_EQ(gm.wiring._paintSlime->localScale(), first.scaleVector);
   EXPECT_TRUE(g.hud()._slimeShop->shopContent->child(0)->getComponent<UISelectBase>()->bgChoose->activeSelf());
 }
 
@@ -424,7 +428,7 @@ TEST(GameScene, DrawAccordingStepsThroughThePicturesThenPasses) {
   UIInGamePlay& hud = g.hud();
   const PictureModel& pictures = Shipped().pictureData.listPictures.at(1);
   ASSERT_GE(pictures.coreSprite.size(), 2u);
-  eng::StencilMask& mask = *gm._cwMask;
+  eng::StencilMask& mask = *gm.wiring._cwMask;
   auto* frame = mask.object().child(0)->getComponent<eng::SpriteRenderer>();
   // The greyed pass button brings the next picture.
   for (size_t i = 0; i < pictures.coreSprite.size(); ++i) {
@@ -465,7 +469,7 @@ void CheckDrawAccordingPictures(const PictureListCase& pictures) {
   }
   const PictureModel& used =
       c->pictureData.listPictures.size() > 1 ? c->pictureData.listPictures[1] : c->pictureData.listPictures.back();
-  EXPECT_EQ(g.gm()._cwMask->texture, FindPicture(g.w.resources(), used.coreSprite.at(0))->texture);
+  EXPECT_EQ(g.gm().wiring._cwMask->texture, FindPicture(g.w.resources(), used.coreSprite.at(0))->texture);
   EXPECT_FALSE(log.contains("pass requested"));
 }
 
@@ -521,15 +525,16 @@ TEST(GameScene, TheEmbedAnimationDipsTheCaseReturnsItAndPasses) {
   };
   EXPECT_TRUE(near(texture->pixel(256, 256), gm._listMixColor[1]));
   EXPECT_TRUE(near(texture->pixel(2, 2), gm._listMixColor[0]));
-  EXPECT_EQ(gm._posTool3DObj->childCount(), 0u);  // the tank has gone
+  EXPECT_EQ(gm.wiring._posTool3DObj->childCount(), 0u);  // the tank has gone
   EXPECT_FALSE(log.contains("pass requested"));
 
   g.advance(1.2);
-  EXPECT_NEAR(glm::length(phone.localPosition() - gm.phonePos_1->localPosition()), 0, 1e-3);
+  EXPECT_NEAR(glm::length(phone.localPosition() - gm.wiring.phonePos_1->localPosition()), 0, 1e-3);
   EXPECT_NEAR(phone.localScale().x, 1, 1e-4);
   const eng::Vec3 e = phone.localEuler();
   EXPECT_NEAR(std::min(e.x, 360 - e.x) + std::min(e.y, 360 - e.y) + std::min(e.z, 360 - e.z), 0, 0.05f);
-  EXPECT_NEAR(glm::length(gm.mainCamera->object().localPosition() - gm.camPosition_2->localPosition()), 0, 1e-3);
+  EXPECT_NEAR(glm::length(gm.wiring.mainCamera->object().localPosition() - gm.wiring.camPosition_2->localPosition()), 0,
+              1e-3);
   EXPECT_TRUE(g.hud()._btnObj->activeSelf());
   EXPECT_TRUE(g.hud().passMix);
   EXPECT_TRUE(gm._phoneController->_phonePaintMeshTexture->enabled());

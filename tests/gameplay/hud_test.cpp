@@ -105,7 +105,7 @@ TEST(Hud, ThePictureStepPagesThroughItsPicturesByTheInactivePassButtonThenPasses
     EXPECT_FALSE(hud.btnPass->object().activeInHierarchy());
     ASSERT_TRUE(hud.btnPassFake->object().activeInHierarchy());
     g.tap(hud.btnPassFake->object());
-    EXPECT_EQ(g.gm()._cwMask->texture, FindPicture(g.w.resources(), pictures.coreSprite[i])->texture) << i;
+    EXPECT_EQ(g.gm().wiring._cwMask->texture, FindPicture(g.w.resources(), pictures.coreSprite[i])->texture) << i;
     EXPECT_EQ(g.gm().currentAction, 0);
   }
   g.tap(hud.btnPassFake->object());
@@ -151,26 +151,26 @@ TEST(Hud, TheStickerStepSelectorsSwitchPanelAndTool) {
   EXPECT_EQ(hud.currentShop, hud._penVRShop);
   EXPECT_TRUE(Showing(hud._penVRShop));
   EXPECT_FALSE(Showing(hud._stickerShop));
-  ASSERT_EQ(gm._posTool3DObj->childCount(), 1u);
-  eng::SceneObject* pen = gm._posTool3DObj->child(0);
-  EXPECT_EQ(gm.gameManagerPaint3D->paintPenVR->color, Shipped().penVRColorData.listColors.at(0).color);
+  ASSERT_EQ(gm.wiring._posTool3DObj->childCount(), 1u);
+  eng::SceneObject* pen = gm.wiring._posTool3DObj->child(0);
+  EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintPenVR->color, Shipped().penVRColorData.listColors.at(0).color);
   EXPECT_TRUE(test::ButtonAt(hud._penVRShop, 0).bgChoose->activeSelf());
   g.tap(hud._btnPenVRShop->object());
   g.advance(0.3);
-  ASSERT_EQ(gm._posTool3DObj->childCount(), 1u);
-  EXPECT_EQ(gm._posTool3DObj->child(0), pen);
+  ASSERT_EQ(gm.wiring._posTool3DObj->childCount(), 1u);
+  EXPECT_EQ(gm.wiring._posTool3DObj->child(0), pen);
   // 3D icons: no tool, their panel and card.
   g.tap(hud._btnDeco3DShop->object());
   g.advance(0.6);
   EXPECT_EQ(hud.currentShop, hud._deco3DShop);
   EXPECT_TRUE(Showing(hud._deco3DShop));
-  EXPECT_EQ(gm._posTool3DObj->childCount(), 0u);
+  EXPECT_EQ(gm.wiring._posTool3DObj->childCount(), 0u);
   EXPECT_TRUE(hud.UISpecalItem->icon3D->object().activeSelf());
   // Back to stickers: the sticker driver is the paint set-up.
   g.tap(hud._btnStikerShop->object());
   g.advance(0.6);
   EXPECT_EQ(hud.currentShop, hud._stickerShop);
-  EXPECT_EQ(gm.currentTool, gm._paintDecal);
+  EXPECT_EQ(gm.currentTool, gm.wiring._paintDecal);
 }
 
 TEST(Hud, AnAcrylicChoiceSlidesThePanelAwayAndItsButtonBringsItBack) {

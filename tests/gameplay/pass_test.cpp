@@ -98,7 +98,7 @@ TEST_P(DayEnd, EachPassPaysTwentyAndTheResultScreenShowsTheDaysCoins) {
   EXPECT_EQ(UIResult::Instance()->_coinEarn->text(), std::to_string(coins));
   EXPECT_EQ(ResultScreensOpen(), 1u);
   EXPECT_NE(g.gm().Phone(), nullptr);
-  EXPECT_EQ(g.gm()._phoneRotate->childCount(), 0u);
+  EXPECT_EQ(g.gm().wiring._phoneRotate->childCount(), 0u);
   EXPECT_FALSE(PassShown(g));
 }
 
@@ -122,7 +122,7 @@ TEST(Pass, TheSpecialStepShowsTheKeychainPanelAndTheStrapStepTheStrapPanel) {
   EXPECT_EQ(g.gm().currentAction, 4);
   EXPECT_EQ(hud.currentShop, hud._keyChainShop);
   EXPECT_TRUE(hud._keyChainShop->object().activeInHierarchy());
-  EXPECT_EQ(g.gm()._phoneRotate->childCount(), 0u);  // the special spin is over
+  EXPECT_EQ(g.gm().wiring._phoneRotate->childCount(), 0u);  // the special spin is over
   ASSERT_TRUE(PassShown(g));
   g.tap(hud.btnPass->object());
   g.advance(2.5);

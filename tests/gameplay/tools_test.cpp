@@ -182,7 +182,7 @@ TEST(Tools, TheSprayPaintsWhereItsNozzlePointsNotUnderTheFinger) {
   ASSERT_GT(glm::distance(nozzle, finger), 30.f);  // the finger holds the can below its nozzle
   hand.hold(10);
   // What the spray set-up painted last is under the nozzle.
-  auto* driver = gm._paintSpray->getComponent<eng::ScreenHitDriver>();
+  auto* driver = gm.wiring._paintSpray->getComponent<eng::ScreenHitDriver>();
   ASSERT_TRUE(driver->lastHit().has_value());
   EXPECT_LT(glm::distance(g.screenOf(driver->lastHit()->point), nozzle), 2.f);
   hand.release();
@@ -222,9 +222,9 @@ TEST(Tools, WithoutAToolMarkerTheFingerPaints) {
 TEST(Tools, TheStickerDriverShowsPreviewsAndPaintsNothingUntilResetDecal) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
-  gm.EnableTool(gm._paintDecal.get());
+  gm.EnableTool(gm.wiring._paintDecal.get());
   g.frame();
-  eng::ScreenHitDriver& sticker = *gm.gameManagerPaint3D->cwHitScreen;
+  eng::ScreenHitDriver& sticker = *gm.wiring.gameManagerPaint3D->cwHitScreen;
   ASSERT_TRUE(sticker.oneShot);
   const eng::Vec2 at = g.screenOf(OnCase(gm, 0, 0));
   g.engine.input.injectPointerDown(at);
@@ -426,7 +426,7 @@ TEST(Tools, AToolTakenAwayMidStrokeStopsItsSoundAndLeavesNoMarker) {
   hand.hold(3);
   ASSERT_TRUE(Audio::IsSoundPlaying(ScStatic::SFX_SPRAY));
   // The next step's set-up replaces the tool while the finger is still down.
-  gm.EnableTool(gm._blur.get());
+  gm.EnableTool(gm.wiring._blur.get());
   gm.SpawnTool3D(nullptr, false);
   g.frame();
   g.frame();

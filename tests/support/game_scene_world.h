@@ -83,7 +83,7 @@ struct GameSceneWorld {
   }
 
   GameManager& gm() { return *GameManager::Instance(); }
-  UIInGamePlay& hud() { return *gm().uiGamePlay; }
+  UIInGamePlay& hud() { return *gm().wiring.uiGamePlay; }
 
   void frame() { w.step(kFrame); }
   void advance(double seconds) { eng::advance(w, seconds, kFrame); }

@@ -60,10 +60,10 @@ inline std::string MountCount(GameSceneWorld& g, eng::Ref<eng::SceneObject> Phon
 inline std::vector<PanelCase> ItemPanels() {
   return {
       {"colour", &UIInGamePlay::_colorShop, CC_LIST(colorData.listColors), "OnChangeColor",
-       [](GameSceneWorld& g) { return ColorText(g.gm().sprayPaint->color); },
+       [](GameSceneWorld& g) { return ColorText(g.gm().wiring.sprayPaint->color); },
        [](GameSceneWorld&, const Catalogue& c, size_t i) { return ColorText(c.colorData.listColors.at(i).color); }},
       {"glitter", &UIInGamePlay::_glitterShop, CC_LIST(gliterColorData.listGlitterColors), "OnChangeColor",
-       [](GameSceneWorld& g) { return VecText(g.gm()._materialGlitter->vector("_Color")); },
+       [](GameSceneWorld& g) { return VecText(g.gm().wiring._materialGlitter->vector("_Color")); },
        [](GameSceneWorld&, const Catalogue& c, size_t i) {
          return VecText(c.gliterColorData.listGlitterColors.at(i).colorValue);
        }},
@@ -90,7 +90,7 @@ inline std::vector<PanelCase> ItemPanels() {
          return t ? t->name : std::string("?");
        }},
       {"pen", &UIInGamePlay::_penVRShop, CC_LIST(penVRColorData.listColors), "OnChangeColor",
-       [](GameSceneWorld& g) { return ColorText(g.gm().gameManagerPaint3D->paintPenVR->color); },
+       [](GameSceneWorld& g) { return ColorText(g.gm().wiring.gameManagerPaint3D->paintPenVR->color); },
        [](GameSceneWorld&, const Catalogue& c, size_t i) {
          return ColorText(c.penVRColorData.listColors.at(i).color);
        }},
@@ -98,10 +98,10 @@ inline std::vector<PanelCase> ItemPanels() {
        [](GameSceneWorld& g) { return std::to_string(g.gm()._listMixColor.size()); },
        [](GameSceneWorld& g, const Catalogue&, size_t) { return std::to_string(g.gm()._listMixColor.size() + 1); }},
       {"slime", &UIInGamePlay::_slimeShop, CC_LIST(slimeData.listColors), "OnChangeSlime",
-       [](GameSceneWorld& g) { return ColorText(g.gm().gameManagerPaint3D->paintSlime_1->color); },
+       [](GameSceneWorld& g) { return ColorText(g.gm().wiring.gameManagerPaint3D->paintSlime_1->color); },
        [](GameSceneWorld&, const Catalogue& c, size_t i) { return ColorText(c.slimeData.listColors.at(i).color_1); }},
       {"acrylic", &UIInGamePlay::_acrylyShop, CC_LIST(acrylicData.listAcrylics), "OnChangeAcrylic",
-       [](GameSceneWorld& g) { return ColorText(g.gm().gameManagerPaint3D->acrylics[1]->color); },
+       [](GameSceneWorld& g) { return ColorText(g.gm().wiring.gameManagerPaint3D->acrylics[1]->color); },
        [](GameSceneWorld&, const Catalogue& c, size_t i) {
          return ColorText(c.acrylicData.listAcrylics.at(i).color_1);
        }},

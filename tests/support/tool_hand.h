@@ -15,7 +15,8 @@
 namespace cc::test {
 
 inline eng::SceneObject* Tool(GameManager& gm) {
-  return gm._posTool3DObj && gm._posTool3DObj->childCount() == 1 ? gm._posTool3DObj->child(0) : nullptr;
+  return gm.wiring._posTool3DObj && gm.wiring._posTool3DObj->childCount() == 1 ? gm.wiring._posTool3DObj->child(0)
+                                                                               : nullptr;
 }
 
 // A world point on the case's back: (u, v) from -1 to 1 across its width and height.
