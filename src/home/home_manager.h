@@ -20,8 +20,8 @@ class HomeManager : public eng::Component {
   eng::Ref<eng::SceneObject> _phoneGirle;               // the phone girls: the group with the two
   std::array<eng::Ref<eng::SceneObject>, 2> listPhone;  // the two case slots
   eng::Ref<PlayerController> _playerController;
-  eng::Ref<eng::Animator> animator;  // the character's, while the walk-in runs
-  int sosTmp = -1;
+  eng::Ref<eng::Animator> animator;     // the character's, while the walk-in runs
+  int sosTmp = -1;                      // the girl whose case is kept (DataManager::phoneLoadID), as LoadPhone read it
   eng::Ref<LoadObject> _phoneGirleObj;  // holds a phone case (choice 0)
   eng::Ref<LoadObject> _airGirleObj;    // holds an air-drop case (choice 1)
   int index = 0;
