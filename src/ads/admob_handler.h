@@ -117,7 +117,6 @@ class AdMobHandler final : public AdvertisingHandler {
                 const std::string& placement, std::function<void()> show, std::function<void()> answerFalse);
 
   void RequestBanner(BannerSlot& slot, bool reset);
-  void OnBannerLoaded(BannerSlot& slot);
 
   AdsManager& facade_;
   std::shared_ptr<void> alive_;  // answers queued for a handler that is gone are dropped

@@ -23,7 +23,7 @@ class AdsLoading : public StaticInstance<AdsLoading> {
   eng::Ref<eng::Image> loadingImage;
   std::vector<std::string> loadingSpriteInReoucesFolder;  // resource paths, used in turn
   int loadingSpriteIndex = 0;
-  eng::Ref<eng::SceneObject> teaBrakeObject;  // optional
+  eng::Ref<eng::SceneObject> teaBrakeObject;  // the tea-break decoration; optional
   eng::Ref<eng::Text> message;
   bool isToUpperCase = false;
   std::vector<std::string> messages;  // used in turn when a showing brings none
@@ -33,6 +33,7 @@ class AdsLoading : public StaticInstance<AdsLoading> {
   static AdsLoading* instance() { return Instance(); }
 
   // Shows; the bar runs to full over `durationAutoHide` seconds of game time, then it hides.
+  // `showAdsBrake`: show the tea-break decoration.
   static void ShowLoading(const std::string& message, float durationAutoHide, bool showLoadingImage, bool showAdsBrake);
   // The same without picture or tea-break decoration.
   static void ShowNotice(const std::string& message, float durationAutoHide);
@@ -45,7 +46,7 @@ class AdsLoading : public StaticInstance<AdsLoading> {
   void DOShow(const std::string& message, float durationAutoHide, bool showLoadingImage, bool showAdsBrake);
   void Hide(float durationTime);
 
-  // The bar's value now, and where its animation is taking it.
+  // The bar's value now ("percent", as a fraction), and where its animation is taking it.
   float precent() const;
   float barTarget() const { return barTarget_; }
   bool IsShowing() const;

@@ -173,12 +173,12 @@ void AdsManager::RequestInterstitial(const std::string& placement) {
 }
 
 void AdsManager::ShowInterstitial(AdvertisingHandler::InterstitialCallback callback, const std::string& placement) {
-  interstitalCallback_ = std::move(callback);
+  interstitialCallback_ = std::move(callback);
   AdvertisingHandler* h = Handler(adsProvider);
   const bool goes = isForcedAdEnabled && h && UseInter() && CheckExtraInterstitialCondition() && h->IsInitialized() &&
                     (settings.useTeaBrake || h->IsInterstitialLoaded());
   if (goes)
-    h->ShowInterstitial(interstitalCallback_, placement);
+    h->ShowInterstitial(interstitialCallback_, placement);
   else
     ExecuteInterstitialCallback(false);
 }
@@ -361,10 +361,10 @@ void AdsManager::onFrame() {
 }
 
 void AdsManager::ExecuteInterstitialCallback(bool result) {
-  if (!interstitalCallback_) return;
+  if (!interstitialCallback_) return;
   // The callback stored when the event runs is the one called.
   CallEventInMainThread([this, result] {
-    if (auto cb = interstitalCallback_) cb(result);
+    if (auto cb = interstitialCallback_) cb(result);
   });
 }
 

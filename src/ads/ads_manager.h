@@ -49,16 +49,14 @@ class AdsManager : public PersistentSingleton<AdsManager> {
   CallbackList _OnRewardShowComplete;
   SimpleCallback _OnRequestNativeSplashAds;
 
-  const AdsSetting& AdsSettings() const { return settings; }
-
-  // Starts the network and the boot-time ads (called once by the boot, after consent).
+  // Initialise: starts the network and the boot-time ads (called once by the boot, after consent).
   void Inititalize();
   // Consent came late: starts a network that was never started, without the boot-time ads.
   void ForceInitAgain();
 
   static bool IsModuleEnabled(AdvertisingModules module) { return module != AdvertisingModules::Disable; }
   bool IsModuleActive(AdvertisingModules module) const { return active_.count(module) != 0; }
-  bool IsModuleInititalized(AdvertisingModules module) const;
+  bool IsModuleInititalized(AdvertisingModules module) const;  // "is module initialised"
   bool IsModuleActive() const { return IsModuleActive(adsProvider); }
   bool IsInitialized() const { return IsModuleInititalized(adsProvider); }
   // The handler of `module` while it is active.
@@ -123,6 +121,7 @@ class AdsManager : public PersistentSingleton<AdsManager> {
   void CallEventInMainThread(SimpleCallback callback);
   void ExecuteInterstitialCallback(bool result);
   void ExecuteRewardVideoCallback(bool result);
+  // Run ("execute") the hooks _OnInterLoaded, _OnInterShowComplete, _OnRewardShowComplete.
   void _ExcuteInterLoadedCallBack();
   void _ExcuteInterShowCompleteCallBack();
   void _ExcuteRewardShowCompleteCallBack();
@@ -145,7 +144,7 @@ class AdsManager : public PersistentSingleton<AdsManager> {
   // Every handler, built once; the active ones are keyed by module.
   std::vector<std::unique_ptr<AdvertisingHandler>> advertisingModules_;
   std::map<AdvertisingModules, AdvertisingHandler*> active_;
-  AdvertisingHandler::InterstitialCallback interstitalCallback_;
+  AdvertisingHandler::InterstitialCallback interstitialCallback_;
   AdvertisingHandler::RewardedVideoCallback rewardedVideoCallback_;
   bool waitingForRewardVideoCallback_ = false;
   bool draining_ = false;

@@ -18,14 +18,14 @@ struct AdsSettingKeyID {
   std::vector<std::string> key_ios;
 };
 
-// One native placement kind's waterfall.
+// AbmobNativeGroup ("AdMob"): one native placement kind's waterfall.
 struct AbmobNativeGroup {
   AdmobNativeType type = AdmobNativeType::Default;
   bool forceUse = true;  // a native request for this kind is made only when set
   AdsSettingKeyID adsKeyID;
 };
 
-// One extra MREC placement's waterfall.
+// AbmobMrectGroup ("AdMob", "MREC"): one extra medium-rectangle placement's waterfall.
 struct AbmobMrectGroup {
   MrectType type = MrectType::collab_home;
   AdsSettingKeyID adsKeyID;
@@ -81,16 +81,17 @@ struct AdMobData {
   bool useMrectDefault = true;
   bool preloadMrectDefault = true;
   bool adaptiveMrectDefault = false;
-  RectanglePosition admob_baner_pos = RectanglePosition::Bottom;
+  RectanglePosition admob_baner_pos = RectanglePosition::Bottom;  // the banner's position
   IntVec2 mrec_default_offset;
   AdsSettingKeyID mrec_default_keyID;
-  std::vector<AbmobMrectGroup> mrect_extras;
+  std::vector<AbmobMrectGroup> mrect_extras;  // extra medium-rectangle placements
   std::vector<AbmobNativeGroup> native_keyID;
 };
 
 struct AdsSetting {
   AdMobData adMobContainer;
-  // Show the waiting overlay and load on the spot when a full-screen ad is asked for but not loaded.
+  // Tea break: show the waiting overlay and load on the spot when a full-screen ad is asked for but
+  // not loaded.
   bool useTeaBrake = true;
   float timeWaitInter = 5;
   float timeWaitReward = 5;

@@ -50,11 +50,11 @@ struct AdPlacements {
   static constexpr const char* OnChangeSlime = "OnChangeSlime";
   static constexpr const char* OnChangeDecal = "OnChangeDecal";
   static constexpr const char* SelectIcon3D = "SelectIcon3D";
-  static constexpr const char* SelectKeyChaim = "SelectKeyChaim";
-  static constexpr const char* SelectTrap = "SelectTrap";
-  static constexpr const char* SpawPhone = "SpawPhone";
+  static constexpr const char* SelectKeyChaim = "SelectKeyChaim";  // a keychain
+  static constexpr const char* SelectTrap = "SelectTrap";          // a strap
+  static constexpr const char* SpawPhone = "SpawPhone";            // spawning an ad phone
   static constexpr const char* OnX2Coin = "OnX2Coin";
-  static constexpr const char* OnUnlcokModeSlime = "OnUnlcokModeSlime";
+  static constexpr const char* OnUnlcokModeSlime = "OnUnlcokModeSlime";  // unlocking a mode
   static constexpr const char* OnTryModeLock = "OnTryModeLock";
   static constexpr const char* AdsUnlockShop = "AdsUnlockShop";
   static constexpr const char* LuckySpinAds = "LuckySpinAds";

@@ -26,7 +26,6 @@ class AdvertisingHandler {
 
   AdvertisingModules ModuleType() const { return moduleType; }
   bool IsInitialized() const { return isInitialized; }
-  const AdsSetting& AdsSettings() const { return adsSettings; }
   // Hands over the settings without starting the network (consent that came late).
   void SetSettings(const AdsSetting& settings) { adsSettings = settings; }
 

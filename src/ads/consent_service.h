@@ -22,7 +22,6 @@ const char* ConsentStatusName(ConsentStatus status);
 enum class DebugGeography { Disabled, EEA, NotEEA, RegulatedUSState, Other };
 
 struct ConsentRequestParameters {
-  bool tagForUnderAgeOfConsent = false;
   bool hasDebugSettings = false;
   DebugGeography debugGeography = DebugGeography::Disabled;
   std::vector<std::string> testDeviceHashedIds;

@@ -46,7 +46,6 @@ eng::Routine UMP::DOGatherConsent(eng::Routine onCanRequestAd) {
 
   ConsentRequestParameters params;
   if (ump->debugGeography != DebugGeography::Disabled) {
-    params.tagForUnderAgeOfConsent = false;
     params.hasDebugSettings = true;
     params.debugGeography = ump->debugGeography;
     params.testDeviceHashedIds = ump->testDeviceIds;

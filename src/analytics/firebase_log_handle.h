@@ -48,6 +48,7 @@ class FirebaseLogHandle {
   static void OnAdsOpened(const std::string& typeAds, const std::string& placement);
   static void OnAdsShowSuccess(const std::string& typeAds, const std::string& placement);
   // typeAds + "_admob_revenue"; its debug line is written even before the service is ready.
+  // `currenyCode`: the revenue's currency code.
   static void AdsRevenue(const std::string& typeAds, const std::string& currenyCode, double value);
   static void LogAppflyerTracker(const std::string& status);
 

@@ -16,7 +16,7 @@ enum class FirebaseStatus {
   Canceled = 8,
   TimeOut = 9,
   NoInternet = 10,
-  UnkownError = 11,
+  UnkownError = 11,  // unknown error
   Success = 12,
   Fetching = 13,
   Pending = 14,

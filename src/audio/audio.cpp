@@ -146,17 +146,6 @@ bool AudioManager::IsSoundPlaying(const std::string& id) const {
   return false;
 }
 
-void AudioManager::setSoundVolume(float v) {
-  p_soundVolume = v;
-  for (const auto& ref : allClips)
-    if (eng::AudioSource* s = ref.get()) s->setVolume(v);
-}
-
-void AudioManager::setMusicVolume(float v) {
-  p_musicVolume = v;
-  if (eng::AudioSource* s = backgroundMusic.get()) s->setVolume(v);
-}
-
 void AudioManager::PlayBackgroundMusic(const std::string& fileName, float volume) {
   p_pausedBackground = false;
   const std::string name = withoutExtension(fileName);

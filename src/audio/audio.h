@@ -37,9 +37,7 @@ class AudioManager : public StaticInstance<AudioManager> {
   static AudioManager* Get();
 
   float soundVolume() const { return p_soundVolume; }
-  void setSoundVolume(float v);
   float musicVolume() const { return p_musicVolume; }
-  void setMusicVolume(float v);
 
   // Reads the index from the text resource "audio".
   void LoadAudioFiles();

@@ -41,9 +41,6 @@ class GameFlowHandle : public PersistentSingleton<GameFlowHandle> {
   void WaitAdsOpen();
   void ShowAdsOpenDone();
 
-  // A single-scene load is running.
-  bool IsLoadingScene() const { return loadingScene_; }
-
  protected:
   void onInstanceCreate() override;
   void onInstanceDestroy() override;

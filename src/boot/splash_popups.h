@@ -43,7 +43,7 @@ class SplashPopupBase : public eng::Component {
   void RunOnClose();
 };
 
-// One choice of the mode popup.
+// ItemSelectSplash: one choice of the mode popup.
 class ItemSelectSplash : public eng::Component {
  public:
   int m_index = 0;

@@ -20,6 +20,7 @@ class UIWaitScreen : public PersistentSingleton<UIWaitScreen> {
   bool isActive = false;          // a break is running and its completion is still due
   eng::RoutineHandle enumerator;  // the running break's wait, if any
 
+  // `mesage`: the overlay's message.
   void _waitForLoading(const std::string& mesage, float _timeWait, std::function<void()> _onStart,
                        std::function<void()> _onComplete);
   void _forceHide();

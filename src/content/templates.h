@@ -27,9 +27,9 @@ inline constexpr std::string_view kGlitterShaker = "glitterShaker";
 inline constexpr std::string_view kWetCotton = "wetCotton";
 inline constexpr std::string_view kWaterTank = "waterTank";
 inline constexpr std::string_view kAcrylicPen = "acrylicPen";
-inline constexpr std::string_view kPenVR = "penVR";
+inline constexpr std::string_view kPenVR = "penVR";  // the drawing pen
 inline constexpr std::string_view kPhoneRack = "phoneRack";
-inline constexpr std::string_view kSticker2DFake = "sticker2DFake";
+inline constexpr std::string_view kSticker2DFake = "sticker2DFake";  // the flat sticker ("2D fake")
 // The table the case rests on: the root's renderer draws the slab (top at y = 0, 6 x 5) with
 // the table skin in material slot 0; the decorations are the children kTableObjectPrefix + 0, 1,
 // ... (craft mat, paint pot, brush cup, palette, plant), all switched on and off together.
@@ -46,6 +46,7 @@ inline constexpr std::string_view kAcrylicBoxRenderer = "_box";
 inline constexpr std::string_view kAcrylicBallRenderer = "_ball";
 inline constexpr std::string_view kAcrylicPenObject = "penObj";
 inline constexpr std::string_view kAcrylicPenRenderer = "_pen";
+// "propylene" is the acrylic box's name in its animation states.
 inline constexpr std::string_view kAcrylicBoxInState = "propylene_box";
 inline constexpr std::string_view kAcrylicBoxGoState = "propylene_boxGo";
 inline constexpr std::string_view kSupportPenInEvent = "SupportPenIn";

@@ -73,7 +73,6 @@ std::unique_ptr<TextShape> TextShape::make(std::string_view text, const std::str
   }
 
   auto shape = std::unique_ptr<TextShape>(new TextShape());
-  shape->padding_ = static_cast<float>(pad);
   shape->width_ = static_cast<int>(std::ceil(pen)) + pad;
   shape->height_ = static_cast<int>(std::ceil(baseline + static_cast<float>(ascent) * scale + std::abs(wave))) + pad;
   for (const Placed& g : glyphs) {

@@ -31,7 +31,6 @@ class TextShape {
  private:
   TextShape() = default;
   int width_ = 0, height_ = 0;
-  float padding_ = 0;
   std::vector<float> field_;  // row 0 at the bottom
 };
 

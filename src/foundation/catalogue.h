@@ -43,13 +43,13 @@ struct PictureData {
 };
 
 struct GlitterColorData {
-  std::vector<GlitterCollorModel> listGlitterColors;
+  std::vector<GlitterCollorModel> listGlitterColors;  // GlitterCollorModel: a glitter colour
   void ForceData();
   const GlitterCollorModel* Find(int id) const { return ItemAt(listGlitterColors, id); }
 };
 
 struct Icon3DData {
-  std::vector<Icon3DModel> listIcon3DDatas;
+  std::vector<Icon3DModel> listIcon3DDatas;  // the 3D icons
   void ForceData();
   const Icon3DModel* Find(int id) const { return ItemAt(listIcon3DDatas, id); }
 };
@@ -61,6 +61,7 @@ struct DecalData {
   const DecalModel* Find(int id) const { return ItemAt(listStickers, id); }
 };
 
+// KeyChaim: keychain.
 struct KeyChaimData {
   std::vector<KeyChaimModel> listKeyChaims;
   void ForceData();
@@ -125,14 +126,14 @@ struct DailyRewardData {
 // Every asset, under the names the catalogue holder gives them.
 struct Catalogue {
   ColorData colorData;       // spray colours
-  ColorData penVRColorData;  // pen colours
+  ColorData penVRColorData;  // pen ("PenVR") colours
   SlimeData slimeData;
   AcrylicData acrylicData;
   PictureData pictureData;
-  GlitterColorData gliterColorData;
+  GlitterColorData gliterColorData;  // glitter colours
   Icon3DData icon3DData;
   DecalData stickerData;
-  KeyChaimData keyChamData;
+  KeyChaimData keyChamData;  // keychains
   CrossBodyStrapDIYData strapDIYData;
   PhoneData phoneData;
   ModeData modeData;

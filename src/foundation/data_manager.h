@@ -19,14 +19,14 @@ class DataManager : public PersistentSingleton<DataManager> {
 
   // The assets, valid from creation on (pointing into `catalogue`).
   const ColorData* colorData = nullptr;       // spray colours
-  const ColorData* penVRColorData = nullptr;  // pen colours
+  const ColorData* penVRColorData = nullptr;  // pen ("PenVR") colours
   const SlimeData* slimeData = nullptr;
   const AcrylicData* acrylicData = nullptr;
   const PictureData* pictureData = nullptr;
-  const GlitterColorData* gliterColorData = nullptr;
+  const GlitterColorData* gliterColorData = nullptr;  // glitter colours
   const Icon3DData* icon3DData = nullptr;
   const DecalData* stickerData = nullptr;
-  const KeyChaimData* keyChamData = nullptr;
+  const KeyChaimData* keyChamData = nullptr;  // keychains
   const CrossBodyStrapDIYData* strapDIYData = nullptr;
   const PhoneData* phoneData = nullptr;
   const ModeData* modeData = nullptr;
@@ -39,7 +39,7 @@ class DataManager : public PersistentSingleton<DataManager> {
   eng::Color _colorMain{0, 1, 0, 1};
   int dayLoginTest = 0;  // the daily-reward day index whose claim advances dayLogin
   std::vector<int> listDailyDay{0, 1, 2, 3, 4, 5, 6};
-  int specalIndex = 0;                       // results of a two-phone case so far
+  int specalIndex = 0;                       // "special index": results of a two-phone case so far
   int startID = -1;                          // home: the case chosen first today, -1 for none
   eng::Ref<eng::SceneObject> _phoneSavePos;  // finished phones wait here across scenes
   eng::Ref<eng::SceneObject> _nativeSavePos;

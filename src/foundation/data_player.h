@@ -31,8 +31,8 @@ struct DataPlayer {
   bool isFirstOpen = true;
   int dayComplete = 0;  // cases finished within the current day
   bool isChooseDecal = false;
-  bool isChooseKeyChaim = false;
-  bool isChooseCrossTrap = false;
+  bool isChooseKeyChaim = false;   // the day offers the keychain step
+  bool isChooseCrossTrap = false;  // the day offers the cross-body strap step
   bool isShowTwoPhone = false;
   std::vector<int> listTableMaterial{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};  // still locked; 0 is owned
   std::vector<int> listDryer{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};          // still locked; 0 is owned

@@ -17,8 +17,6 @@ struct DateTime {
   static constexpr DateTime Min() { return {}; }
   // The local clock now.
   static DateTime Now();
-  // Today at midnight, local time.
-  static DateTime Today() { return Now().Date(); }
 
   // The same day at midnight.
   DateTime Date() const { return {year, month, day, 0, 0, 0}; }

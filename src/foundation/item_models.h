@@ -65,6 +65,7 @@ struct AcrylicModel : SlimeModel {
   bool operator==(const AcrylicModel&) const = default;
 };
 
+// GlitterCollorModel: one glitter colour.
 struct GlitterCollorModel : ItemModelBase {
   eng::Color color{0, 1, 1, 1};
   eng::Vec4 colorValue{0, 0, 0, 0};
@@ -92,8 +93,9 @@ struct Icon3DModel : ItemModelBase {
   bool operator==(const Icon3DModel&) const = default;
 };
 
+// KeyChaimModel: one keychain.
 struct KeyChaimModel : ItemModelBase {
-  bool sacle = false;
+  bool sacle = false;  // "scale": its button is drawn at 0.9
   std::string itemPrefab;
   bool operator==(const KeyChaimModel&) const = default;
 };
@@ -153,7 +155,7 @@ struct ModeModel {
   bool operator==(const ModeModel&) const = default;
 };
 
-// Authored schedule records; nothing reads them.
+// Authored schedule records ("mode support"); nothing reads them.
 struct ModeSuport {
   bool isUnlock = true;
   std::vector<GameAction> listModeAction;

@@ -8,8 +8,9 @@
 
 namespace cc {
 
+// ScStatic: the game's static names and process-wide flags.
 struct ScStatic {
-  static constexpr const char* PLAYERDATA = "Phone_DIY_Data";
+  static constexpr const char* PLAYERDATA = "Phone_DIY_Data";  // the player record's key
 
   static constexpr const char* INITSCENE = "InitScene";
   static constexpr const char* HOMESCENE = "HomeScene";
@@ -28,8 +29,8 @@ struct ScStatic {
   static constexpr const char* SFX_FAIL_SOUND = "SFX_FAIL_SOUND";
   static constexpr const char* SFX_MOVING_SOUND = "SFX_MOVING_SOUND";
   static constexpr const char* SFX_NOCOIN_SOUND = "SFX_NOCOIN_SOUND";
-  static constexpr const char* SFX_WARING = "SFX_WARING";
-  static constexpr const char* SFX_SHOW_PHOME = "ShowPhone";
+  static constexpr const char* SFX_WARING = "SFX_WARING";     // the warning sound
+  static constexpr const char* SFX_SHOW_PHOME = "ShowPhone";  // PHOME: phone
   static constexpr const char* SFX_TAKE_PHOME = "TakePhone";
   static constexpr const char* SFX_END_STEP = "FinishStep";
   static constexpr const char* SFX_SPRAY = "Spray";
@@ -48,11 +49,11 @@ struct ScStatic {
   static inline bool IS_RECORD = false;
   static inline bool IsUseAdsOpenApp = true;
   static inline bool IsShowAdsBanner = false;
-  static inline bool IsNativeAdsSplashSecene = false;
+  static inline bool IsNativeAdsSplashSecene = false;  // native ads on the splash scene
   static inline eng::Vec2 SizeCanvas{0, 0};
-  static inline bool IsUseNativeSplastScene = false;
+  static inline bool IsUseNativeSplastScene = false;  // use the native splash scene
   static inline bool IsTestAds = true;
-  static inline bool IsPlayIngGame = false;
+  static inline bool IsPlayIngGame = false;                    // "is playing game"
   static inline float TimeShowAdsWhenUserNotClickScreen = 30;  // seconds
   static inline int NumClickButtonShowAdsInter = 2;
   static inline DateTime DayFirstLogin = DateTime::Min();

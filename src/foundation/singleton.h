@@ -28,8 +28,6 @@ class StaticInstance : public eng::Component {
     return w ? w->instances().template get<T>() : nullptr;
   }
 
-  bool IsRegisteredInstance() const { return Instance() == static_cast<const T*>(this); }
-
  protected:
   StaticInstance() = default;
 

@@ -28,10 +28,10 @@ void HomeManager::ShowPhoneGirle() {
   if (_playerController) _playerController->_namePlayAction = "irl_go";
   Audio::Play(ScStatic::SFX_SHOW_PHOME);
   animator = _playerController ? _playerController->playerAnim : eng::Ref<eng::Animator>();
-  startRoutine(ShowPhoneGirleRoutine("irl_go"));
+  startRoutine(ShowPhoneGirlRoutine("irl_go"));
 }
 
-eng::Routine HomeManager::ShowPhoneGirleRoutine(std::string state) {
+eng::Routine HomeManager::ShowPhoneGirlRoutine(std::string state) {
   co_await eng::nextFrame();
   const eng::Ref<eng::Animator> anim = animator;
   if (anim) anim->play(state);

@@ -17,11 +17,11 @@ class LoadObject;
 class HomeManager : public eng::Component {
  public:
   eng::Ref<UIHomePlay> uiHome;
-  eng::Ref<eng::SceneObject> _phoneGirle;               // the group with the two girls
+  eng::Ref<eng::SceneObject> _phoneGirle;               // the phone girls: the group with the two
   std::array<eng::Ref<eng::SceneObject>, 2> listPhone;  // the two case slots
   eng::Ref<PlayerController> _playerController;
-  eng::Ref<eng::Animator> animator;  // the character's, while the walk-in runs
-  int sosTmp = -1;
+  eng::Ref<eng::Animator> animator;     // the character's, while the walk-in runs
+  int sosTmp = -1;                      // the girl whose case is kept (DataManager::phoneLoadID), as LoadPhone read it
   eng::Ref<LoadObject> _phoneGirleObj;  // holds a phone case (choice 0)
   eng::Ref<LoadObject> _airGirleObj;    // holds an air-drop case (choice 1)
   int index = 0;
@@ -49,7 +49,7 @@ class HomeManager : public eng::Component {
   void onStart() override { Start(); }
 
  private:
-  eng::Routine ShowPhoneGirleRoutine(std::string state);
+  eng::Routine ShowPhoneGirlRoutine(std::string state);
   eng::Routine LoadTwoPhones();
   static void Show(const eng::Ref<eng::SceneObject>& o, bool on);
   bool started_ = false;

@@ -31,12 +31,12 @@ class LoadObject : public eng::Component {
   void onStart() override;
 };
 
-// The girls' group; showing it is done by the home manager.
+// PhoneGirleController: the phone girls' group; showing it is done by the home manager.
 class PhoneGirleController : public eng::Component {
  public:
   eng::Ref<eng::Animator> _anim;
   eng::Ref<eng::ParticleEmitter> _particle;
-  void ShowPhoneGirle() {}
+  void ShowPhoneGirle() {}  // shows the girls (the home manager does it)
 };
 
 }  // namespace cc

@@ -32,7 +32,7 @@ class PlayerController : public eng::Component {
   void InitPlayer(const std::string& state = "");
   void PlayAnim(const std::string& name);
   void CrossAnim(const std::string& name);
-  // Replaces the strap at _crossPos with one made from `strap`.
+  // Spawns a strap ("cross"): replaces the strap at _crossPos with one made from `strap`.
   void SpawCross(const std::shared_ptr<eng::Template>& strap);
 
  protected:
@@ -61,7 +61,7 @@ class PlayerManager : public Singleton<PlayerManager> {
 
   eng::Ref<eng::SceneObject> playerPos;
   std::vector<std::shared_ptr<eng::Template>> _player;     // the first one is used
-  std::vector<std::shared_ptr<eng::Template>> _crossTrap;  // straps (unused)
+  std::vector<std::shared_ptr<eng::Template>> _crossTrap;  // cross-body straps (unused)
   eng::Ref<PlayerController> playerController;
   eng::Ref<HomeManager> homeManager;
 
@@ -71,7 +71,7 @@ class PlayerManager : public Singleton<PlayerManager> {
   void InitAction();
   // The cases were taken: the character comes back and plays "takephone".
   void TakePhone();
-  void SpawNewPlayer();
+  void SpawNewPlayer();  // spawns the character anew
   eng::Routine InitPlayer();
 
  protected:

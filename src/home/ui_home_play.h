@@ -68,9 +68,6 @@ class UIHomePlay : public StaticInstance<UIHomePlay> {
   void OnDailyReward();
   void OnPhoto();
 
-  // The game scene is on its way.
-  bool IsStarting() const { return starting_; }
-
  protected:
   void onStart() override { Start(); }
 

@@ -16,9 +16,9 @@ class ScaleObjectWithCanvas : public eng::Component {
  public:
   // The canvas to fit; the root canvas above the object when left empty.
   eng::Ref<eng::Canvas> canvas;
-  bool isWidh = false;
-  float xAdd = 0;  // extra width, in canvas units
-  bool isFlowWidh = false;
+  bool isWidh = false;      // "is width": also fit the width
+  float xAdd = 0;           // extra width, in canvas units
+  bool isFlowWidh = false;  // "follow width": take the width's scale
 
  protected:
   void onStart() override;

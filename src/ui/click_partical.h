@@ -6,6 +6,7 @@
 
 namespace cc {
 
+// ClickPartical: the tap particle effect.
 class ClickPartical : public eng::Component {
  public:
   eng::Ref<eng::SceneObject> _objAnim;  // kept for the templates that set it; nothing reads it

@@ -58,7 +58,7 @@ class Dialog<void> : public eng::Component {
 
   // A dialog whose own object carries a canvas is drawn through the UI camera (the object tagged
   // "UICamera", else any camera) at order 999999, above every other canvas.
-  void ChangCameraForCanvas();
+  void ChangCameraForCanvas();  // "change camera for canvas"
 
  protected:
   Dialog() = default;

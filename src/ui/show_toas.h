@@ -16,9 +16,10 @@
 
 namespace cc {
 
+// ShowToas: shows the toast.
 class ShowToas : public eng::Component {
  public:
-  eng::Ref<eng::RectTransform> rectToas;
+  eng::Ref<eng::RectTransform> rectToas;  // the toast's rectangle
   eng::Ref<eng::Text> txt;
   // The toast's resting anchored position, read on start.
   eng::Vec2 pointBegin{0};
@@ -26,7 +27,7 @@ class ShowToas : public eng::Component {
   eng::Tween tween1;  // the move up
 
   void SetText(std::string text);
-  void RunActionToas();
+  void RunActionToas();  // plays the toast
 
  protected:
   void onStart() override;

@@ -21,7 +21,7 @@ class UIAnimBase : public eng::Component {
  public:
   // Also scale from 0 to 1 on show and from 1 to 0 on hide.
   bool useFade = false;
-  // Show each time the panel is enabled.
+  // "Play on enable": show each time the panel is enabled.
   bool playonEnable = false;
 
   eng::Ease easeIn = eng::Ease::OutCubic;
@@ -34,7 +34,7 @@ class UIAnimBase : public eng::Component {
   eng::Vec2 offsetOut{1, 1};
   float delayOut = 0;
 
-  // The resting local position, read on creation.
+  // The origin: the resting local position, read on creation.
   eng::Vec2 orginPos{0};
   eng::Ref<eng::RectTransform> rectTransform;
   // Runs after the next hide completes (set by Show's third action).

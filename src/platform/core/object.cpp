@@ -203,7 +203,6 @@ Vec3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * 
 Vec3 SceneObject::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
 Vec3 SceneObject::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
 Vec3 SceneObject::transformDirection(Vec3 local) const { return rotation() * local; }
-Vec3 SceneObject::inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
 void SceneObject::attachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();

@@ -145,7 +145,6 @@ class SceneObject : public Handled {
   Vec3 transformPoint(Vec3 local) const;
   Vec3 inverseTransformPoint(Vec3 world) const;
   Vec3 transformDirection(Vec3 local) const;  // rotation only
-  Vec3 inverseTransformDirection(Vec3 world) const;
   Vec3 forward() const { return rotation() * kForward; }
   Vec3 right() const { return rotation() * kRight; }
   Vec3 up() const { return rotation() * kUp; }
@@ -181,7 +180,6 @@ class SceneObject : public Handled {
   // Walks the subtree after an activation change and runs the lifecycle steps due.
   void propagateActive();
   void markDestroyedTree();
-  void setParentInternal(SceneObject* parent, int index);
 
   World* world_;
   Scene* scene_ = nullptr;  // set on roots; children ask their root

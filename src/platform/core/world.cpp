@@ -312,13 +312,6 @@ Scene* World::findScene(const std::string& name) const {
   return nullptr;
 }
 
-std::vector<Scene*> World::loadedScenes() const {
-  std::vector<Scene*> out;
-  for (auto& s : scenes_)
-    if (!s->persistent_) out.push_back(s.get());
-  return out;
-}
-
 void World::performLoad(const std::string& name, LoadMode mode, AsyncLoad* async) {
   if (mode == LoadMode::Single) {
     // The scenes being left get their disable and destroy call-backs before the new one is built.

@@ -150,7 +150,6 @@ class World {
   Scene* activeScene() const { return active_; }
   bool setActiveScene(Scene* scene);
   Scene* findScene(const std::string& name) const;
-  std::vector<Scene*> loadedScenes() const;
   Scene& persistentScene();
 
   // Finding.
@@ -205,8 +204,6 @@ class World {
   void processDestroyed();
   void destroyCallbacks(SceneObject& object);
   void destroyAllIn(Scene& scene);
-  void freeObject(std::unique_ptr<SceneObject> object);
-  void unregisterComponent(Component& c);
   void notifyDestroyed(SceneObject& object);
   std::unique_ptr<SceneObject> detach(SceneObject& object);
   template <class F>

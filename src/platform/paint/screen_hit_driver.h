@@ -59,7 +59,6 @@ class ScreenHitDriver : public Component {
   // False vetoes painting at this hit.
   std::function<bool(const RaycastHit& hit)> allowStamp;
 
-  void raiseOneShot() { raised_ = true; }
   void lowerOneShot() { raised_ = false; }
   bool oneShotRaised() const { return raised_; }
 

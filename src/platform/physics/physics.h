@@ -30,7 +30,6 @@ class Physics : public System {
   Physics& operator=(const Physics&) = delete;
 
   void setDefaultSkippedLayers(LayerMask skipped) { skipped_ = skipped; }
-  LayerMask defaultSkippedLayers() const { return skipped_; }
   LayerMask defaultMask() const { return ~skipped_; }
 
   // The nearest hit, or nothing. A ray direction of any length is taken as its unit direction.

@@ -109,7 +109,6 @@ class Animator : public Component {
   const std::string& currentStateName() const;
   bool isInState(std::string_view name) const { return current_ >= 0 && currentStateName() == name; }
   float normalizedTime() const;
-  float stateTime() const { return time_; }
   bool isCrossFading() const { return fade_.has_value(); }
 
   float speed() const { return speed_; }

@@ -52,7 +52,6 @@ class Material {
   void setMainColor(Color c) { setColor(kMainColor, c); }
 
   // Everything set, for the renderer to bind.
-  const std::map<std::string, Vec4, std::less<>>& vectors() const { return vectors_; }
   const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
   const std::map<std::string, std::shared_ptr<Texture>, std::less<>>& textures() const { return textures_; }
 

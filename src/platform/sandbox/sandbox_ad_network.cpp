@@ -309,8 +309,6 @@ void SandboxAdNetwork::retire() {
   retired_ = true;
 }
 
-int SandboxAdNetwork::threadCount() const { return threads_->size(); }
-
 double SandboxAdNetwork::now() const { return world_ ? world_->time().unscaledSinceStart() : 0.0; }
 
 bool SandboxAdNetwork::refuse(const char* call) const {

@@ -143,7 +143,7 @@ class SandboxAdNetwork : public AdNetwork, public std::enable_shared_from_this<S
   // AdNetwork.
   void initialize(std::function<void()> done) override;
   bool isInitialized() const override { return initialized_; }
-  void setAppPauseOnBackground(bool pause) override { appPauseOnBackground_ = pause; }
+  void setAppPauseOnBackground(bool) override {}
   void loadFullScreen(AdFormat format, const std::string& unitId, FullScreenLoadCallback done) override;
   std::shared_ptr<BannerView> createBanner(AdFormat format, const std::string& unitId, AdSize size,
                                            AdPosition position) override;
@@ -157,7 +157,6 @@ class SandboxAdNetwork : public AdNetwork, public std::enable_shared_from_this<S
 
   const SandboxAdConfig& config() const { return config_; }
   uint64_t seed() const { return seed_; }
-  bool appPauseOnBackground() const { return appPauseOnBackground_; }
 
   // Test and scripted-player hooks (main thread).
   SandboxAdCounts counts(AdFormat format, const std::string& unitId) const;
@@ -170,8 +169,6 @@ class SandboxAdNetwork : public AdNetwork, public std::enable_shared_from_this<S
   std::vector<SandboxBannerInfo> showingBanners() const;
   // Answers scheduled and not delivered yet.
   size_t pendingAnswers() const { return pending_.size(); }
-  // The number of SDK threads answers go out on.
-  int threadCount() const;
 
  private:
   friend class sandbox_detail::Driver;
@@ -244,7 +241,6 @@ class SandboxAdNetwork : public AdNetwork, public std::enable_shared_from_this<S
   uint64_t deliveries_ = 0;  // round-robin position for ordered delivery
   bool initialized_ = false;
   std::optional<double> initDue_;
-  bool appPauseOnBackground_ = false;
   bool retired_ = false;
   std::map<std::pair<AdFormat, std::string>, SandboxAdCounts> counts_;
   std::optional<Presented> presented_;

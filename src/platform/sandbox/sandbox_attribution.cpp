@@ -300,11 +300,6 @@ void SandboxAttribution::initSDK(const std::string& devKey, const std::string& a
   debugLog(std::string("initialised; conversion data ") + (listener_ ? "asked for" : "not asked for (no listener)"));
 }
 
-bool SandboxAttribution::initialized() const {
-  std::lock_guard lock(mutex_);
-  return initialized_;
-}
-
 void SandboxAttribution::startSDK() {
   std::lock_guard lock(mutex_);
   if (gone()) return;
@@ -369,11 +364,6 @@ void SandboxAttribution::startAdRevenue() {
   std::lock_guard lock(mutex_);
   revenueStarted_ = true;
   debugLog("ad revenue started");
-}
-
-bool SandboxAttribution::adRevenueStarted() const {
-  std::lock_guard lock(mutex_);
-  return revenueStarted_;
 }
 
 void SandboxAttribution::logAdRevenue(const AdRevenueReport& report) {

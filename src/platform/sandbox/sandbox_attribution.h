@@ -134,10 +134,8 @@ class SandboxAttribution : public AttributionService, public std::enable_shared_
 
   const SandboxAttributionSettings& settings() const { return settings_; }
   bool started() const { return isStarted(); }
-  bool initialized() const;
   bool isDebug() const;
   bool tcfDataCollection() const;
-  bool adRevenueStarted() const;
   // The reports taken since startAdRevenue, in order (also those whose line could not be written).
   std::vector<AdRevenueReport> revenueReports() const;
   // Reports whose line could not be written.

@@ -422,11 +422,6 @@ std::optional<int64_t> SandboxRemoteConfig::getLong(const std::string& key) cons
   return v ? toLong(*v) : std::nullopt;
 }
 
-std::map<std::string, RemoteValue> SandboxRemoteConfig::activeValues() const {
-  std::lock_guard lock(mutex_);
-  return active_;
-}
-
 std::map<std::string, RemoteValue> SandboxRemoteConfig::defaults() const {
   std::lock_guard lock(mutex_);
   return defaults_;

@@ -127,8 +127,7 @@ class SandboxRemoteConfig : public RemoteConfigService, public std::enable_share
   std::optional<int64_t> getLong(const std::string& key) const override;
 
   const SandboxRemoteSettings& settings() const { return settings_; }
-  // What reads see now: the active values, the defaults.
-  std::map<std::string, RemoteValue> activeValues() const;
+  // The in-app defaults reads fall back on.
   std::map<std::string, RemoteValue> defaults() const;
   // Answers scheduled and not delivered yet (a timed-out fetch is not one).
   size_t pendingAnswers() const;

@@ -55,6 +55,7 @@ class FontAtlas {
   };
   FontAtlas() = default;
   const Glyph& glyph(uint32_t codepoint, int pixels);
+  // `cps`: the text's code points.
   std::vector<GlyphQuad> layoutText(const std::vector<uint32_t>& cps, float fontSize, float pixelsPerUnit, Rect box,
                                     TextAlign align, bool retried);
   bool place(int w, int h, int& x, int& y);

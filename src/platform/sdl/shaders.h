@@ -52,6 +52,7 @@ inline constexpr int kMaxCircles = 8;
 
 struct MeshProgram {
   GLuint program = 0;
+  // texST: the main texture's scale and offset.
   GLint mvp = -1, model = -1, normalMatrix = -1, texST = -1, color = -1, mainTex = -1;
   GLint ambient = -1, lightDir = -1, lightColor = -1;
   GLint circleCount = -1, circleColors = -1;

@@ -102,7 +102,7 @@ class BannerView {
 struct NativeAdContent {
   std::string headline, body, callToAction, advertiser, store, price;
   double starRating = 0;
-  std::string iconPath, imagePath;  // pictures the back end made available, by resource path
+  std::string iconPath;  // the picture the back end made available, by resource path
 };
 
 class NativeAd {

@@ -25,8 +25,6 @@ class AnalyticsService {
   static std::shared_ptr<AnalyticsService> Of(World& world);
 
   virtual void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) = 0;
-  // The service's standard name of a value parameter.
-  static constexpr const char* kParameterValue = "value";
 };
 
 }  // namespace eng

@@ -463,7 +463,6 @@ void Tween::play() {
 }
 
 float Tween::elapsed() const { return node_ ? static_cast<float>(node_->position) : 0.0f; }
-float Tween::totalDuration() const { return node_ ? static_cast<float>(node_->totalLength()) : 0.0f; }
 
 // ---- TweenBuilder ----
 

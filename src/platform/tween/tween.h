@@ -70,8 +70,6 @@ class Tween {
 
   // Seconds played so far, delay included.
   float elapsed() const;
-  // Delay plus every loop, in seconds; infinity for endless loops.
-  float totalDuration() const;
 
   bool operator==(const Tween& o) const { return node_ == o.node_; }
 

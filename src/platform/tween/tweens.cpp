@@ -166,9 +166,6 @@ TweenBuilder Tweens::moveAxis(SceneObject& o, int axis, bool local, float to, fl
   return make(std::make_unique<PositionTrack>(o, local, axis, v), s, o);
 }
 
-TweenBuilder Tweens::moveX(SceneObject& o, float to, float s) { return moveAxis(o, 0, false, to, s); }
-TweenBuilder Tweens::moveY(SceneObject& o, float to, float s) { return moveAxis(o, 1, false, to, s); }
-TweenBuilder Tweens::moveZ(SceneObject& o, float to, float s) { return moveAxis(o, 2, false, to, s); }
 TweenBuilder Tweens::moveLocalX(SceneObject& o, float to, float s) { return moveAxis(o, 0, true, to, s); }
 TweenBuilder Tweens::moveLocalY(SceneObject& o, float to, float s) { return moveAxis(o, 1, true, to, s); }
 TweenBuilder Tweens::moveLocalZ(SceneObject& o, float to, float s) { return moveAxis(o, 2, true, to, s); }

@@ -38,9 +38,6 @@ class Tweens : public System {
   TweenBuilder move(SceneObject& object, Vec3 to, float seconds);
   TweenBuilder moveLocal(SceneObject& object, Vec3 to, float seconds);
   // One axis only; the other two stay free for other tweens or code.
-  TweenBuilder moveX(SceneObject& object, float to, float seconds);
-  TweenBuilder moveY(SceneObject& object, float to, float seconds);
-  TweenBuilder moveZ(SceneObject& object, float to, float seconds);
   TweenBuilder moveLocalX(SceneObject& object, float to, float seconds);
   TweenBuilder moveLocalY(SceneObject& object, float to, float seconds);
   TweenBuilder moveLocalZ(SceneObject& object, float to, float seconds);

@@ -45,8 +45,6 @@ class Canvas : public Component {
 
   CanvasScaling scaling() const { return scaling_; }
   void setScaling(CanvasScaling s) { scaling_ = s; }
-  Vec2 referenceSize() const { return referenceSize_; }
-  void setReferenceSize(Vec2 s) { referenceSize_ = s; }
 
   // The canvas that drives placement: no canvas above it.
   bool isRoot() const;

@@ -46,7 +46,6 @@ class Image : public UiElement {
   void setFillFromEnd(bool e) { fillFromEnd_ = e; }
 
   // Keep the sprite's proportions inside the rectangle.
-  bool preserveAspect() const { return preserveAspect_; }
   void setPreserveAspect(bool p) { preserveAspect_ = p; }
   // Whether presses land on it (off: they go to whatever is behind).
   bool takesPresses() const { return takesPresses_; }

@@ -26,8 +26,6 @@ class RectTransform : public Component {
   Vec2 anchorMax() const { return anchorMax_; }
   // Keeps the anchored position and size delta.
   void setAnchors(Vec2 min, Vec2 max);
-  void setAnchorMin(Vec2 v) { setAnchors(v, anchorMax_); }
-  void setAnchorMax(Vec2 v) { setAnchors(anchorMin_, v); }
   Vec2 pivot() const { return pivot_; }
   // Keeps the anchored position (so the rectangle moves round the pivot).
   void setPivot(Vec2 p);

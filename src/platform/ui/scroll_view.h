@@ -32,7 +32,6 @@ class ScrollView : public Component, public UiDragReceiver {
   void setVerticalPosition(float p);
 
   Vec2 velocity() const { return velocity_; }
-  void halt() { velocity_ = Vec2(0); }
   bool isDragging() const { return dragging_; }
   // How far the content must move (in the viewport's space) to be inside its bounds.
   Vec2 outOfBounds() const;
