@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/files.h"
+
 namespace eng {
 namespace {
 
@@ -297,18 +299,27 @@ bool MergeSandboxLayers(const std::vector<SandboxConfigFile>& files,
     return false;
   };
   for (const SandboxConfigFile& file : files) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file.path, ec);
-    if (!exists && file.optional) continue;
-    std::ifstream in(file.path, std::ios::binary);
-    if (!exists || !in) return fail(file.path, exists ? "cannot be read" : "no such file");
-    std::ostringstream text;
-    text << in.rdbuf();
+    // A settings file is a few hundred bytes; the caps keep a damaged or hostile one (an endless
+    // file, a FIFO, nesting that would overflow the parser's stack) from hanging or crashing the game.
+    const CappedRead read = readJsonFileCapped(file.path, kSandboxLayerMaxBytes, kSandboxLayerMaxDepth);
+    if (read.status == CappedReadStatus::Missing && file.optional) continue;
+    switch (read.status) {
+      case CappedReadStatus::Ok:
+        break;
+      case CappedReadStatus::Missing:
+        return fail(file.path, "no such file");
+      case CappedReadStatus::Refused:
+        return fail(file.path, "cannot be read");
+      case CappedReadStatus::TooLarge:
+      case CappedReadStatus::TooDeep:
+        return fail(file.path, read.reason);
+    }
     json layer;
     try {
-      layer = json::parse(text.str(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-      // Drop the library's "[json.exception...] " prefix; keep where and what.
+      layer = json::parse(read.text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    } catch (const json::exception& e) {
+      // A syntax error or a number past the double's range. Drop the library's
+      // "[json.exception...] " prefix; keep where and what.
       std::string what = e.what();
       if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
       return fail(file.path, "not valid JSON: " + what);

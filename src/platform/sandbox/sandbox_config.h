@@ -45,6 +45,7 @@
 // Example:
 //   { "threads": 4, "rewarded": { "fill": 1, "countdownSeconds": 2, "autoClose": true },
 //     "units": { "rewarded-high": { "fill": 0 } } }
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -118,6 +119,10 @@ struct SandboxAdConfig {
 
   bool operator==(const SandboxAdConfig&) const = default;
 };
+
+// Caps on reading a layer file: past either it is refused as damaged.
+inline constexpr std::size_t kSandboxLayerMaxBytes = 1u << 20;
+inline constexpr int kSandboxLayerMaxDepth = 64;
 
 // One layer file. A missing optional file is skipped (the data folder's); a missing required one
 // is an error (a file named on the command line).

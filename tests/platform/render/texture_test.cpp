@@ -35,6 +35,35 @@ TEST(TexturePng, RoundTripKeepsEveryPixelAndTheSize) {
   for (size_t i = 0; i < t->texels().size(); ++i) ASSERT_EQ(back->texels()[i], t->texels()[i]) << "texel " << i;
 }
 
+// Empty IDAT chunks are legal and carry no image data; the decoder once copied them through a
+// null buffer (undefined behaviour the sanitizer build reports). Found by the PNG fuzz target.
+TEST(TexturePng, EmptyImageDataChunksAreSkipped) {
+  auto t = patterned(5, 4);
+  const std::string png = t->encodePng();
+  const size_t idat = png.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  // An empty IDAT (length 0, type, a CRC the decoder does not check) before the real one, and
+  // one before the end chunk.
+  const std::string empty("\0\0\0\0IDAT\0\0\0\0", 12);
+  std::string withEmpty = png;
+  withEmpty.insert(idat - 4, empty);
+  withEmpty.insert(withEmpty.find("IEND") - 4, empty);
+  auto back = Texture::decodePng(withEmpty);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->texels().size(), t->texels().size());
+  for (size_t i = 0; i < t->texels().size(); ++i) ASSERT_EQ(back->texels()[i], t->texels()[i]) << "texel " << i;
+}
+
+// A chunk declaring more bytes than the file holds is refused before the decoder reserves that
+// much (2 GiB from a 75-byte file; the PNG fuzz target's regression case replays one).
+TEST(TexturePng, AChunkLongerThanTheFileIsRefused) {
+  const std::string png = patterned(3, 3)->encodePng();
+  std::string lying = png;
+  lying.insert(lying.find("IEND") - 4, std::string("\x40\0\0\0IDAT", 8));
+  EXPECT_FALSE(Texture::decodePng(lying));
+  EXPECT_TRUE(Texture::decodePng(png));
+}
+
 TEST(TexturePng, DecodingIntoASmallTextureResizesIt) {
   auto picture = patterned(16, 9);
   Texture t(2, 2);

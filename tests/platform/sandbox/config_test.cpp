@@ -224,9 +224,19 @@ TEST(SandboxConfig, LoaderSkipsOnlyOptionalMissingFilesAndNamesTheFileOfAFault) 
     std::vector<SandboxConfigFile> files;
     std::string fault;
   };
+  // Damaged or hostile files are faults like any other, never a crash or a hang.
+  const std::string overflow = dir.write("overflow.json", R"({"threads": 1e999})");
+  const std::string deep = dir.write("deep.json", std::string(100000, '[') + std::string(100000, ']'));
+  const std::string large = dir.write("large.json", "{\"threads\": 4" + std::string(2u << 20, ' ') + "}");
+  std::filesystem::create_directory(dir.path / "folder.json");
+  const std::string folder = (dir.path / "folder.json").string();
   const std::vector<Case> cases = {
       {{{good}, {missing}}, missing + ": no such file"},
       {{{broken}}, broken + ": not valid JSON: "},
+      {{{overflow}}, overflow + ": not valid JSON: number overflow"},
+      {{{deep}}, deep + ": nested deeper than 64 levels"},
+      {{{large}}, large + ": larger than 1048576 bytes"},
+      {{{folder, true}}, folder + ": cannot be read"},
       {{{good, true}, {badKey}}, badKey + ": rewarded.fill: expected a number"},
   };
   const std::string twoFaults = dir.write("two.json", R"({"thread": 1, "ordered": 2})");
