@@ -410,11 +410,27 @@ void Count(AdCounts& counts, AdStage stage) {
   }
 }
 
-bool ReadWhole(const fs::path& path, std::string* text) {
+// One player's file is a few hundred KiB a month of play; past this it is not a player's file.
+constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+
+// The whole of a regular file within kMaxFileBytes; "" when read, else why not.
+std::string ReadWhole(const fs::path& path, std::string* text) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return "not a regular file";
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return "cannot be read";
+  if (size > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (!in) return "cannot be read";
+  text->clear();
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    // The file may have grown since it was measured: the cap holds for what is read.
+    if (text->size() + static_cast<std::uintmax_t>(in.gcount()) > kMaxFileBytes)
+      return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    text->append(buf, static_cast<size_t>(in.gcount()));
+  }
+  return in.bad() ? "cannot be read" : "";
 }
 
 // One player's events in the order they were sent: the plays, with their steps and finishes.
@@ -523,8 +539,8 @@ Report BuildReport(const std::vector<fs::path>& inputs) {
   std::vector<FileData> read;
   for (const fs::path& path : files) {
     std::string text;
-    if (!ReadWhole(path, &text)) {
-      report.fileProblems.push_back(path.string() + ": cannot be read");
+    if (const std::string problem = ReadWhole(path, &text); !problem.empty()) {
+      report.fileProblems.push_back(path.string() + ": " + problem);
       continue;
     }
     ++report.filesRead;

@@ -35,7 +35,8 @@ std::string loadOrMakeDeviceId(const fs::path& dataFolder) {
   const fs::path file = dataFolder / kDeviceIdFileName;
   std::error_code ec;
   const bool there = fs::exists(file, ec);
-  std::optional<std::string> stored = there ? eng::readFile(file) : std::nullopt;
+  // An id is 32 characters; anything much longer is damage, not an id.
+  std::optional<std::string> stored = there ? eng::readFile(file, 4096) : std::nullopt;
   if (stored) {
     while (!stored->empty() && std::isspace(static_cast<unsigned char>(stored->back()))) stored->pop_back();
     if (isDeviceId(*stored)) return *stored;

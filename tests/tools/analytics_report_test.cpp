@@ -1,5 +1,7 @@
 // The analytics report: analytics files the test writes as the game does, read back into the day
 // funnel, coins and ads; bad lines and bad files skipped and counted; the chart well-formed.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -540,6 +542,17 @@ TEST(AnalyticsReportFiles, MissingFilesAndEmptyFoldersAreReportedAndSkipped) {
   ASSERT_EQ(r.fileProblems.size(), 2u);
   EXPECT_NE(r.fileProblems[0].find("missing.jsonl: no such file"), std::string::npos);
   EXPECT_NE(r.fileProblems[1].find("no analytics*.jsonl"), std::string::npos);
+}
+
+// A FIFO among the inputs once hung the report in its read.
+TEST(AnalyticsReportFiles, WhatIsNoRegularFileIsReportedNotRead) {
+  TempFolder temp;
+  const fs::path fifo = temp.path / "analytics.jsonl";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const Report r = BuildReport({fifo});
+  EXPECT_EQ(r.filesRead, 0);
+  ASSERT_EQ(r.fileProblems.size(), 1u);
+  EXPECT_NE(r.fileProblems[0].find("analytics.jsonl: not a regular file"), std::string::npos) << r.fileProblems[0];
 }
 
 // ---- The command -------------------------------------------------------------------------------

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/log.h"
 
@@ -78,13 +76,14 @@ bool writeFileAtomic(const fs::path& path, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+namespace {
+CappedRead readRegularFileCapped(const fs::path& path, std::size_t maxBytes);
+}  // namespace
+
+std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes) {
+  CappedRead read = readRegularFileCapped(path, maxBytes);
+  if (read.status != CappedReadStatus::Ok) return std::nullopt;
+  return std::move(read.text);
 }
 
 namespace {
@@ -150,7 +149,9 @@ bool jsonNestingWithin(std::string_view text, int maxDepth) {
   return true;
 }
 
-CappedRead readJsonFileCapped(const fs::path& path, std::size_t maxBytes, int maxDepth) {
+namespace {
+// The regular-file and size half of readJsonFileCapped.
+CappedRead readRegularFileCapped(const fs::path& path, std::size_t maxBytes) {
   CappedRead out;
   auto refuse = [&](std::string why) {
     out.status = CappedReadStatus::Refused;
@@ -198,13 +199,19 @@ CappedRead readJsonFileCapped(const fs::path& path, std::size_t maxBytes, int ma
     text.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  if (!jsonNestingWithin(text, maxDepth)) {
-    out.status = CappedReadStatus::TooDeep;
-    out.reason = "nested deeper than " + std::to_string(maxDepth) + " levels";
-    return out;
-  }
   out.status = CappedReadStatus::Ok;
   out.text = std::move(text);
+  return out;
+}
+}  // namespace
+
+CappedRead readJsonFileCapped(const fs::path& path, std::size_t maxBytes, int maxDepth) {
+  CappedRead out = readRegularFileCapped(path, maxBytes);
+  if (out.status == CappedReadStatus::Ok && !jsonNestingWithin(out.text, maxDepth)) {
+    out.status = CappedReadStatus::TooDeep;
+    out.reason = "nested deeper than " + std::to_string(maxDepth) + " levels";
+    out.text.clear();
+  }
   return out;
 }
 

@@ -13,7 +13,12 @@ namespace eng {
 // the same folder is written, flushed and synced, then renamed over `path`. On any failure the
 // old file is untouched, the temporary is removed, the reason is logged, and false comes back.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
-std::optional<std::string> readFile(const std::filesystem::path& path);
+// Above the largest PNG a texture may be (4096 x 4096 texels stored uncompressed).
+inline constexpr std::size_t kReadFileMaxBytes = 80u << 20;
+// The whole of a regular file (a link is followed only to one) of at most `maxBytes`; nothing for
+// anything else (missing, a folder, a FIFO or device, unreadable, too large), so no file can hang
+// the caller or exhaust its memory.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes = kReadFileMaxBytes);
 
 // How a capped read of a JSON file ended.
 enum class CappedReadStatus {

@@ -320,5 +320,23 @@ TEST(DataFiles, ReadWriteInsideTheFolderOnlyAndResolveTheFolder) {
   EXPECT_FALSE(resolveDataFolder(dir.path / "plain-file" / "data"));
 }
 
+// A photo slot or the device id swapped for a FIFO once hung the game in its read; a huge file
+// was read whole.
+TEST(DataFiles, OnlyRegularFilesWithinTheCapAreRead) {
+  TempFolder dir;
+  ASSERT_TRUE(writeFileAtomic(dir.path / "plain", "12345"));
+  fs::create_symlink(dir.path / "plain", dir.path / "link");
+  fs::create_directory(dir.path / "folder");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(dir.path / "fifo", dir.path / "link-to-fifo");
+  EXPECT_EQ(readFile(dir.path / "plain"), "12345");
+  EXPECT_EQ(readFile(dir.path / "link"), "12345");
+  EXPECT_EQ(readFile(dir.path / "plain", 5), "12345") << "the cap is inclusive";
+  EXPECT_FALSE(readFile(dir.path / "plain", 4));
+  for (const char* refused : {"folder", "fifo", "link-to-fifo", "missing"})
+    EXPECT_FALSE(readFile(dir.path / refused)) << refused;
+  EXPECT_FALSE(DataFiles(dir.path).read("fifo"));
+}
+
 }  // namespace
 }  // namespace eng
