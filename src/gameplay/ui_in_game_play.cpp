@@ -263,48 +263,7 @@ int UIInGamePlay::PassesDone() const { return gameManager ? gameManager->PassesD
 eng::Routine UIInGamePlay::DelayShow() {
   GameManager* gm = gameManager.get();
   if (!gm) co_return;
-  if (currentShop && currentShop == _acrylyShop) {
-    gm->HideAcrylicObj();
-    SetActive(btnAcrylic, false);
-  }
-  targetIndex = gm->CurrentTargetIndex();
-  ShowBtnReload(false);
-  float w = timeValue;
-
-  const DataPlayer& record = HelperManager::DataPlayer();
-  const Catalogue* cat = dataManager && dataManager->catalogue ? dataManager->catalogue.get() : nullptr;
-  const int i = gm->CurrentAction();
-  std::string stage = NameOf(TypeCase::None), modeName;
-  int stepCount = 0;
-  if (cat) {
-    if (!cat->dayData.listDay.empty())
-      stage = NameOf(cat->dayData.GetDay(record.dayNumber).TypeCaseAt(record.dayComplete));
-    if (!cat->modeData.listModes.empty()) {
-      const ModeModel& m = cat->modeData.Get(record.currentMode);
-      gm->SetPopIt(m.modeID == 2);
-      if (gm->IsPopIt() && i == 0) FirebaseLogHandle::LogPhonePopIt(gm->CurrentPhonePopItID());
-      modeName = m.modeName;
-      stepCount = static_cast<int>(m.actionList.size());
-    }
-  }
-  SetActive(_listBtn, false);
-  const std::string step = i < gm->ActionCount() ? NameOf(gm->ActionAt(i)) : "SpecalStep";
-  const std::string shop = currentShop ? currentShop->object().name() : "blurr";
-  const float timeUse = static_cast<float>(static_cast<int>(timeStayStep) / 5 + 1);
-  FirebaseLogHandle::LogAllDay(_dayIndex, stage, step, modeName, i, stepCount, shop, timeUse);
-
-  startTime = false;
-  timeStayStep = 0;
-  SetActive(btnPass, false);
-  gm->EnableTool(nullptr);
-  if (passMix) {
-    Audio::Play(ScStatic::SFX_END_STEP);
-    gm->DetroyTool3D();
-    gm->AnimPassAciton();
-  } else {
-    w = timeSpecalValue;
-  }
-  OnHideShop();
+  const float w = LeaveStep(*gm);
   co_await eng::nextFrame();
   if (!gameManager) co_return;
   if (callbackNext) callbackNext();
@@ -312,52 +271,8 @@ eng::Routine UIInGamePlay::DelayShow() {
   if (passMix) {
     co_await eng::waitSeconds(w);
     if (!gameManager) co_return;
-    const int n = gm->CurrentAction() + 1;
-    const int c = static_cast<int>(StepIcons().size());
-    if (n < c) {
-      EnableProcess(n);
-    } else if (n > c) {
-      ClosingBranch();
-    }
-    gm->ResetDecal();
-    if (gm->CurrentAction() >= c) {
-      co_await eng::nextFrame();
-    } else {
-      const std::vector<eng::SceneObject*> icons = StepIcons();
-      if (auto* ui = icons[static_cast<size_t>(gm->CurrentAction())]->getComponent<UIGameAction>()) ui->OnPassAction();
-      gm->AdvanceStep();
-      const int now = gm->CurrentAction();
-      const auto markCurrent = [&] {
-        if (now < c)
-          if (auto* ui = icons[static_cast<size_t>(now)]->getComponent<UIGameAction>()) ui->OnDoAction();
-      };
-      if (isChooseKeyChaim) {
-        if (now == c) {
-          startTime = false;
-          timeStayStep = 0;
-          gm->StepSpecal();
-          SetActive(_listBtn, false);
-          SetActive(_hideTop, false);
-          if (gm->IsPopIt()) {
-            SetActive(btnPass, false);
-            currentShop.reset();
-          } else {
-            currentShop = _keyChainShop;
-          }
-        } else {
-          markCurrent();
-        }
-      } else if (now < c) {
-        markCurrent();
-      } else {
-        OnHideShop();
-        gm->EndGameNormal();
-      }
-      // After the last step of a day without the special step this only restarts the step clock
-      // and shows the last panel again: the current panel is kept.
-      gm->SuportSpawnObj();
-      startRoutine(OnShowShop(now < c ? now : -1));
-    }
+    // After the closing branch there is no next step to set up.
+    if (!NextStep(*gm)) co_await eng::nextFrame();
   } else {
     // The colour-mix step: the dip, whose end passes the step again.
     FakePass();
@@ -367,6 +282,107 @@ eng::Routine UIInGamePlay::DelayShow() {
   gm->EndPass();
   if (DayEnding()) co_return;
   SetActive(btnPass, true);
+}
+
+float UIInGamePlay::LeaveStep(GameManager& gm) {
+  if (currentShop && currentShop == _acrylyShop) {
+    gm.HideAcrylicObj();
+    SetActive(btnAcrylic, false);
+  }
+  targetIndex = gm.CurrentTargetIndex();
+  ShowBtnReload(false);
+  float w = timeValue;
+  ReportPassedStep(gm);
+
+  startTime = false;
+  timeStayStep = 0;
+  SetActive(btnPass, false);
+  gm.EnableTool(nullptr);
+  if (passMix) {
+    Audio::Play(ScStatic::SFX_END_STEP);
+    gm.DetroyTool3D();
+    gm.AnimPassAciton();
+  } else {
+    w = timeSpecalValue;
+  }
+  OnHideShop();
+  return w;
+}
+
+void UIInGamePlay::ReportPassedStep(GameManager& gm) {
+  const DataPlayer& record = HelperManager::DataPlayer();
+  const Catalogue* cat = dataManager && dataManager->catalogue ? dataManager->catalogue.get() : nullptr;
+  const int i = gm.CurrentAction();
+  std::string stage = NameOf(TypeCase::None), modeName;
+  int stepCount = 0;
+  if (cat) {
+    if (!cat->dayData.listDay.empty())
+      stage = NameOf(cat->dayData.GetDay(record.dayNumber).TypeCaseAt(record.dayComplete));
+    if (!cat->modeData.listModes.empty()) {
+      const ModeModel& m = cat->modeData.Get(record.currentMode);
+      gm.SetPopIt(m.modeID == 2);
+      if (gm.IsPopIt() && i == 0) FirebaseLogHandle::LogPhonePopIt(gm.CurrentPhonePopItID());
+      modeName = m.modeName;
+      stepCount = static_cast<int>(m.actionList.size());
+    }
+  }
+  SetActive(_listBtn, false);
+  const std::string step = i < gm.ActionCount() ? NameOf(gm.ActionAt(i)) : "SpecalStep";
+  const std::string shop = currentShop ? currentShop->object().name() : "blurr";
+  const float timeUse = static_cast<float>(static_cast<int>(timeStayStep) / 5 + 1);
+  FirebaseLogHandle::LogAllDay(_dayIndex, stage, step, modeName, i, stepCount, shop, timeUse);
+}
+
+bool UIInGamePlay::NextStep(GameManager& gm) {
+  const int n = gm.CurrentAction() + 1;
+  const int c = static_cast<int>(StepIcons().size());
+  if (n < c) {
+    EnableProcess(n);
+  } else if (n > c) {
+    ClosingBranch();
+  }
+  gm.ResetDecal();
+  if (gm.CurrentAction() >= c) return false;
+
+  const std::vector<eng::SceneObject*> icons = StepIcons();
+  if (auto* ui = icons[static_cast<size_t>(gm.CurrentAction())]->getComponent<UIGameAction>()) ui->OnPassAction();
+  gm.AdvanceStep();
+  const int now = gm.CurrentAction();
+  const auto markCurrent = [&] {
+    if (now < c)
+      if (auto* ui = icons[static_cast<size_t>(now)]->getComponent<UIGameAction>()) ui->OnDoAction();
+  };
+  if (isChooseKeyChaim) {
+    if (now == c) {
+      StartSpecalStep(gm);
+    } else {
+      markCurrent();
+    }
+  } else if (now < c) {
+    markCurrent();
+  } else {
+    OnHideShop();
+    gm.EndGameNormal();
+  }
+  // After the last step of a day without the special step this only restarts the step clock
+  // and shows the last panel again: the current panel is kept.
+  gm.SuportSpawnObj();
+  startRoutine(OnShowShop(now < c ? now : -1));
+  return true;
+}
+
+void UIInGamePlay::StartSpecalStep(GameManager& gm) {
+  startTime = false;
+  timeStayStep = 0;
+  gm.StepSpecal();
+  SetActive(_listBtn, false);
+  SetActive(_hideTop, false);
+  if (gm.IsPopIt()) {
+    SetActive(btnPass, false);
+    currentShop.reset();
+  } else {
+    currentShop = _keyChainShop;
+  }
 }
 
 void UIInGamePlay::ClosingBranch() {

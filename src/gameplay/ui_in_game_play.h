@@ -138,6 +138,13 @@ class UIInGamePlay : public eng::Component {
   eng::Routine DelayScrollHint();
   // The pass routine, run once per accepted pass when the interstitial's answer came.
   eng::Routine DelayShow();
+  // The phases of a pass: leaving the step (undo floor, analytics, tool and panel away; answers
+  // the wait before the next step), the analytics report, the next step (false after the
+  // closing branch, when there is none) and the start of the special step.
+  float LeaveStep(GameManager& gm);
+  void ReportPassedStep(GameManager& gm);
+  bool NextStep(GameManager& gm);
+  void StartSpecalStep(GameManager& gm);
   // Clears the pass in flight when its answer never came.
   eng::Routine PassTimeout(int serial, double seconds);
   // The end of the listed steps (and of the special and strap steps after them).
