@@ -40,27 +40,27 @@ class UIInGamePlay : public eng::Component {
   eng::Ref<eng::Button> _btnStikerShop, _btnDeco3DShop, _btnPenVRShop;
   eng::Ref<eng::Button> btnAcrylic;            // brings the acrylic panel back
   eng::Ref<eng::SceneObject> acrylicTrans;     // the acrylic panel that slides out of view
-  eng::Ref<eng::SceneObject> bottom, bottomm;  // bottom bars hidden at the end of the day
+  eng::Ref<eng::SceneObject> bottom, bottomm;  // bottom bars hidden at the end of the day (two of them)
   eng::Ref<eng::SceneObject> _hideTop;         // part of the top bar hidden during the special step
 
   eng::Ref<eng::Button> btnPass;
-  eng::Ref<eng::Button> btnPassFake;   // shown while passing is not allowed
-  eng::Ref<eng::SceneObject> _btnObj;  // block of the pass and undo buttons
-  eng::Ref<eng::SceneObject> handObj;
-  eng::Ref<eng::Button> btnReload;
+  eng::Ref<eng::Button> btnPassFake;          // shown while passing is not allowed
+  eng::Ref<eng::SceneObject> _btnObj;         // block of the pass and undo buttons
+  eng::Ref<eng::SceneObject> handObj;         // the hand hint
+  eng::Ref<eng::Button> btnReload;            // undo
   eng::Ref<eng::SceneObject> sos;             // pulses to invite a pass
   eng::Ref<SupportAnimShop> supportAnimShop;  // scroll hint of the current panel
   eng::Ref<cc::UISpecalItem> UISpecalItem;    // the special-item card
   eng::Ref<eng::Slider> _scrollColorBar;      // brush size
   eng::Ref<eng::Canvas> uiRaycaster;          // the HUD's canvas: the phone turner asks it what is under the finger
-  eng::Ease ease = eng::Ease::InOutSine;
-  eng::Ease easeSos = eng::Ease::InOutSine;
+  eng::Ease ease = eng::Ease::InOutSine;      // the acrylic panel slide
+  eng::Ease easeSos = eng::Ease::InOutSine;   // the pass button pulse
 
-  float timeMoveX = 0.6f;  // seconds of the acrylic panel slide
-  float timeValue = 1.25f;
-  float timeSpecalValue = 1.25f;
-  float timeAnim = 0.8f;
-  std::function<void()> callbackNext;
+  float timeMoveX = 0.6f;              // seconds of the acrylic panel slide
+  float timeValue = 1.25f;             // seconds from a pass to the next step
+  float timeSpecalValue = 1.25f;       // the same for the colour-mix dip
+  float timeAnim = 0.8f;               // (not read)
+  std::function<void()> callbackNext;  // run once per pass, a frame after the panel went
   // Opens the choice of today's mode (the mode dialog, which sits above the HUD); set by the scene.
   std::function<void()> showModeDialog;
 
@@ -153,23 +153,23 @@ class UIInGamePlay : public eng::Component {
   eng::Routine DelayShowResult();
   // The day's end has begun: no more passes, the pass button stays hidden.
   bool DayEnding() const;
-  DataManager* dataManager = nullptr;
-  eng::Ref<ShopBase> currentShop;
-  bool passMix = true;
-  bool isChooseDecal = false;
-  bool isChooseKeyChaim = false;
-  bool isChooseCrossTrap = false;
-  int _dayIndex = 1;
-  float timeStayStep = 0;  // seconds of fixed steps spent in the current step
-  bool startTime = false;
-  bool isSos = false;
-  int targetIndex = 0;  // strokes at the start of the current step (undo floor)
-  int cmmm = 0;         // the special-item test's own step counter
-  bool specalPassShown = false;
-  bool correctParticlePlaying = false;
-  double hiddenAt_ = 0;  // real time at which the last hidden panel is off screen
+  DataManager* dataManager = nullptr;   // the catalogue for analytics and the special item
+  eng::Ref<ShopBase> currentShop;       // the current step's panel
+  bool passMix = true;                  // false while the colour-mix step waits for its dip
+  bool isChooseDecal = false;           // the sticker step stays in the list
+  bool isChooseKeyChaim = false;        // the record offers the special (keychain) step
+  bool isChooseCrossTrap = false;       // the record offers the strap step
+  int _dayIndex = 1;                    // the record's day number
+  float timeStayStep = 0;               // seconds of fixed steps spent in the current step
+  bool startTime = false;               // the step clock runs
+  bool isSos = false;                   // the pass button pulses
+  int targetIndex = 0;                  // strokes at the start of the current step (undo floor)
+  int cmmm = 0;                         // the special-item test's own step counter
+  bool specalPassShown = false;         // the card's pass mark
+  bool correctParticlePlaying = false;  // the card's success particles
+  double hiddenAt_ = 0;                 // real time at which the last hidden panel is off screen
   eng::Routine DelayAcrylicButton(float x);
-  bool pulsing_ = false;
+  bool pulsing_ = false;  // the pulse sequence is running
 };
 
 }  // namespace cc
