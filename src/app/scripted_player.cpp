@@ -309,15 +309,16 @@ class GameSceneScript : public ScreenScript {
     // After the listed steps come the keychain and strap steps when the day offers them; once
     // the day is ending there is nothing left to do here.
     return gm && activeSceneIs(w, cc::kGameScene) && gm->wiring._posTool3DObj &&
-           gm->wiring._posTool3DObj->activeInHierarchy() && gm->currentAction <= gm->ActionCount() && !gm->isDayEnding;
+           gm->wiring._posTool3DObj->activeInHierarchy() && gm->CurrentAction() <= gm->ActionCount() &&
+           !gm->IsDayEnding();
   }
   void play(eng::World& w, Hands& hands, PlayerState& state) override {
     cc::GameManager& gm = *manager(w);
-    const cc::ShopBase* shop = gm.wiring.uiGamePlay ? gm.wiring.uiGamePlay->currentShop.get() : nullptr;
-    if (gm.currentAction != step_ || shop != shop_) {
+    const cc::ShopBase* shop = gm.wiring.uiGamePlay ? gm.wiring.uiGamePlay->CurrentShop().get() : nullptr;
+    if (gm.CurrentAction() != step_ || shop != shop_) {
       // A new step (the strap step follows the keychain step on the same index): its panel
       // slides in and its first item is applied first.
-      step_ = gm.currentAction;
+      step_ = gm.CurrentAction();
       shop_ = shop;
       strokes_ = 0;
       dropped_.clear();
@@ -334,7 +335,7 @@ class GameSceneScript : public ScreenScript {
         return;
       }
     }
-    if (cc::DragObject* tool = gm.heyGirl.get(); tool && wantsStroke(*tool)) {
+    if (cc::DragObject* tool = gm.ToolDrag().get(); tool && wantsStroke(*tool)) {
       ++strokes_;
       if (strokeCase(w, hands, gm, *tool)) ++state.actions;
       hands.wait(0.2f);
@@ -385,7 +386,7 @@ class GameSceneScript : public ScreenScript {
   // Taps the first button of the current panel whose item asks for no ad.
   static bool pickFirstItem(eng::World& w, Hands& hands, cc::GameManager& gm) {
     const cc::UIInGamePlay* hud = gm.wiring.uiGamePlay.get();
-    const cc::ShopBase* panel = hud ? hud->currentShop.get() : nullptr;
+    const cc::ShopBase* panel = hud ? hud->CurrentShop().get() : nullptr;
     if (!panel || !panel->shopContent || !panel->object().activeInHierarchy()) return false;
     for (eng::SceneObject* button : panel->shopContent->children()) {
       const auto* item = button->getComponent<cc::UISelectBase>();
@@ -466,7 +467,7 @@ class GameSceneScript : public ScreenScript {
   // Picks up one placed item that has not been moved yet and lets it go a little further in
   // on the case.
   bool dropItem(eng::World& w, Hands& hands, cc::GameManager& gm) {
-    cc::PhoneController* pc = gm._phoneController.get();
+    cc::PhoneController* pc = gm.GetPhoneController().get();
     eng::SceneObject* phone = gm.Phone();
     const eng::Camera* cam = eng::Camera::findMain(w);
     if (!pc || !phone || !cam) return false;
@@ -493,7 +494,7 @@ class GameSceneScript : public ScreenScript {
 
   // The share of the case's texels unlike its base.
   static float paintedShare(cc::GameManager& gm) {
-    const cc::PhoneController* pc = gm._phoneController.get();
+    const cc::PhoneController* pc = gm.GetPhoneController().get();
     return pc && pc->_phonePaintMeshTexture ? pc->_phonePaintMeshTexture->coverage(8) : 0.f;
   }
 
@@ -526,8 +527,8 @@ class ResultScript : public ScreenScript {
       cc::GameManager* gm = w.instances().get<cc::GameManager>();
       if (gm && gm->wiring.uiGamePlay) result.passes = gm->wiring.uiGamePlay->PassesDone();
       state.tally.passes += result.passes;
-      if (gm && gm->_phoneController && gm->_phoneController->_phonePaintMeshTexture)
-        state.tally.painted = gm->_phoneController->_phonePaintMeshTexture->coverage(8);
+      if (gm && gm->GetPhoneController() && gm->GetPhoneController()->_phonePaintMeshTexture)
+        state.tally.painted = gm->GetPhoneController()->_phonePaintMeshTexture->coverage(8);
       if (screen.caseCounted) ++state.tally.cases;
       if (screen.dayAdvanced) ++state.tally.days;
       result.day = cc::HelperManager::DataPlayer().dayNumber;

@@ -24,7 +24,7 @@ void UIResult::onStart() {
   // 1. The day's coins and the labels.
   canClick = true;
   GameManager* gm = GameManager::Instance();
-  _coinValue = gm ? gm->earnCoin : 0;
+  _coinValue = gm ? gm->EarnCoin() : 0;
   if (_coinEarn) _coinEarn->setText(std::to_string(_coinValue));
   if (_coinEarnX2) _coinEarnX2->setText(std::to_string(_coinValue * 2));
   dataManager = DataManager::instance();

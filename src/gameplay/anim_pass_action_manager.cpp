@@ -14,7 +14,7 @@ std::shared_ptr<eng::Sprite> Pick(eng::Random& random, const std::vector<std::sh
 
 void PlayStepParticle() {
   if (GameManager* gm = GameManager::Instance())
-    if (gm->_phoneController) gm->_phoneController->ShowAmimParticle();
+    if (gm->GetPhoneController()) gm->GetPhoneController()->ShowAmimParticle();
 }
 }  // namespace
 

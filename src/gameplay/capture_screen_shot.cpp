@@ -22,10 +22,10 @@ void CaptureScreenShot::onStart() { CaptureAndApply(); }
 // its keychain or strap).
 void CaptureScreenShot::FrameThePhone() {
   GameManager* gm = gameManager.get();
-  if (!gm || !gm->phonePos || !captureCamera) return;
+  if (!gm || !gm->LoadedPhone() || !captureCamera) return;
   eng::Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
   bool any = false;
-  for (eng::MeshRenderer* mr : gm->phonePos->getComponentsInChildren<eng::MeshRenderer>()) {
+  for (eng::MeshRenderer* mr : gm->LoadedPhone()->getComponentsInChildren<eng::MeshRenderer>()) {
     if (!mr->visible()) continue;
     any = true;
     const eng::Bounds b = mr->mesh()->bounds();
@@ -56,8 +56,8 @@ void CaptureScreenShot::FrameThePhone() {
 bool CaptureScreenShot::DrawThePhone() {
   GameManager* gm = gameManager.get();
   std::vector<std::pair<eng::Ref<eng::SceneObject>, int>> layers;
-  if (gm && gm->phonePos) {
-    std::vector<eng::SceneObject*> todo{gm->phonePos.get()};
+  if (gm && gm->LoadedPhone()) {
+    std::vector<eng::SceneObject*> todo{gm->LoadedPhone()};
     while (!todo.empty()) {
       eng::SceneObject* o = todo.back();
       todo.pop_back();
@@ -80,7 +80,7 @@ void CaptureScreenShot::CaptureAndApply() {
   GameManager* gm = GameManager::Instance();
   gameManager = gm;
   if (gm) captureCamera = gm->wiring._captureCam;
-  if (gm && gm->_scriptDragPhone) gm->_scriptDragPhone->ReturnRotate();
+  if (gm && gm->GetScriptDragPhone()) gm->GetScriptDragPhone()->ReturnRotate();
   if (!renderTexture) renderTexture = eng::Texture::create(540, 720);
 
   // 2. Draw the case into the target and keep a copy of its texels.
@@ -121,7 +121,7 @@ void CaptureScreenShot::CaptureAndApply() {
   if (targetImage && sprite) targetImage->setSprite(sprite);
 
   // 6. The photo stands in for the case from now on.
-  if (gm && gm->_phoneController) gm->_phoneController->object().setActive(false);
+  if (gm && gm->GetPhoneController()) gm->GetPhoneController()->object().setActive(false);
   if (captureCamera) captureCamera->object().setActive(false);
 }
 

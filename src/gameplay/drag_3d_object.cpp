@@ -31,7 +31,7 @@ void Drag3DObject::onPointerPress(const eng::PointerEvent& e) {
 void Drag3DObject::onPointerDrag(const eng::PointerEvent& e) {
   GameManager* gm = Manager();
   // The case stops turning while an item is moved on it.
-  if (gm) gm->isRotatePhone = false;
+  if (gm) gm->SetRotatePhone(false);
   eng::Vec3 p = PointerWorldPoint(e.position) + offset;
   if (isKeyChaim) {
     // In the mount's plane: the keychain keeps its distance from the case.
@@ -70,7 +70,7 @@ bool Drag3DObject::IsOverTarget(eng::Vec2 pointer) {
 void Drag3DObject::onPointerRelease(const eng::PointerEvent& e) {
   GameManager* gm = Manager();
   if (isFalse) _isAction = false;
-  if (isKeyChaim && gm) gm->isRotatePhone = true;
+  if (isKeyChaim && gm) gm->SetRotatePhone(true);
   if (IsOverTarget(e.position)) {
     eng::logInfo("Mouse Released on target layer: " + temp->name());
   } else {

@@ -86,7 +86,7 @@ void DragObject::onDisable() {
 
 void DragObject::onPointerPress(const eng::PointerEvent& e) {
   GameManager* gm = GameManager::Instance();
-  if (gm && gm->cmm) gm->SpecalItemPass(true);
+  if (gm && gm->SpecalItemChosen()) gm->SpecalItemPass(true);
 
   lastPosition = object().position();
   hasMoved = false;

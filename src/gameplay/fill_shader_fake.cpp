@@ -45,7 +45,7 @@ void FillShaderFake::ApplyColor() {
 void FillShaderFake::Change() {
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
-  ApplyUniqueCircularTexture(_obj ? *_obj : object(), gm->_listMixColor, 512);
+  ApplyUniqueCircularTexture(_obj ? *_obj : object(), gm->MixColors(), 512);
 }
 
 void FillShaderFake::ApplyUniqueCircularTexture(eng::SceneObject& yourObject, const std::vector<eng::Color>& colorList,

@@ -60,6 +60,47 @@ void GameManager::FireMoment(const std::string& name) const {
   if (auto h = world().resources().get<MomentHook>("casecraft/moment")) (*h)(name);
 }
 
+// ---- The pass in flight ----
+
+int GameManager::BeginPass() {
+  if (isDayEnding || passInFlight_) return 0;
+  passInFlight_ = true;
+  return ++passSerial_;
+}
+
+bool GameManager::AnswerPass(int serial) {
+  if (!passInFlight_ || passSerial_ != serial || answeredSerial_ == serial) return false;
+  answeredSerial_ = serial;
+  return true;
+}
+
+void GameManager::EndPass() {
+  passInFlight_ = false;
+  ++passesDone_;
+}
+
+bool GameManager::TimeOutPass(int serial) {
+  if (!passInFlight_ || passSerial_ != serial || answeredSerial_ == serial) return false;
+  passInFlight_ = false;
+  return true;
+}
+
+void GameManager::UndoStroke() {
+  currentTargetIndex -= 1;
+  PrePorcess();
+}
+
+void GameManager::OnFirstPopIt() {
+  AnimHand(false);
+  popItCount = 1;
+}
+
+bool GameManager::TakeModeChoice() {
+  if (!isChooseMode) return false;
+  isChooseMode = false;
+  return true;
+}
+
 // ---- Beginning of the game scene ----
 
 void GameManager::onStart() {
@@ -304,105 +345,92 @@ void GameManager::AutoChoice(const eng::Ref<ShopBase>& panel) {
   if (auto* first = panel->shopContent->child(0)->getComponent<UISelectBase>()) first->OnChangeColor();
 }
 
+// How a step treats the tool in the hand.
+enum class GameManager::ToolSpawn { Keep, Remove, Spawn };
+
+// What a step kind brings up, in the order SuportSpawnObj applies it.
+struct GameManager::StepSetUp {
+  GameAction action;
+  eng::Ref<ShopBase> UIInGamePlay::*panel;    // null: the step has no panel
+  bool hideStencil;                           // the draw-according frame goes away
+  bool slime;                                 // the slime brush's colour steps and particles
+  void (GameManager::*special)();             // its own set-up, before the paint and the tool
+  bool enableCw;                              // the case takes paint
+  bool setsPaint;                             // the paint set-up below becomes the active one
+  eng::Ref<eng::SceneObject> Wiring::*paint;  // null: none
+  ToolSpawn tool;
+  std::shared_ptr<eng::Template> Wiring::*toolTemplate;  // null: the catalogue's dryer
+  bool autoChoice;                                       // the panel's first item is applied
+};
+
+const GameManager::StepSetUp* GameManager::SetUpOf(GameAction action) {
+  using W = Wiring;
+  using U = UIInGamePlay;
+  using G = GameManager;
+  constexpr ToolSpawn Keep = ToolSpawn::Keep, Remove = ToolSpawn::Remove, Spawn = ToolSpawn::Spawn;
+  // clang-format off
+  static const StepSetUp kSetUps[] = {
+    // action                      panel              stencil slime special                  cw     paint? paint              tool    template        auto
+    {GameAction::SprayPaint,      &U::_colorShop,    false, false, nullptr,                true,  true,  &W::_paintSpray,   Spawn,  &W::_sprayCan,  true},
+    {GameAction::Drying,          nullptr,           false, false, nullptr,                false, true,  &W::_blur,         Spawn,  nullptr,        false},
+    {GameAction::AddGlitter,      &U::_glitterShop,  true,  false, nullptr,                false, true,  &W::_paintGlitter, Spawn,  &W::_glitter,   true},
+    {GameAction::SecondaryAction, &U::_stickerShop,  false, false, nullptr,                false, true,  nullptr,           Remove, nullptr,        false},
+    {GameAction::WaterCotton,     nullptr,           true,  false, nullptr,                false, true,  &W::_blur,         Spawn,  &W::_wetCotton, false},
+    {GameAction::DrawAccording,   &U::_colorShop,    false, false, &G::SetUpDrawAccording, true,  true,  &W::_paintSpray,   Spawn,  &W::_sprayCan,  true},
+    {GameAction::ColorMix,        &U::_mixColorShop, false, false, &G::SetUpColorMix,      false, false, nullptr,           Keep,   nullptr,        false},
+    {GameAction::ChoosePhone,     &U::_phoneShop,    false, false, nullptr,                true,  true,  nullptr,           Keep,   nullptr,        false},
+    {GameAction::Slime,           &U::_slimeShop,    false, true,  nullptr,                true,  true,  &W::_paintSlime,   Spawn,  &W::_sprayCan,  true},
+    {GameAction::Acrylic,         &U::_acrylyShop,   false, false, &G::Acrylic,            true,  false, nullptr,           Keep,   nullptr,        false},
+  };
+  // clang-format on
+  for (const StepSetUp& row : kSetUps)
+    if (row.action == action) return &row;
+  return nullptr;
+}
+
 void GameManager::SuportSpawnObj() {
   chooseSlime = false;
   UIInGamePlay* ui = wiring.uiGamePlay.get();
-  if (ui) {
-    ui->startTime = true;
-    ShowObject(ui->_btnObj, true);
-  }
+  if (ui) ui->StartStepClock();
   if (currentAction < 0 || currentAction >= ActionCount()) return;
+  const StepSetUp* row = SetUpOf(ActionAt(currentAction));
+  if (!row) return;
 
-  const auto panel = [ui](eng::Ref<ShopBase> UIInGamePlay::*field) {
-    if (ui) ui->currentShop = ui->*field;
-  };
-  const auto noPanel = [ui] {
-    if (ui) ui->currentShop.reset();
-  };
-  const auto autoChoice = [ui](eng::Ref<ShopBase> UIInGamePlay::*field) {
-    if (ui) AutoChoice(ui->*field);
-  };
+  if (ui) ui->SetStepPanel(row->panel ? ui->*row->panel : eng::Ref<ShopBase>());
+  if (row->hideStencil && wiring._cwMask) wiring._cwMask->object().setActive(false);
+  chooseSlime = row->slime;
+  if (row->special) (this->*row->special)();
+  if (row->enableCw) EnableCw(true);
+  if (row->setsPaint) EnableTool(row->paint ? (wiring.*row->paint).get() : nullptr);
+  if (row->tool == ToolSpawn::Remove) DetroyTool3D();
+  if (row->tool == ToolSpawn::Spawn)
+    SpawnTool3D(row->toolTemplate ? wiring.*row->toolTemplate : DryerTemplate(), false);
+  if (row->slime && heyGirl) heyGirl->isSlime = true;
+  if (row->autoChoice && ui && row->panel) AutoChoice(ui->*row->panel);
+}
 
-  switch (ActionAt(currentAction)) {
-    case GameAction::SprayPaint:
-      panel(&UIInGamePlay::_colorShop);
-      EnableCw(true);
-      EnableTool(wiring._paintSpray.get());
-      SpawnTool3D(wiring._sprayCan, false);
-      autoChoice(&UIInGamePlay::_colorShop);
-      break;
-    case GameAction::Drying: {
-      noPanel();
-      EnableTool(wiring._blur.get());
-      std::shared_ptr<eng::Template> dryer;
-      if (const Catalogue* cat = Cat(); cat && !cat->dryerData.listDryers.empty()) {
-        const auto& dryers = cat->dryerData.listDryers;
-        const int i = Clamped(HelperManager::DataPlayer().currentDryerIndex, dryers);
-        dryer = FindTemplate(world().resources(), dryers[static_cast<size_t>(i)]._dryerObj);
-      }
-      SpawnTool3D(dryer, false);
-      break;
-    }
-    case GameAction::AddGlitter:
-      panel(&UIInGamePlay::_glitterShop);
-      if (wiring._cwMask) wiring._cwMask->object().setActive(false);
-      EnableTool(wiring._paintGlitter.get());
-      SpawnTool3D(wiring._glitter, false);
-      autoChoice(&UIInGamePlay::_glitterShop);
-      break;
-    case GameAction::SecondaryAction:
-      panel(&UIInGamePlay::_stickerShop);
-      EnableTool(nullptr);
-      DetroyTool3D();
-      break;
-    case GameAction::WaterCotton:
-      noPanel();
-      if (wiring._cwMask) wiring._cwMask->object().setActive(false);
-      EnableTool(wiring._blur.get());
-      SpawnTool3D(wiring._wetCotton, false);
-      break;
-    case GameAction::DrawAccording: {
-      panel(&UIInGamePlay::_colorShop);
-      indexTexture = 0;
-      const Catalogue* cat = Cat();
-      const int pictures = cat ? static_cast<int>(cat->pictureData.listPictures.size()) : 0;
-      randomPictureFill = pictures > 0 ? world().random().range(0, pictures) : 0;
-      ChangePicture();
-      EnableCw(true);
-      EnableTool(wiring._paintSpray.get());
-      SpawnTool3D(wiring._sprayCan, false);
-      autoChoice(&UIInGamePlay::_colorShop);
-      break;
-    }
-    case GameAction::ColorMix:
-      panel(&UIInGamePlay::_mixColorShop);
-      if (ui) ui->passMix = false;
-      SpawnTool3D(wiring._waterTank, false);
-      ChangePosPhone();
-      EnableTool(nullptr);
-      break;
-    case GameAction::ChoosePhone:
-      panel(&UIInGamePlay::_phoneShop);
-      EnableCw(true);
-      EnableTool(nullptr);
-      break;
-    case GameAction::Slime:
-      panel(&UIInGamePlay::_slimeShop);
-      chooseSlime = true;
-      EnableCw(true);
-      EnableTool(wiring._paintSlime.get());
-      SpawnTool3D(wiring._sprayCan, false);
-      if (heyGirl) heyGirl->isSlime = true;
-      autoChoice(&UIInGamePlay::_slimeShop);
-      break;
-    case GameAction::Acrylic:
-      panel(&UIInGamePlay::_acrylyShop);
-      ShowObject(wiring.acrylicObj, true);
-      EnableCw(true);
-      break;
-    case GameAction::None:
-      break;
-  }
+std::shared_ptr<eng::Template> GameManager::DryerTemplate() const {
+  const Catalogue* cat = Cat();
+  if (!cat || cat->dryerData.listDryers.empty()) return nullptr;
+  const auto& dryers = cat->dryerData.listDryers;
+  const int i = Clamped(HelperManager::DataPlayer().currentDryerIndex, dryers);
+  return FindTemplate(world().resources(), dryers[static_cast<size_t>(i)]._dryerObj);
+}
+
+void GameManager::SetUpDrawAccording() {
+  indexTexture = 0;
+  const Catalogue* cat = Cat();
+  const int pictures = cat ? static_cast<int>(cat->pictureData.listPictures.size()) : 0;
+  randomPictureFill = pictures > 0 ? world().random().range(0, pictures) : 0;
+  ChangePicture();
+}
+
+void GameManager::SetUpColorMix() {
+  // The first pass of this step runs the dip instead of passing.
+  if (wiring.uiGamePlay) wiring.uiGamePlay->SetPassMix(false);
+  SpawnTool3D(wiring._waterTank, false);
+  ChangePosPhone();
+  EnableTool(nullptr);
 }
 
 // ---- Tools ----
@@ -521,8 +549,7 @@ void GameManager::ChangePicture() {
     // Every picture is done (or there is none to colour): the step passes.
     if (ui) {
       ui->EnableButton(true);
-      if (ui->processAction && ui->processAction->object().parent())
-        ui->processAction->object().parent()->setActive(false);
+      ui->HideProgressBar();
       ui->PassAction();
     }
   }

@@ -2,9 +2,11 @@
 // The controller of a day's play in the game scene: the case being decorated, the camera, the
 // tool in the player's hand, the day's steps and the current one.
 //
-// The HUD (UIInGamePlay) drives the step machine; this component decides which phone template a
-// mode uses, what each step brings up (panel, paint set-up, tool) and runs the camera and phone
-// moves around the steps. Scene references are filled by the scene builder before creation.
+// This component owns the day's step machine (the current step, the pass in flight, pop-it, the
+// end of the day); the HUD (UIInGamePlay) shows it and forwards the player's presses. It decides
+// which phone template a mode uses, what each step brings up (panel, paint set-up, tool) and runs
+// the camera and phone moves around the steps. Scene references are filled by the scene builder
+// before creation.
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,10 +61,10 @@ class GameManager : public Singleton<GameManager> {
   // What the scene builder wires before creation: the scene's objects, cameras, templates,
   // materials and paint set-ups.
   struct Wiring {
-    eng::Ref<eng::Camera> mainCamera;   // every camera tween moves it; the tools aim through it
-    eng::Ref<eng::Camera> camera;       // the zoom helpers change its field of view
-    eng::Ref<eng::Camera> _captureCam;  // the result screen's photo camera, hidden at start
-    eng::Ref<eng::Camera> acrylicCamera;
+    eng::Ref<eng::Camera> mainCamera;     // every camera tween moves it; the tools aim through it
+    eng::Ref<eng::Camera> camera;         // the zoom helpers change its field of view
+    eng::Ref<eng::Camera> _captureCam;    // the result screen's photo camera, hidden at start
+    eng::Ref<eng::Camera> acrylicCamera;  // (not read)
     eng::Ref<UIInGamePlay> uiGamePlay;
     eng::Ref<GameManagerPaint3D> gameManagerPaint3D;
 
@@ -75,7 +77,7 @@ class GameManager : public Singleton<GameManager> {
     eng::Ref<eng::SceneObject> _phoneRotate;
     std::shared_ptr<eng::Template> _phoneRack;
     eng::Ref<eng::SceneObject> phoneRackPos;
-    eng::Ref<eng::SceneObject> light, specalLightPos;
+    eng::Ref<eng::SceneObject> light, specalLightPos;  // the light and its special-step pose
     eng::Ref<eng::SceneObject> _light_1, _light_2;
     eng::Ref<eng::MeshRenderer> _tableMeshRender;
     std::vector<eng::Ref<eng::SceneObject>> tableObject;
@@ -88,7 +90,7 @@ class GameManager : public Singleton<GameManager> {
     eng::Ref<eng::PaintDecal> sprayPaint, slimePaint, acrylicPaint;  // radius follows the brush slider
     eng::Ref<eng::StencilMask> _cwMask;  // first child carries the frame picture's sprite renderer
 
-    std::shared_ptr<eng::Template> _2DFake;
+    std::shared_ptr<eng::Template> _2DFake;  // the sticker item
     std::shared_ptr<eng::Material> _2DFakeMaterial, _materialGlitter, acrylicMaterial;
     eng::Ref<eng::SceneObject> acrylicObj;
     eng::Ref<PropyleneAniController> propyleneAniController;
@@ -102,66 +104,99 @@ class GameManager : public Singleton<GameManager> {
   struct Tuning {
     float _timeMoveCam = 0.4f;
     float timeAnimPhone = 1;
-    float timeTest = 2;
+    float timeTest = 2;  // the turn of AnimPhoneStart
     float timeStepSpecal = 0.8f;
     float timeMove = 0.3f;
     float timeRotate = 0.2f;
     float timeEmbeddedPhone = 0.4f;
     float timeEmbeddedPhoneVer_1 = 0.1f;
     float timeEmbeddedPhoneVer_2 = 0.5f;
-    float _duration = 1.33f;
-    float _durationEndStep = 0.75f;
+    float _duration = 1.33f;         // the end-of-day spin
+    float _durationEndStep = 0.75f;  // the special step's spin
     eng::Ease ease = eng::Ease::InOutQuint;
-    float duration = 0.3f;
-    float _speed = 40;
-    float _valueY = 0;
+    float duration = 0.3f;  // (not read)
+    float _speed = 40;      // (not read)
+    float _valueY = 0;      // (not read)
   };
   Wiring wiring;
   Tuning tuning;
 
-  // --- Run-time state ---
-  // The chosen mode's own step list in the catalogue (not a copy); null until a mode is set.
-  const std::vector<GameAction>* _listAction = nullptr;
-  int currentAction = 0;
-  eng::Ref<eng::SceneObject> phonePos;  // the loaded phone
-  eng::Ref<PhoneController> _phoneController;
-  eng::Ref<ScriptDragPhone> _scriptDragPhone;
-  eng::Ref<PopItManager> popItManager;
-  int currentPhonePopItID = 0;
-  eng::Vec3 _savePos{0}, _localScaleSave{1};
-  eng::Ref<eng::SceneObject> pos;        // camera anchor to return to
-  eng::Ref<eng::SceneObject> _obj, trs;  // the spawned tool
-  eng::Ref<DragObject> heyGirl;
-  eng::Ref<eng::SceneObject> currentTool;  // the active paint set-up
-  eng::Ref<eng::ParticleEmitter> _particle, _particle2;
-  bool chooseSlime = false;
-  bool isPopIt = false;
-  bool isRotatePhone = false;
-  bool canRotatePhone = false;
-  int earnCoin = 0;
-  int popItCount = 0;
-  int specalItemId = -1;
-  bool cmm = false;
-  bool isValue = false;
-  int currentTargetIndex = 0;
-  int indexTexture = 0;
-  int randomPictureFill = 0;
-  std::vector<eng::Color> _listMixColor;
-  eng::Ref<eng::SceneObject> keyChaimObj, trapObj;           // the keychain and strap on the phone
-  eng::Ref<CircleShaderController> _circleShaderController;  // the tank's, once a colour went in
-  eng::Ref<FillShaderFake> _fillFakeShader;
-  bool isChooseMode = true;
-  bool isRotateFinal = false;
-  float _elapsedTime = 0;
-  bool _isRotateSpecalStep = false;
-  float _elapsedTimeEndStep = 0;
-  bool isFirstTool = true;
-  bool addTimeActive = false;
-  bool smoothCamera = false;
-  bool inCam = false;
-  bool outCam = false;
-  float elapsedTime = 0;
-  float currentValue = 0;
+  // --- The day's steps (this controller owns them; the HUD shows them and forwards presses) ---
+  // The chosen mode's step list (the catalogue's own), null until a mode is set.
+  const std::vector<GameAction>* ActionList() const { return _listAction; }
+  // The index of the current step; equal to ActionCount() once the listed steps are done.
+  int CurrentAction() const { return currentAction; }
+  // Marks the current step passed and moves on to the next one.
+  void AdvanceStep() { currentAction += 1; }
+  // Whether today's mode is the pop-it mode (read from the mode at each pass).
+  bool IsPopIt() const { return isPopIt; }
+  void SetPopIt(bool v) { isPopIt = v; }
+  // Once the end of the day has begun no pass is taken any more.
+  bool IsDayEnding() const { return isDayEnding; }
+  void BeginDayEnd() { isDayEnding = true; }
+  // The pass in flight: one accepted press at a time. BeginPass answers the press's serial, or 0
+  // when it is refused (a pass in flight, or the day's end begun).
+  int BeginPass();
+  // Whether the interstitial's answer for `serial` starts the pass routine (once per press).
+  bool AnswerPass(int serial);
+  // The pass routine is done: the pass button takes presses again.
+  void EndPass();
+  // The answer for `serial` never came: true when that cleared the pass in flight.
+  bool TimeOutPass(int serial);
+  bool PassInFlight() const { return passInFlight_; }
+  // Pass routines run to their end in this scene.
+  int PassesDone() const { return passesDone_; }
+  // Coins earned today (each pass pays them; the result screen shows them).
+  int EarnCoin() const { return earnCoin; }
+  void AddEarnCoin(int coins) { earnCoin += coins; }
+  // Strokes made today; the undo button takes back those of the current step.
+  int CurrentTargetIndex() const { return currentTargetIndex; }
+  // Takes back the last stroke (one level of undo).
+  void UndoStroke();
+
+  // --- What the HUD, the tools and the result screen read ---
+  eng::SceneObject* LoadedPhone() const { return phonePos.get(); }
+  const eng::Ref<PhoneController>& GetPhoneController() const { return _phoneController; }
+  const eng::Ref<ScriptDragPhone>& GetScriptDragPhone() const { return _scriptDragPhone; }
+  const eng::Ref<PopItManager>& GetPopItManager() const { return popItManager; }
+  int CurrentPhonePopItID() const { return currentPhonePopItID; }
+  // The spawned tool and its drag handler; empty between tools.
+  const eng::Ref<eng::SceneObject>& SpawnedTool() const { return _obj; }
+  const eng::Ref<DragObject>& ToolDrag() const { return heyGirl; }
+  // The active paint set-up; empty when the step paints nothing.
+  const eng::Ref<eng::SceneObject>& CurrentTool() const { return currentTool; }
+  const eng::Ref<eng::ParticleEmitter>& ToolParticle() const { return _particle; }
+  bool ChooseSlime() const { return chooseSlime; }
+  // Whether the phone turner takes the finger (off while an item is dragged).
+  bool IsRotatePhone() const { return isRotatePhone; }
+  void SetRotatePhone(bool v) { isRotatePhone = v; }
+  // Whether the first bubble of a pop-it phone went; the pop-it manager reports it.
+  int PopItCount() const { return popItCount; }
+  void OnFirstPopIt();
+  // The special item the HUD drew for the current panel (-2: none; -1 is "no id").
+  int SpecalItemId() const { return specalItemId; }
+  void SetSpecalItemId(int id) { specalItemId = id; }
+  // Whether the last choice was the special item; a new panel clears it.
+  bool SpecalItemChosen() const { return cmm; }
+  void ClearSpecalItemChosen() { cmm = false; }
+  // Whether the last colour chosen steps through its gradient while painting.
+  bool IsValue() const { return isValue; }
+  const std::vector<eng::Color>& MixColors() const { return _listMixColor; }
+  const eng::Ref<eng::SceneObject>& KeyChaimObj() const { return keyChaimObj; }
+  const eng::Ref<eng::SceneObject>& TrapObj() const { return trapObj; }
+  const eng::Ref<CircleShaderController>& GetCircleShaderController() const { return _circleShaderController; }
+  const eng::Ref<FillShaderFake>& GetFillFakeShader() const { return _fillFakeShader; }
+  // The mode dialog's choice gate: open when the scene starts, taken by the one accepted choice.
+  bool IsChooseMode() const { return isChooseMode; }
+  // Takes the gate; false when it was already taken.
+  bool TakeModeChoice();
+  // Gives the gate back (a refused or closed-early ad).
+  void ReturnModeChoice() { isChooseMode = true; }
+  // Tests only: plays `list` (which must outlive the scene) from step `current`.
+  void UseStepsForTest(const std::vector<GameAction>* list, int current) {
+    _listAction = list;
+    currentAction = current;
+  }
 
   // --- Step list helpers (bounds-checked views of _listAction) ---
   int ActionCount() const;
@@ -294,8 +329,6 @@ class GameManager : public Singleton<GameManager> {
   void SpecalLight();
   // Keeps the finished phone for home: locked items, under the data manager's keeper, hidden.
   void PhoneSave();
-  // Once the end of the day has begun no pass is taken any more.
-  bool isDayEnding = false;
   // The fixed-step spins of the special step and of the end of the day.
   void StepSpins(float dt);
 
@@ -307,6 +340,57 @@ class GameManager : public Singleton<GameManager> {
   void onFixedStep() override;
 
  private:
+  // --- Run-time state (read through the queries above) ---
+  // The chosen mode's own step list in the catalogue (not a copy); null until a mode is set.
+  const std::vector<GameAction>* _listAction = nullptr;
+  int currentAction = 0;                                     // index of the current step in _listAction
+  eng::Ref<eng::SceneObject> phonePos;                       // the loaded phone
+  eng::Ref<PhoneController> _phoneController;                // the loaded phone's
+  eng::Ref<ScriptDragPhone> _scriptDragPhone;                // the loaded phone's turner
+  eng::Ref<PopItManager> popItManager;                       // the last pop-it phone's bubble gate
+  int currentPhonePopItID = 0;                               // the phone chosen in the phone panel (pop-it analytics)
+  eng::Vec3 _savePos{0}, _localScaleSave{1};                 // the loaded phone's pose as it came (kept, not read)
+  eng::Ref<eng::SceneObject> pos;                            // camera anchor to return to
+  eng::Ref<eng::SceneObject> _obj, trs;                      // the spawned tool (two names for one object)
+  eng::Ref<DragObject> heyGirl;                              // the spawned tool's drag handler
+  eng::Ref<eng::SceneObject> currentTool;                    // the active paint set-up
+  eng::Ref<eng::ParticleEmitter> _particle, _particle2;      // the spawned tool's paint particles
+  bool chooseSlime = false;                                  // the current step is the slime step
+  bool isPopIt = false;                                      // today's mode is the pop-it mode
+  bool isRotatePhone = false;                                // the phone turner takes the finger
+  bool canRotatePhone = false;                               // set after the special step's pose (not read)
+  int earnCoin = 0;                                          // coins earned today
+  int popItCount = 0;                                        // 1 once the first bubble went
+  int specalItemId = -1;                                     // the special item of the current panel (-2: none)
+  bool cmm = false;                                          // the last choice was the special item
+  bool isValue = false;                                      // the last colour chosen walks its gradient while painting
+  int currentTargetIndex = 0;                                // strokes made today (the undo button's count)
+  int indexTexture = 0;                                      // the next draw-according picture
+  int randomPictureFill = 0;                                 // drawn at the draw-according step (not read)
+  std::vector<eng::Color> _listMixColor;                     // colours put in the tank, in order
+  eng::Ref<eng::SceneObject> keyChaimObj, trapObj;           // the keychain and strap on the phone
+  eng::Ref<CircleShaderController> _circleShaderController;  // the tank's, once a colour went in
+  eng::Ref<FillShaderFake> _fillFakeShader;                  // the phone's, once it showed the mix
+  bool isChooseMode = true;                                  // the mode dialog's choice gate is open
+  bool isRotateFinal = false;                                // the end-of-day spin runs
+  float _elapsedTime = 0;                                    // its clock
+  bool _isRotateSpecalStep = false;                          // the special step's spin runs
+  float _elapsedTimeEndStep = 0;                             // its clock
+  bool isFirstTool = true;                                   // the opening has not set up a step yet
+  bool addTimeActive = false;                                // reset at start (not read)
+  // The zoom helpers' state: a zoom runs (smoothCamera), out or in, its clock and field of view.
+  bool smoothCamera = false;
+  bool inCam = false;
+  bool outCam = false;
+  float elapsedTime = 0;
+  float currentValue = 0;
+
+  bool isDayEnding = false;    // the day's end began: no pass is taken
+  bool passInFlight_ = false;  // from an accepted press until its routine is done (or timed out)
+  int passSerial_ = 0;         // counts accepted presses; an answer belongs to one of them
+  int answeredSerial_ = 0;     // the last press whose answer started the routine
+  int passesDone_ = 0;         // pass routines run to their end
+
   // Empties the phone container and puts a new instance of `tmpl` in it; null without one.
   eng::SceneObject* ReplacePhone(const std::shared_ptr<eng::Template>& tmpl);
   eng::Routine InitGame();
@@ -323,6 +407,16 @@ class GameManager : public Singleton<GameManager> {
   // The opening is over: the step row is built and the first step set up (when `isFirst`).
   void OnOpeningDone(bool isFirst);
   void ApplyTableSkin(int index);
+  // The set-up of each step kind (a table in game_manager.cpp) and its special cases.
+  enum class ToolSpawn;
+  struct StepSetUp;
+  static const StepSetUp* SetUpOf(GameAction action);
+  // The dryer of the record's skin, from the catalogue; null without one.
+  std::shared_ptr<eng::Template> DryerTemplate() const;
+  // Draw-according: the first picture to colour comes up.
+  void SetUpDrawAccording();
+  // Colour mix: the tank, the phone beside it; the first pass runs the dip.
+  void SetUpColorMix();
   // Calls the choose operation of the first item of `panel` (the step starts with it applied).
   static void AutoChoice(const eng::Ref<ShopBase>& panel);
   eng::Tweens* tweens() const;

@@ -38,7 +38,7 @@ bool GameManager::IsSpecalItem(int id) const { return id != -1 && id == specalIt
 
 void GameManager::Sos(bool v) {
   // The pulse itself belongs to the HUD's pass button; this only raises or lowers it.
-  if (wiring.uiGamePlay) wiring.uiGamePlay->isSos = v;
+  if (wiring.uiGamePlay) wiring.uiGamePlay->SetSos(v);
 }
 
 void GameManager::SpecalItemPass(bool v) {
@@ -295,7 +295,7 @@ void GameManager::FakeButton() { OnEmbeddedPhone(); }
 void GameManager::OnEmbeddedPhone() {
   eng::Tweens* tw = tweens();
   eng::SceneObject* phone = Phone();
-  if (wiring.uiGamePlay && wiring.uiGamePlay->_btnObj) wiring.uiGamePlay->_btnObj->setActive(false);
+  if (wiring.uiGamePlay) wiring.uiGamePlay->ShowButtonBlock(false);
   if (!tw || !phone || !wiring.mainCamera) {
     startRoutine(DelayReturnPos());
     return;
@@ -346,15 +346,14 @@ void GameManager::OnEmbeddedPhone() {
 
 eng::Routine GameManager::DelayReturnPos() {
   UIInGamePlay* ui = wiring.uiGamePlay.get();
-  if (ui && ui->processAction && ui->processAction->object().parent())
-    ui->processAction->object().parent()->setActive(false);
+  if (ui) ui->HideProgressBar();
   co_await eng::waitSeconds(0.8);
   ui = wiring.uiGamePlay.get();
-  if (ui && ui->_btnObj) ui->_btnObj->setActive(true);
+  if (ui) ui->ShowButtonBlock(true);
   EnableCw(true);
   AnimPassAciton();
   if (ui) {
-    ui->passMix = true;
+    ui->SetPassMix(true);
     ui->PassAction();
   }
 }

@@ -64,8 +64,8 @@ void GameManagerPaint3D::OnChangeDecal(std::shared_ptr<eng::Texture> _sticker) {
 void GameManagerPaint3D::Blur() {
   eng::Ref<eng::PaintableTexture> texture = cwPaintableTexture;
   if (!texture)
-    if (GameManager* gm = GameManager::Instance(); gm && gm->_phoneController)
-      texture = gm->_phoneController->_phonePaintMeshTexture;
+    if (GameManager* gm = GameManager::Instance(); gm && gm->GetPhoneController())
+      texture = gm->GetPhoneController()->_phonePaintMeshTexture;
   if (!texture) {
     eng::logError("no paint texture to blur");
     return;

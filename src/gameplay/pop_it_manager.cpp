@@ -10,10 +10,7 @@ void PopItManager::onStart() {
 void PopItManager::ChoosePopIt(eng::Vec3 localPos) {
   if (!gameManager) gameManager = GameManager::Instance();
   if (popItCount == 0) {
-    if (gameManager) {
-      gameManager->AnimHand(false);
-      gameManager->popItCount = 1;
-    }
+    if (gameManager) gameManager->OnFirstPopIt();
     popItCount = 1;
   }
   if (popItParticle) {

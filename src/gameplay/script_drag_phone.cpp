@@ -30,7 +30,7 @@ void ScriptDragPhone::onFixedStep() {
   // The controller may come after the phone; take it when it is there.
   if (!gameManager) gameManager = GameManager::Instance();
   const eng::Input* input = world().system<eng::Input>();
-  if (!input || !gameManager || !gameManager->isRotatePhone || !uiRaycaster || IsPointerOverUI()) return;
+  if (!input || !gameManager || !gameManager->IsRotatePhone() || !uiRaycaster || IsPointerOverUI()) return;
 
   eng::SceneObject& phone = object();
   const eng::Vec2 pointer = input->pointerPosition();

@@ -130,9 +130,9 @@ void UIInGamePlay::ListGameAction(const std::vector<GameAction>* list) {
     }
   }
   if (!gm) return;
-  EnableProcess(gm->currentAction);
+  EnableProcess(gm->CurrentAction());
   gm->SuportSpawnObj();
-  startRoutine(OnShowShop(gm->currentAction));
+  startRoutine(OnShowShop(gm->CurrentAction()));
 }
 
 void UIInGamePlay::EnableProcess(int k) {
@@ -140,8 +140,9 @@ void UIInGamePlay::EnableProcess(int k) {
   isChooseDecal = true;
   if (!gm) return;
   const std::vector<eng::SceneObject*> icons = StepIcons();
-  if (gm->currentAction >= 0 && gm->currentAction < static_cast<int>(icons.size()))
-    if (auto* ui = icons[static_cast<size_t>(gm->currentAction)]->getComponent<UIGameAction>()) ui->OnDoAction();
+  const int current = gm->CurrentAction();
+  if (current >= 0 && current < static_cast<int>(icons.size()))
+    if (auto* ui = icons[static_cast<size_t>(current)]->getComponent<UIGameAction>()) ui->OnDoAction();
   if (k < 0 || k >= gm->ActionCount()) return;
   eng::SceneObject* bar = Bar(processAction);
   switch (gm->ActionAt(k)) {
@@ -162,6 +163,17 @@ void UIInGamePlay::EnableProcess(int k) {
 
 void UIInGamePlay::UpdateProcess(float v) {
   if (processAction) processAction->setFillAmount(v);
+}
+
+void UIInGamePlay::StartStepClock() {
+  startTime = true;
+  SetActive(_btnObj, true);
+}
+
+void UIInGamePlay::ShowButtonBlock(bool v) { SetActive(_btnObj, v); }
+
+void UIInGamePlay::HideProgressBar() {
+  if (eng::SceneObject* bar = Bar(processAction)) bar->setActive(false);
 }
 
 void UIInGamePlay::EnableButton(bool v) {
@@ -203,13 +215,12 @@ void UIInGamePlay::PassAction() {
   }
   // One pass per press: a second press (or a stale answer) before this pass is done would skip
   // a step and pay it twice.
-  if (passInFlight_) return;
-  passInFlight_ = true;
-  const int serial = ++passSerial_;
-  eng::logInfo("pass requested on step " + std::to_string(gm->currentAction));
-  if (gm->currentAction == gm->ActionCount() - 1) eng::logInfo("last step passed");
+  const int serial = gm->BeginPass();
+  if (serial == 0) return;
+  eng::logInfo("pass requested on step " + std::to_string(gm->CurrentAction()));
+  if (gm->CurrentAction() == gm->ActionCount() - 1) eng::logInfo("last step passed");
   // The strokes made so far are out of undo's reach from the press on.
-  targetIndex = gm->currentTargetIndex;
+  targetIndex = gm->CurrentTargetIndex();
   ShowBtnReload(false);
 
   isSos = false;
@@ -219,10 +230,10 @@ void UIInGamePlay::PassAction() {
 
   const eng::Ref<UIInGamePlay> self(this);
   const auto answered = [self, serial](bool) {
-    if (!self || !self->passInFlight_ || self->passSerial_ != serial || self->answeredSerial_ == serial) return;
-    self->answeredSerial_ = serial;
+    GameManager* g = self ? self->gameManager.get() : nullptr;
+    if (!g || !g->AnswerPass(serial)) return;
     self->startRoutine(self->DelayShow());
-    if (GameManager* g = self->gameManager.get()) g->earnCoin += 20;
+    g->AddEarnCoin(20);
   };
   double wait = 5;
   if (AdsManager* ads = AdsManager::Instance()) {
@@ -238,60 +249,21 @@ void UIInGamePlay::PassAction() {
 eng::Routine UIInGamePlay::PassTimeout(int serial, double seconds) {
   // Game time: it stands still while an interstitial is up, however long the player watches.
   co_await eng::waitSeconds(seconds);
-  if (passInFlight_ && passSerial_ == serial && answeredSerial_ != serial) {
-    eng::logWarning("no answer to the pass on step " + std::to_string(gameManager ? gameManager->currentAction : -1) +
+  if (gameManager && gameManager->TimeOutPass(serial))
+    eng::logWarning("no answer to the pass on step " + std::to_string(gameManager->CurrentAction()) +
                     "; the pass button takes presses again");
-    passInFlight_ = false;
-  }
 }
 
-bool UIInGamePlay::DayEnding() const { return gameManager && gameManager->isDayEnding; }
+bool UIInGamePlay::DayEnding() const { return gameManager && gameManager->IsDayEnding(); }
+
+bool UIInGamePlay::PassInFlight() const { return gameManager && gameManager->PassInFlight(); }
+
+int UIInGamePlay::PassesDone() const { return gameManager ? gameManager->PassesDone() : 0; }
 
 eng::Routine UIInGamePlay::DelayShow() {
   GameManager* gm = gameManager.get();
   if (!gm) co_return;
-  if (currentShop && currentShop == _acrylyShop) {
-    gm->HideAcrylicObj();
-    SetActive(btnAcrylic, false);
-  }
-  targetIndex = gm->currentTargetIndex;
-  ShowBtnReload(false);
-  float w = timeValue;
-
-  const DataPlayer& record = HelperManager::DataPlayer();
-  const Catalogue* cat = dataManager && dataManager->catalogue ? dataManager->catalogue.get() : nullptr;
-  const int i = gm->currentAction;
-  std::string stage = NameOf(TypeCase::None), modeName;
-  int stepCount = 0;
-  if (cat) {
-    if (!cat->dayData.listDay.empty())
-      stage = NameOf(cat->dayData.GetDay(record.dayNumber).TypeCaseAt(record.dayComplete));
-    if (!cat->modeData.listModes.empty()) {
-      const ModeModel& m = cat->modeData.Get(record.currentMode);
-      gm->isPopIt = m.modeID == 2;
-      if (gm->isPopIt && i == 0) FirebaseLogHandle::LogPhonePopIt(gm->currentPhonePopItID);
-      modeName = m.modeName;
-      stepCount = static_cast<int>(m.actionList.size());
-    }
-  }
-  SetActive(_listBtn, false);
-  const std::string step = i < gm->ActionCount() ? NameOf(gm->ActionAt(i)) : "SpecalStep";
-  const std::string shop = currentShop ? currentShop->object().name() : "blurr";
-  const float timeUse = static_cast<float>(static_cast<int>(timeStayStep) / 5 + 1);
-  FirebaseLogHandle::LogAllDay(_dayIndex, stage, step, modeName, i, stepCount, shop, timeUse);
-
-  startTime = false;
-  timeStayStep = 0;
-  SetActive(btnPass, false);
-  gm->EnableTool(nullptr);
-  if (passMix) {
-    Audio::Play(ScStatic::SFX_END_STEP);
-    gm->DetroyTool3D();
-    gm->AnimPassAciton();
-  } else {
-    w = timeSpecalValue;
-  }
-  OnHideShop();
+  const float w = LeaveStep(*gm);
   co_await eng::nextFrame();
   if (!gameManager) co_return;
   if (callbackNext) callbackNext();
@@ -299,74 +271,130 @@ eng::Routine UIInGamePlay::DelayShow() {
   if (passMix) {
     co_await eng::waitSeconds(w);
     if (!gameManager) co_return;
-    const int n = gm->currentAction + 1;
-    const int c = static_cast<int>(StepIcons().size());
-    if (n < c) {
-      EnableProcess(n);
-    } else if (n > c) {
-      ClosingBranch();
-    }
-    gm->ResetDecal();
-    if (gm->currentAction >= c) {
-      co_await eng::nextFrame();
-    } else {
-      const std::vector<eng::SceneObject*> icons = StepIcons();
-      if (auto* ui = icons[static_cast<size_t>(gm->currentAction)]->getComponent<UIGameAction>()) ui->OnPassAction();
-      gm->currentAction += 1;
-      const int now = gm->currentAction;
-      const auto markCurrent = [&] {
-        if (now < c)
-          if (auto* ui = icons[static_cast<size_t>(now)]->getComponent<UIGameAction>()) ui->OnDoAction();
-      };
-      if (isChooseKeyChaim) {
-        if (now == c) {
-          startTime = false;
-          timeStayStep = 0;
-          gm->StepSpecal();
-          SetActive(_listBtn, false);
-          SetActive(_hideTop, false);
-          if (gm->isPopIt) {
-            SetActive(btnPass, false);
-            currentShop.reset();
-          } else {
-            currentShop = _keyChainShop;
-          }
-        } else {
-          markCurrent();
-        }
-      } else if (now < c) {
-        markCurrent();
-      } else {
-        OnHideShop();
-        gm->EndGameNormal();
-      }
-      // After the last step of a day without the special step this only restarts the step clock
-      // and shows the last panel again: the current panel is kept.
-      gm->SuportSpawnObj();
-      startRoutine(OnShowShop(now < c ? now : -1));
-    }
+    // After the closing branch there is no next step to set up.
+    if (!NextStep(*gm)) co_await eng::nextFrame();
   } else {
     // The colour-mix step: the dip, whose end passes the step again.
     FakePass();
   }
 
   co_await eng::waitSeconds(0.5);
-  passInFlight_ = false;
-  ++passesDone_;
+  gm->EndPass();
   if (DayEnding()) co_return;
   SetActive(btnPass, true);
+}
+
+float UIInGamePlay::LeaveStep(GameManager& gm) {
+  if (currentShop && currentShop == _acrylyShop) {
+    gm.HideAcrylicObj();
+    SetActive(btnAcrylic, false);
+  }
+  targetIndex = gm.CurrentTargetIndex();
+  ShowBtnReload(false);
+  float w = timeValue;
+  ReportPassedStep(gm);
+
+  startTime = false;
+  timeStayStep = 0;
+  SetActive(btnPass, false);
+  gm.EnableTool(nullptr);
+  if (passMix) {
+    Audio::Play(ScStatic::SFX_END_STEP);
+    gm.DetroyTool3D();
+    gm.AnimPassAciton();
+  } else {
+    w = timeSpecalValue;
+  }
+  OnHideShop();
+  return w;
+}
+
+void UIInGamePlay::ReportPassedStep(GameManager& gm) {
+  const DataPlayer& record = HelperManager::DataPlayer();
+  const Catalogue* cat = dataManager && dataManager->catalogue ? dataManager->catalogue.get() : nullptr;
+  const int i = gm.CurrentAction();
+  std::string stage = NameOf(TypeCase::None), modeName;
+  int stepCount = 0;
+  if (cat) {
+    if (!cat->dayData.listDay.empty())
+      stage = NameOf(cat->dayData.GetDay(record.dayNumber).TypeCaseAt(record.dayComplete));
+    if (!cat->modeData.listModes.empty()) {
+      const ModeModel& m = cat->modeData.Get(record.currentMode);
+      gm.SetPopIt(m.modeID == 2);
+      if (gm.IsPopIt() && i == 0) FirebaseLogHandle::LogPhonePopIt(gm.CurrentPhonePopItID());
+      modeName = m.modeName;
+      stepCount = static_cast<int>(m.actionList.size());
+    }
+  }
+  SetActive(_listBtn, false);
+  const std::string step = i < gm.ActionCount() ? NameOf(gm.ActionAt(i)) : "SpecalStep";
+  const std::string shop = currentShop ? currentShop->object().name() : "blurr";
+  const float timeUse = static_cast<float>(static_cast<int>(timeStayStep) / 5 + 1);
+  FirebaseLogHandle::LogAllDay(_dayIndex, stage, step, modeName, i, stepCount, shop, timeUse);
+}
+
+bool UIInGamePlay::NextStep(GameManager& gm) {
+  const int n = gm.CurrentAction() + 1;
+  const int c = static_cast<int>(StepIcons().size());
+  if (n < c) {
+    EnableProcess(n);
+  } else if (n > c) {
+    ClosingBranch();
+  }
+  gm.ResetDecal();
+  if (gm.CurrentAction() >= c) return false;
+
+  const std::vector<eng::SceneObject*> icons = StepIcons();
+  if (auto* ui = icons[static_cast<size_t>(gm.CurrentAction())]->getComponent<UIGameAction>()) ui->OnPassAction();
+  gm.AdvanceStep();
+  const int now = gm.CurrentAction();
+  const auto markCurrent = [&] {
+    if (now < c)
+      if (auto* ui = icons[static_cast<size_t>(now)]->getComponent<UIGameAction>()) ui->OnDoAction();
+  };
+  if (isChooseKeyChaim) {
+    if (now == c) {
+      StartSpecalStep(gm);
+    } else {
+      markCurrent();
+    }
+  } else if (now < c) {
+    markCurrent();
+  } else {
+    OnHideShop();
+    gm.EndGameNormal();
+  }
+  // After the last step of a day without the special step this only restarts the step clock
+  // and shows the last panel again: the current panel is kept.
+  gm.SuportSpawnObj();
+  startRoutine(OnShowShop(now < c ? now : -1));
+  return true;
+}
+
+void UIInGamePlay::StartSpecalStep(GameManager& gm) {
+  startTime = false;
+  timeStayStep = 0;
+  gm.StepSpecal();
+  SetActive(_listBtn, false);
+  SetActive(_hideTop, false);
+  if (gm.IsPopIt()) {
+    SetActive(btnPass, false);
+    currentShop.reset();
+  } else {
+    currentShop = _keyChainShop;
+  }
 }
 
 void UIInGamePlay::ClosingBranch() {
   GameManager* gm = gameManager.get();
   if (!gm) return;
-  if (gm->isPopIt) startRoutine(DelayPopItReturnCamera());
-  gm->isRotatePhone = true;
+  if (gm->IsPopIt()) startRoutine(DelayPopItReturnCamera());
+  gm->SetRotatePhone(true);
   ShowHand(false);
   if (isChooseCrossTrap && currentShop != _strapShop) {
     startTime = false;
     timeStayStep = 0;
-    if (gm->isPopIt) gm->OnPopIt(false);
+    if (gm->IsPopIt()) gm->OnPopIt(false);
     gm->OnSpawRack();
     currentShop = _strapShop;
     gm->SuportSpawnObj();
@@ -374,7 +402,7 @@ void UIInGamePlay::ClosingBranch() {
     return;
   }
   // From here on the day only ends: no pass is taken any more.
-  gm->isDayEnding = true;
+  gm->BeginDayEnd();
   SetActive(btnPass, false);
   if (object().childCount() > 1) object().child(1)->setActive(false);
   SetActive(bottom, false);
@@ -390,7 +418,7 @@ eng::Routine UIInGamePlay::DelayPopItReturnCamera() {
 eng::Routine UIInGamePlay::DelayShowResult() {
   SetActive(supportAnimShop, false);
   SetActive(bottom, false);
-  if (gameManager) gameManager->isRotatePhone = false;
+  if (gameManager) gameManager->SetRotatePhone(false);
   co_await eng::nextFrame();
   if (gameManager) gameManager->Congratulation();
 }
@@ -398,11 +426,8 @@ eng::Routine UIInGamePlay::DelayShowResult() {
 void UIInGamePlay::OnReload() {
   GameManager* gm = gameManager.get();
   if (!gm) return;
-  if (targetIndex < gm->currentTargetIndex) {
-    gm->currentTargetIndex -= 1;
-    gm->PrePorcess();
-  }
-  ShowBtnReload(targetIndex < gm->currentTargetIndex);
+  if (targetIndex < gm->CurrentTargetIndex()) gm->UndoStroke();
+  ShowBtnReload(targetIndex < gm->CurrentTargetIndex());
 }
 
 void UIInGamePlay::ChangeShopDecal(int value) {
@@ -442,7 +467,7 @@ int DrawSpecal(eng::World& w, const List& list) {
 
 void UIInGamePlay::SpecalItemLogic() {
   GameManager* gm = gameManager.get();
-  if (gm) gm->cmm = false;
+  if (gm) gm->ClearSpecalItemChosen();
   cc::UISpecalItem* card = UISpecalItem.get();
   if (!currentShop || (gm && gm->ActionAt(cmmm) == GameAction::DrawAccording)) {
     cmmm += 1;
@@ -461,11 +486,11 @@ void UIInGamePlay::SpecalItemLogic() {
     const int r = DrawSpecal(world(), list);
     if (r < 0) {
       if (card) card->EnableItem(false);
-      if (gm) gm->specalItemId = -2;
+      if (gm) gm->SetSpecalItemId(-2);
       return;
     }
     if (card) (card->*show)(FindIcon(res, list[static_cast<size_t>(r)].icon));
-    if (gm) gm->specalItemId = r;
+    if (gm) gm->SetSpecalItemId(r);
   };
   if (currentShop == _colorShop) {
     ResetScrollColor();
@@ -551,7 +576,7 @@ eng::Routine UIInGamePlay::OnShowShop(int announceStep) {
     const double left = hiddenAt_ - world().time().unscaledSinceStart();
     if (left > 0) co_await eng::waitRealSeconds(left);
     const eng::Ref<UIInGamePlay> self(this);
-    auto passDone = eng::waitUntil([self] { return !self || !self->passInFlight_; });
+    auto passDone = eng::waitUntil([self] { return !self || !self->PassInFlight(); });
     co_await std::move(passDone);
     if (gameManager) gameManager->FireMoment(moment);
     co_return;
@@ -569,7 +594,7 @@ eng::Routine UIInGamePlay::OnShowShop(int announceStep) {
   const UIAnimBase* anim = currentShop->object().getComponent<UIAnimBase>();
   co_await eng::waitRealSeconds(anim ? anim->delayIn + anim->timeIn : 0);
   const eng::Ref<UIInGamePlay> self(this);
-  auto passDone = eng::waitUntil([self] { return !self || !self->passInFlight_; });
+  auto passDone = eng::waitUntil([self] { return !self || !self->PassInFlight(); });
   co_await std::move(passDone);
   if (gameManager) gameManager->FireMoment(moment);
 }

@@ -5,6 +5,7 @@
 // which it shows the current step's one.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/enums.h"
@@ -39,39 +40,27 @@ class UIInGamePlay : public eng::Component {
   eng::Ref<eng::Button> _btnStikerShop, _btnDeco3DShop, _btnPenVRShop;
   eng::Ref<eng::Button> btnAcrylic;            // brings the acrylic panel back
   eng::Ref<eng::SceneObject> acrylicTrans;     // the acrylic panel that slides out of view
-  eng::Ref<eng::SceneObject> bottom, bottomm;  // bottom bars hidden at the end of the day
+  eng::Ref<eng::SceneObject> bottom, bottomm;  // bottom bars hidden at the end of the day (two of them)
   eng::Ref<eng::SceneObject> _hideTop;         // part of the top bar hidden during the special step
 
   eng::Ref<eng::Button> btnPass;
-  eng::Ref<eng::Button> btnPassFake;   // shown while passing is not allowed
-  eng::Ref<eng::SceneObject> _btnObj;  // block of the pass and undo buttons
-  eng::Ref<eng::SceneObject> handObj;
-  eng::Ref<eng::Button> btnReload;
+  eng::Ref<eng::Button> btnPassFake;          // shown while passing is not allowed
+  eng::Ref<eng::SceneObject> _btnObj;         // block of the pass and undo buttons
+  eng::Ref<eng::SceneObject> handObj;         // the hand hint
+  eng::Ref<eng::Button> btnReload;            // undo
   eng::Ref<eng::SceneObject> sos;             // pulses to invite a pass
   eng::Ref<SupportAnimShop> supportAnimShop;  // scroll hint of the current panel
   eng::Ref<cc::UISpecalItem> UISpecalItem;    // the special-item card
   eng::Ref<eng::Slider> _scrollColorBar;      // brush size
   eng::Ref<eng::Canvas> uiRaycaster;          // the HUD's canvas: the phone turner asks it what is under the finger
-  eng::Ease ease = eng::Ease::InOutSine;
-  eng::Ease easeSos = eng::Ease::InOutSine;
+  eng::Ease ease = eng::Ease::InOutSine;      // the acrylic panel slide
+  eng::Ease easeSos = eng::Ease::InOutSine;   // the pass button pulse
 
-  DataManager* dataManager = nullptr;
-  eng::Ref<ShopBase> currentShop;
-  float timeMoveX = 0.6f;  // seconds of the acrylic panel slide
-  float timeValue = 1.25f;
-  float timeSpecalValue = 1.25f;
-  float timeAnim = 0.8f;
-  bool passMix = true;
-  bool isChooseDecal = false;
-  bool isChooseKeyChaim = false;
-  bool isChooseCrossTrap = false;
-  int _dayIndex = 1;
-  float timeStayStep = 0;  // seconds of fixed steps spent in the current step
-  bool startTime = false;
-  bool isSos = false;
-  int targetIndex = 0;  // strokes at the start of the current step (undo floor)
-  int cmmm = 0;         // the special-item test's own step counter
-  std::function<void()> callbackNext;
+  float timeMoveX = 0.6f;              // seconds of the acrylic panel slide
+  float timeValue = 1.25f;             // seconds from a pass to the next step
+  float timeSpecalValue = 1.25f;       // the same for the colour-mix dip
+  float timeAnim = 0.8f;               // (not read)
+  std::function<void()> callbackNext;  // run once per pass, a frame after the panel went
   // Opens the choice of today's mode (the mode dialog, which sits above the HUD); set by the scene.
   std::function<void()> showModeDialog;
 
@@ -91,10 +80,10 @@ class UIInGamePlay : public eng::Component {
   // The pass button: asks for the "PassAction" interstitial and, when it answered, passes the
   // step. A press while a pass is in flight, or once the day's end has begun, is ignored.
   void PassAction();
-  // Whether a pass was accepted and has not finished yet.
-  bool PassInFlight() const { return passInFlight_; }
+  // Whether a pass was accepted and has not finished yet (the controller keeps it).
+  bool PassInFlight() const;
   // Pass routines run to their end in this scene.
-  int PassesDone() const { return passesDone_; }
+  int PassesDone() const;
   void OnReload();
   void ChangeShopDecal(int value);
   // The pass button's pulse, looping while isSos holds.
@@ -113,8 +102,28 @@ class UIInGamePlay : public eng::Component {
   void SpecalPass(bool v);
   void ParticalCorrect(bool v);
   // The last answers given, as the card shows them.
-  bool specalPassShown = false;
-  bool correctParticlePlaying = false;
+  bool SpecalPassShown() const { return specalPassShown; }
+  bool CorrectParticlePlaying() const { return correctParticlePlaying; }
+
+  // --- What the controller asks of the HUD while it sets up a step ---
+  // The panel the current step shows (none: empty); OnShowShop brings it up.
+  const eng::Ref<ShopBase>& CurrentShop() const { return currentShop; }
+  void SetStepPanel(eng::Ref<ShopBase> panel) { currentShop = std::move(panel); }
+  // Starts the step clock and shows the pass / undo block.
+  void StartStepClock();
+  // Shows or hides the pass / undo block.
+  void ShowButtonBlock(bool v);
+  void HideProgressBar();
+  // False while the colour-mix step waits for its dip: the next pass runs the dip instead.
+  bool PassMix() const { return passMix; }
+  void SetPassMix(bool v) { passMix = v; }
+  // The pass button's pulse (raised at a step's first stroke or drop).
+  bool IsSos() const { return isSos; }
+  void SetSos(bool v) { isSos = v; }
+  // The special-item test's own step counter.
+  int SpecalStepCounter() const { return cmmm; }
+  // Tests only: the undo floor, as a pass would have left it.
+  void SetUndoFloorForTest(int strokes) { targetIndex = strokes; }
 
   // The step icons, in step order.
   std::vector<eng::SceneObject*> StepIcons() const;
@@ -129,6 +138,13 @@ class UIInGamePlay : public eng::Component {
   eng::Routine DelayScrollHint();
   // The pass routine, run once per accepted pass when the interstitial's answer came.
   eng::Routine DelayShow();
+  // The phases of a pass: leaving the step (undo floor, analytics, tool and panel away; answers
+  // the wait before the next step), the analytics report, the next step (false after the
+  // closing branch, when there is none) and the start of the special step.
+  float LeaveStep(GameManager& gm);
+  void ReportPassedStep(GameManager& gm);
+  bool NextStep(GameManager& gm);
+  void StartSpecalStep(GameManager& gm);
   // Clears the pass in flight when its answer never came.
   eng::Routine PassTimeout(int serial, double seconds);
   // The end of the listed steps (and of the special and strap steps after them).
@@ -137,13 +153,23 @@ class UIInGamePlay : public eng::Component {
   eng::Routine DelayShowResult();
   // The day's end has begun: no more passes, the pass button stays hidden.
   bool DayEnding() const;
-  int passesDone_ = 0;
-  bool passInFlight_ = false;  // from an accepted press until its routine is done (or timed out)
-  int passSerial_ = 0;         // counts accepted presses; an answer belongs to one of them
-  int answeredSerial_ = 0;     // the last press whose answer started the routine
-  double hiddenAt_ = 0;        // real time at which the last hidden panel is off screen
+  DataManager* dataManager = nullptr;   // the catalogue for analytics and the special item
+  eng::Ref<ShopBase> currentShop;       // the current step's panel
+  bool passMix = true;                  // false while the colour-mix step waits for its dip
+  bool isChooseDecal = false;           // the sticker step stays in the list
+  bool isChooseKeyChaim = false;        // the record offers the special (keychain) step
+  bool isChooseCrossTrap = false;       // the record offers the strap step
+  int _dayIndex = 1;                    // the record's day number
+  float timeStayStep = 0;               // seconds of fixed steps spent in the current step
+  bool startTime = false;               // the step clock runs
+  bool isSos = false;                   // the pass button pulses
+  int targetIndex = 0;                  // strokes at the start of the current step (undo floor)
+  int cmmm = 0;                         // the special-item test's own step counter
+  bool specalPassShown = false;         // the card's pass mark
+  bool correctParticlePlaying = false;  // the card's success particles
+  double hiddenAt_ = 0;                 // real time at which the last hidden panel is off screen
   eng::Routine DelayAcrylicButton(float x);
-  bool pulsing_ = false;
+  bool pulsing_ = false;  // the pulse sequence is running
 };
 
 }  // namespace cc

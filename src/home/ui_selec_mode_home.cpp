@@ -22,17 +22,13 @@ namespace {
 // that starts the day's game.
 bool GateOpen() {
   const GameManager* gm = GameManager::Instance();
-  return gm && gm->isChooseMode;
+  return gm && gm->IsChooseMode();
 }
 
-bool TakeGate() {
-  if (!GateOpen()) return false;
-  GameManager::Instance()->isChooseMode = false;
-  return true;
-}
+bool TakeGate() { return GateOpen() && GameManager::Instance()->TakeModeChoice(); }
 
 void ReopenGate() {
-  if (GameManager* gm = GameManager::Instance()) gm->isChooseMode = true;
+  if (GameManager* gm = GameManager::Instance()) gm->ReturnModeChoice();
 }
 
 std::string Upper(std::string s) {

@@ -418,15 +418,8 @@ Shop& Panel(eng::World& w, SceneObject& parent, const std::string& name, const e
   return shop;
 }
 
-void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hudRoot, const eng::Resources& r) {
-  auto& canvas = hudRoot.addComponent<eng::Canvas>();
-  canvas.setSortingOrder(10);
-  hud.uiRaycaster = &canvas;
-  SceneObject& safe = Node(w, "safeArea", &hudRoot);
-  safe.addComponent<eng::SafeAreaPanel>();
-  const Color ink{0.23f, 0.18f, 0.36f, 1};
-
-  // Top bar with the step row.
+// Top bar with the step row.
+void BuildStepRow(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
   eng::RectTransform& top = Ui(w, "_top", safe, {0, 170});
   top.setAnchors({0, 1}, {1, 1});
   top.setPivot({0.5f, 1});
@@ -443,8 +436,10 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hud._listAction = &row.object();
   hud._gameAction = StepIconTemplate(r);
   hud.iconAction = StepIcons(r);  // entry v - 1 for step v
+}
 
-  // Progress bar of the drying and wiping steps.
+// Progress bar of the drying and wiping steps.
+void BuildProgressBar(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
   eng::RectTransform& bar = Ui(w, "processBar", safe, {290, 40}, {28, -214}, {0, 1}, {0, 1});
   Picture(bar.object(), FindUi(r, "panel"), {0.85f, 0.82f, 0.9f, 1});
   eng::RectTransform& fill = Ui(w, "processAction", bar.object(), {0, 0});
@@ -455,8 +450,10 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   fillImg.setFillAmount(0);
   bar.object().setActive(false);
   hud.processAction = &fillImg;
+}
 
-  // Brush size, along the right edge.
+// Brush size, along the right edge.
+void BuildBrushSlider(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
   eng::RectTransform& slider = Ui(w, "_scrollColorBar", safe, {46, 380}, {-44, 120}, {1, 0.5f});
   Picture(slider.object(), FindUi(r, "panel"), {0.9f, 0.86f, 0.95f, 1}, true);
   auto& s = slider.object().addComponent<eng::Slider>();
@@ -470,8 +467,10 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   s.handle = &handle;
   s.setValue(0.2f, false);
   hud._scrollColorBar = &s;
+}
 
-  // Pass and undo, under the step row on the right.
+// Pass and undo, under the step row on the right.
+void BuildPassButtons(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
   eng::RectTransform& block = Ui(w, "_btnObj", safe, {370, 124}, {-16, -174}, {1, 1}, {1, 1});
   eng::Button& pass =
       TextButton(w, block.object(), "btnPass", FindUi(r, "button_green"), "NEXT", {200, 116}, {-100, 62}, {1, 0});
@@ -492,8 +491,10 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hud.btnPass = &pass;
   hud.btnPassFake = &fake;
   hud.btnReload = &reload;
+}
 
-  // Selector buttons of the sticker step, above the panel on the left.
+// Selector buttons of the sticker step, above the panel on the left.
+void BuildStickerSelectors(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
   eng::RectTransform& selectors = Ui(w, "_listBtn", safe, {480, 100}, {16, 256}, {0, 0}, {0, 0});
   const char* names[3] = {"_btnStikerShop", "_btnDeco3DShop", "_btnPenVRShop"};
   const char* texts[3] = {"STICKER", "3D", "PEN"};
@@ -520,15 +521,19 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   }
   selectors.object().setActive(false);
   hud._listBtn = &selectors.object();
+}
 
-  // Hand hint.
+// Hand hint.
+void BuildHandHint(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r, Color ink) {
   eng::RectTransform& hand = Ui(w, "handObj", safe, {460, 70}, {0, 480}, {0.5f, 0});
   Picture(hand.object(), FindUi(r, "panel"), {1, 1, 1, 0.9f});
   Label(w, hand.object(), "label", "Drag over the case!", 30, ink, {440, 60});
   hand.object().setActive(false);
   hud.handObj = &hand.object();
+}
 
-  // The item panels along the bottom.
+// The item panels along the bottom.
+void BuildPanels(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
   SceneObject& panels = Node(w, "panels", &safe);
   Stretch(eng::RectTransform::ensure(panels));
   hud._colorShop = &Panel<ColorShop, UISelectColor>(w, panels, "_colorShop", r);
@@ -547,8 +552,10 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hud._strapShop = &Panel<StrapShop, UISelectTrap>(w, panels, "_strapShop", r);
   hud._penVRShop = &Panel<PenVRColorShop, UISelectPenVRColor>(w, panels, "_penVRShop", r);
   hud.bottom = &panels;
+}
 
-  // The scroll hint over the panel in use: arrows at the ends that still hide items.
+// The scroll hint over the panel in use: arrows at the ends that still hide items.
+void BuildScrollHint(eng::World& w, UIInGamePlay& hud, SceneObject& safe, Color ink) {
   eng::RectTransform& hint = Ui(w, "supportAnimShop", safe, {0, 60}, {0, 244}, {0, 0}, {0.5f, 0.5f});
   hint.setAnchors({0, 0}, {1, 0});
   hint.setSizeDelta({-24, 60});
@@ -564,15 +571,19 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hintAnim.rightArrow = &right.object();
   hint.object().setActive(false);
   hud.supportAnimShop = &hintAnim;
+}
 
-  // The acrylic button, bottom right, while the acrylic panel is away.
+// The acrylic button, bottom right, while the acrylic panel is away.
+void BuildAcrylicButton(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
   eng::Button& acrylicButton =
       TextButton(w, safe, "btnAcrylic", FindUi(r, "button_yellow"), "PAINTS", {170, 96}, {-100, 70}, {1, 0});
   acrylicButton.object().setActive(false);
   hud.btnAcrylic = &acrylicButton;
+}
 
-  // The special-item card under the step row on the left: the item the day asks for, and a
-  // tick once exactly that item is on the case.
+// The special-item card under the step row on the left: the item the day asks for, and a
+// tick once exactly that item is on the case.
+void BuildSpecalCard(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
   SceneObject& cardHolder = Node(w, "UISpecalItem", &safe);
   Stretch(eng::RectTransform::ensure(cardHolder));
   auto& card = cardHolder.addComponent<UISpecalItem>();
@@ -594,8 +605,10 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   card.iconPass = &passMark.object();
   cardRt.object().setActive(false);
   hud.UISpecalItem = &card;
+}
 
-  // The reaction after each passed step: an emoji and a word over the case.
+// The reaction after each passed step: an emoji and a word over the case.
+void BuildPassReaction(eng::World& w, GameManager& gm, SceneObject& safe, const eng::Resources& r) {
   SceneObject& reaction = Node(w, "animPassAction", &safe);
   Stretch(eng::RectTransform::ensure(reaction));
   auto& anim = reaction.addComponent<AnimPassActionManager>();
@@ -611,6 +624,26 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   anim.emojiTxtSprite = EmojiTextSprites(r);
   animRoot.object().setActive(false);
   gm.wiring.animPassActionManager = &anim;
+}
+
+void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hudRoot, const eng::Resources& r) {
+  auto& canvas = hudRoot.addComponent<eng::Canvas>();
+  canvas.setSortingOrder(10);
+  hud.uiRaycaster = &canvas;
+  SceneObject& safe = Node(w, "safeArea", &hudRoot);
+  safe.addComponent<eng::SafeAreaPanel>();
+  const Color ink{0.23f, 0.18f, 0.36f, 1};
+  BuildStepRow(w, hud, safe, r);
+  BuildProgressBar(w, hud, safe, r);
+  BuildBrushSlider(w, hud, safe, r);
+  BuildPassButtons(w, gm, hud, safe, r);
+  BuildStickerSelectors(w, hud, safe, r);
+  BuildHandHint(w, hud, safe, r, ink);
+  BuildPanels(w, hud, safe, r);
+  BuildScrollHint(w, hud, safe, ink);
+  BuildAcrylicButton(w, hud, safe, r);
+  BuildSpecalCard(w, hud, safe, r);
+  BuildPassReaction(w, gm, safe, r);
 }
 
 void BuildGameScene(eng::World& w) {

@@ -258,7 +258,7 @@ TEST(Panels, AnAdPhoneAsksOnceThenStaysUnlockedInTheSavedRecord) {
   g.tap(*g.w.findByName("TestAdClose"));
   test::SettleAds(g);
   EXPECT_EQ(PhoneName(g), wanted);
-  EXPECT_EQ(g.gm().currentPhonePopItID, 2);
+  EXPECT_EQ(g.gm().CurrentPhonePopItID(), 2);
   EXPECT_TRUE(Highlighted(panel, 2));
   EXPECT_FALSE(test::ButtonAt(panel, 2)._iconAds->activeSelf());
   EXPECT_EQ(HelperManager::DataPlayer().phoneAds, std::vector<int>{5});

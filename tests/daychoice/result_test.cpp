@@ -39,7 +39,7 @@ struct ResultWorld {
       ++homeLoads;
       w.createObject("home");
     });
-    g.gm().earnCoin = earned;
+    g.gm().AddEarnCoin(earned - g.gm().EarnCoin());
     HelperManager::Save();  // the record as the day began
     UIResult::Show();
     g.advance(0.6);  // the screen pops in
@@ -272,11 +272,11 @@ TEST(ResultPhoto, IsKeptForTheModesSlotAndShownInTheFrameThatFitsTheCase) {
     std::vector<std::pair<eng::Ref<eng::SceneObject>, int>> layersBefore;
     ResultWorld r(d, 60, [&] {
       GameManager& gm = *GameManager::Instance();
-      ASSERT_TRUE(gm.phonePos);
-      backend->phone = gm.phonePos;
-      for (eng::MeshRenderer* mr : gm.phonePos->getComponentsInChildren<eng::MeshRenderer>(true))
+      ASSERT_TRUE(gm.LoadedPhone());
+      backend->phone = gm.LoadedPhone();
+      for (eng::MeshRenderer* mr : gm.LoadedPhone()->getComponentsInChildren<eng::MeshRenderer>(true))
         layersBefore.emplace_back(&mr->object(), mr->object().layer());
-      if (strap) GameManager::Instance()->world().createObject("strap", gm._phoneController->_strapPos.get());
+      if (strap) GameManager::Instance()->world().createObject("strap", gm.GetPhoneController()->_strapPos.get());
       eng::RenderSystem::install(GameManager::Instance()->world()).setBackend(backend);
     });
     GameManager& gm = r.g.gm();
@@ -309,7 +309,7 @@ TEST(ResultPhoto, IsKeptForTheModesSlotAndShownInTheFrameThatFitsTheCase) {
     EXPECT_TRUE(shown.object().activeSelf());
     EXPECT_FALSE(other.object().activeSelf());
     // The photo stands in for the case.
-    EXPECT_FALSE(gm._phoneController->object().activeSelf());
+    EXPECT_FALSE(gm.GetPhoneController()->object().activeSelf());
     EXPECT_FALSE(gm.wiring._captureCam->object().activeSelf());
   }
 }

@@ -39,9 +39,9 @@ TEST(SpecialItem, IsDrawnFromTheCurrentPanelButNeverItsFirstOrLastEntry) {
     ASSERT_GE(n, 4);
     std::set<int> drawn;
     for (int k = 0; k < 400; ++k) {
-      hud.currentShop = hud.*p.field;
+      hud.SetStepPanel(hud.*p.field);
       hud.SpecalItemLogic();
-      const int id = g.gm().specalItemId;
+      const int id = g.gm().SpecalItemId();
       ASSERT_GE(id, 1);
       ASSERT_LE(id, n - 2);
       drawn.insert(id);
@@ -67,8 +67,8 @@ TEST(SpecialItem, TheCardShowsThePassMarkExactlyWhileThatItemIsApplied) {
     // The special item of this panel, kept among the first buttons the strip shows.
     do {
       hud.SpecalItemLogic();
-    } while (g.gm().specalItemId > 2);
-    const size_t special = static_cast<size_t>(g.gm().specalItemId);
+    } while (g.gm().SpecalItemId() > 2);
+    const size_t special = static_cast<size_t>(g.gm().SpecalItemId());
     const size_t other = special == 1 ? 2 : 1;
     // Both may be ad-locked in the shipped catalogue: the sandbox's rewarded ads pay.
     test::AddAds(g);
@@ -98,9 +98,9 @@ TEST(SpecialItem, ItemsOnThePhoneCelebrateAMatch) {
   test::ShowPanel(g, panel);
   do {
     hud.SpecalItemLogic();
-  } while (g.gm().specalItemId > 2);
+  } while (g.gm().SpecalItemId() > 2);
   test::AddAds(g);  // its rewarded ads pay, should the items be ad-locked
-  const size_t special = static_cast<size_t>(g.gm().specalItemId);
+  const size_t special = static_cast<size_t>(g.gm().SpecalItemId());
   g.tap(test::ItemButtonAt(panel, special));
   test::SettleAds(g);
   g.advance(0.2);
@@ -116,12 +116,12 @@ TEST(SpecialItem, ANewSpecialItemHidesThePreviousSlotAndPassMark) {
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
   UISpecalItem& card = *hud.UISpecalItem;
-  hud.currentShop = hud._glitterShop;
+  hud.SetStepPanel(hud._glitterShop);
   hud.SpecalItemLogic();
   hud.SpecalPass(true);
   ASSERT_TRUE(card.iconPass->activeSelf());
   ASSERT_EQ(ShownSlots(card), std::vector<eng::Image*>{card.iconGlitter.get()});
-  hud.currentShop = hud._stickerShop;
+  hud.SetStepPanel(hud._stickerShop);
   hud.SpecalItemLogic();
   EXPECT_FALSE(card.iconPass->activeSelf());
   EXPECT_EQ(ShownSlots(card), std::vector<eng::Image*>{card.iconSticker.get()});
@@ -136,7 +136,7 @@ TEST(SpecialItem, AListTooShortForAMiddleEntryHasNoSpecialItem) {
     ASSERT_TRUE(g.waitFor("step:0"));
     UIInGamePlay& hud = g.hud();
     EXPECT_FALSE(hud.UISpecalItem->specalItem->activeSelf());
-    EXPECT_EQ(g.gm().specalItemId, -2);
+    EXPECT_EQ(g.gm().SpecalItemId(), -2);
     // No colour of the panel, nor the plain swatch colour with no id, matches.
     for (size_t i = 0; i < keep; ++i) {
       g.tap(test::ItemButtonAt(hud._colorShop, i));
@@ -154,16 +154,16 @@ TEST(SpecialItem, APictureStepShowsNoCardAndThePhonePanelKeepsIt) {
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
   EXPECT_FALSE(hud.UISpecalItem->specalItem->activeSelf());
-  EXPECT_EQ(hud.cmmm, 1);
+  EXPECT_EQ(hud.SpecalStepCounter(), 1);
   // The phone panel shows the card with whatever it showed before, the special id unchanged.
-  hud.currentShop = hud._colorShop;
+  hud.SetStepPanel(hud._colorShop);
   hud.SpecalItemLogic();
-  const int id = g.gm().specalItemId;
+  const int id = g.gm().SpecalItemId();
   eng::Image* shown = ShownSlots(*hud.UISpecalItem).at(0);
-  hud.currentShop = hud._phoneShop;
+  hud.SetStepPanel(hud._phoneShop);
   hud.SpecalItemLogic();
   EXPECT_TRUE(hud.UISpecalItem->specalItem->activeSelf());
-  EXPECT_EQ(g.gm().specalItemId, id);
+  EXPECT_EQ(g.gm().SpecalItemId(), id);
   EXPECT_EQ(ShownSlots(*hud.UISpecalItem), std::vector<eng::Image*>{shown});
 }
 

@@ -75,7 +75,7 @@ bool Finite(Color c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::i
 eng::SceneObject& ItemButton(const eng::Ref<ShopBase>& panel, size_t i) { return *panel->shopContent->child(i); }
 
 // The colour the tool's first particles start with (a constant start colour).
-Color ParticleColour(GameManager& gm) { return gm._particle->settings.startColor.a; }
+Color ParticleColour(GameManager& gm) { return gm.ToolParticle()->settings.startColor.a; }
 
 std::shared_ptr<eng::Template> Template(GameSceneWorld& g, const std::string& name) {
   auto t = FindTemplate(g.w.resources(), name);
@@ -97,11 +97,11 @@ TEST(ColourMix, ThreeColoursGiveTheLastInTheCentreTheMiddleInTheRingAndTheFirstO
   const auto& colours = Shipped().colorData.listColors;
   const Color A = colours.at(0).color, B = colours.at(1).color, C = colours.at(2).color;
   for (size_t i : {0u, 1u, 2u}) g.tap(ItemButton(g.hud()._mixColorShop, i));
-  ASSERT_EQ(gm._listMixColor, (std::vector<Color>{A, B, C}));
+  ASSERT_EQ(gm.MixColors(), (std::vector<Color>{A, B, C}));
 
   // The tank's water shows them as numbered circles, the first outermost.
-  ASSERT_TRUE(gm._circleShaderController);
-  eng::MeshRenderer& tank = *gm._circleShaderController->m_Renderer;
+  ASSERT_TRUE(gm.GetCircleShaderController());
+  eng::MeshRenderer& tank = *gm.GetCircleShaderController()->m_Renderer;
   std::shared_ptr<eng::Material> water;
   for (const auto& m : tank.materials())
     if (m && m->hasFloat("_CircleNumber")) water = m;
@@ -114,8 +114,9 @@ TEST(ColourMix, ThreeColoursGiveTheLastInTheCentreTheMiddleInTheRingAndTheFirstO
   // The dip puts the mix on the case's back.
   gm.FakeButton();
   g.advance(3);
-  ASSERT_TRUE(gm._fillFakeShader);
-  eng::SceneObject& back = gm._fillFakeShader->_obj ? *gm._fillFakeShader->_obj : gm._fillFakeShader->object();
+  ASSERT_TRUE(gm.GetFillFakeShader());
+  eng::SceneObject& back =
+      gm.GetFillFakeShader()->_obj ? *gm.GetFillFakeShader()->_obj : gm.GetFillFakeShader()->object();
   const auto texture = back.getComponent<eng::MeshRenderer>()->material(0)->mainTexture();
   ASSERT_TRUE(texture);
   ASSERT_EQ(texture->width(), 512);
@@ -188,15 +189,15 @@ TEST(ColourMix, EachTankCountsItsCirclesFromOne) {
   ASSERT_TRUE(g.waitFor("step:0"));
   g.tap(ItemButton(g.hud()._mixColorShop, 0));
   g.tap(ItemButton(g.hud()._mixColorShop, 1));
-  ASSERT_TRUE(gm._circleShaderController);
-  EXPECT_EQ(gm._circleShaderController->index, 3);
+  ASSERT_TRUE(gm.GetCircleShaderController());
+  EXPECT_EQ(gm.GetCircleShaderController()->index, 3);
   // A new tank starts again at circle 1, while the mix goes on growing.
   gm.SpawnTool3D(gm.wiring._waterTank, false);
   g.frame();
   g.tap(ItemButton(g.hud()._mixColorShop, 2));
-  ASSERT_TRUE(gm._circleShaderController);
-  EXPECT_EQ(gm._circleShaderController->index, 2);
-  EXPECT_EQ(gm._listMixColor.size(), 3u);
+  ASSERT_TRUE(gm.GetCircleShaderController());
+  EXPECT_EQ(gm.GetCircleShaderController()->index, 2);
+  EXPECT_EQ(gm.MixColors().size(), 3u);
 }
 
 // ---- Colour steps while painting ----
@@ -223,7 +224,7 @@ void CheckColourSteps(const BrushCase& c, bool gradient) {
   ASSERT_EQ(decal.color, Color(1, 0, 0, 1));
   const int steps = (gm.wiring.*c.stepper)->steps;
   ASSERT_EQ(steps, 125);
-  const bool particles = c.coloursPerStep == 2 && gm._particle;
+  const bool particles = c.coloursPerStep == 2 && gm.ToolParticle();
   for (int k = 0; k < 3; ++k) {
     c.colourStep(gm);
     if (!gradient) {
@@ -284,11 +285,11 @@ TEST(ColourSteps, TheSprayPanelsGradientColourStepsTheDecalAndTheParticlesAndAPl
   GameSceneWorld g(GameSceneWorld::Day(1), catalogue);
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
-  ASSERT_TRUE(gm._particle);
+  ASSERT_TRUE(gm.ToolParticle());
   ASSERT_TRUE(gm.wiring.colorChange.sameAs(gm.wiring.gradientColor.get()));
 
   g.tap(ItemButton(g.hud()._colorShop, 1));
-  EXPECT_TRUE(gm.isValue);
+  EXPECT_TRUE(gm.IsValue());
   EXPECT_EQ(gm.wiring.sprayPaint->color, rainbow.color);
   const eng::Gradient walk = ToGradient(rainbow.gradientColor);
   const int steps = gm.wiring.colorChange->steps;
@@ -307,7 +308,7 @@ TEST(ColourSteps, TheSprayPanelsGradientColourStepsTheDecalAndTheParticlesAndAPl
   const ColorDIYObjModel& plain = catalogue->colorData.listColors.at(2);
   ASSERT_FALSE(plain.randomColor);
   g.tap(ItemButton(g.hud()._colorShop, 2));
-  EXPECT_FALSE(gm.isValue);
+  EXPECT_FALSE(gm.IsValue());
   for (int k = 0; k < 5; ++k) gm.OnColorChange();
   EXPECT_EQ(gm.wiring.sprayPaint->color, plain.color);
   EXPECT_EQ(ParticleColour(gm), plain.color);
@@ -328,7 +329,7 @@ TEST(ColourSteps, AStrokeWithTheSprayCanWalksAGradientColourButNotAPlainOne) {
   g.tap(ItemButton(g.hud()._colorShop, 2));
   hand.stroke(60);
   EXPECT_EQ(gm.wiring.sprayPaint->color, plain.color);
-  ASSERT_TRUE(gm._particle);
+  ASSERT_TRUE(gm.ToolParticle());
   EXPECT_EQ(ParticleColour(gm), plain.color);
 
   g.tap(ItemButton(g.hud()._colorShop, 1));
@@ -363,7 +364,7 @@ TEST(ColourSteps, TheAcrylicWalksTheSlimeStepperAndTheSlimeStepPaintsWithIt) {
   const Color red{1, 0, 0, 1};
   const eng::Gradient sprayBefore = gm.wiring.colorChange->gradient;
   gm.ChangeAcrylic(red, red, nullptr, {}, {}, {}, eng::Vec3(1), RedToBlue(), true, 0);
-  EXPECT_TRUE(gm.isValue);
+  EXPECT_TRUE(gm.IsValue());
   EXPECT_TRUE(Near(gm.wiring.gradientSlimeColor->gradient.evaluate(1), {0, 0, 1, 1}, 1e-5f));
   EXPECT_EQ(gm.wiring.colorChange->gradient.colorKeys().size(), sprayBefore.colorKeys().size());
   // Off the slime step the spray's stepper takes the steps.
@@ -453,7 +454,7 @@ TEST(Glitter, TheGlitterPanelColoursTheDecalAndParticlesAndItsGradientDrivesTheF
   g.tap(ItemButton(g.hud()._glitterShop, 1));
   eng::PaintDecal& decal = *gm.wiring.gameManagerPaint3D->paintGlitter;
   EXPECT_EQ(decal.color, gold.color);
-  ASSERT_TRUE(gm._particle);
+  ASSERT_TRUE(gm.ToolParticle());
   EXPECT_EQ(ParticleColour(gm), gold.color);
   PurlRandom& purl = *gm.wiring._purlRandomGradient;
   const eng::Gradient expected = ToGradient(gold.gradient);
@@ -507,7 +508,7 @@ struct Mounted : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(g.waitFor("step:0"));
     gm = &g.gm();
-    pc = gm->_phoneController.get();
+    pc = gm->GetPhoneController().get();
     ASSERT_NE(pc, nullptr);
   }
   std::shared_ptr<eng::Template> keychain(size_t i) {
@@ -531,7 +532,7 @@ TEST_F(Mounted, ASecondKeychainReplacesTheFirstAndTheCaseTurnsBackToRest) {
   ASSERT_EQ(pc->_keyChaimPos->childCount(), 1u);
   eng::SceneObject* hung = pc->_keyChaimPos->child(0);
   EXPECT_EQ(hung->name(), Shipped().keyChamData.listKeyChaims.at(1).itemPrefab);
-  EXPECT_TRUE(gm->keyChaimObj.sameAs(hung));
+  EXPECT_TRUE(gm->KeyChaimObj().sameAs(hung));
   EXPECT_EQ(hung->localPosition(), eng::Vec3(0, 0, 0.1f));
   EXPECT_NEAR(std::abs(glm::dot(gm->Phone()->rotation(), rest)), 1, 1e-5f);
 }
@@ -542,7 +543,7 @@ TEST_F(Mounted, AKeychainThatLeftTheCaseIsNotTouchedAgain) {
   // Dropped off the phone, it removes itself; the controller's handle empties with it.
   pc->_keyChaimPos->child(0)->destroy();
   g.frame();
-  EXPECT_FALSE(gm->keyChaimObj);
+  EXPECT_FALSE(gm->KeyChaimObj());
   gm->SpawObj(icon(0), 0);
   gm->SpawKeyChaim(keychain(2), 2);
   g.frame();
@@ -570,9 +571,9 @@ TEST_F(Mounted, ASecondIconAddsOneAndStrapsReplaceEachOtherAtTheirOwnPlace) {
   gm->SpawTrap(second, 2);
   g.frame();
   ASSERT_EQ(pc->_strapPos->childCount(), 2u);  // the offset marker and the strap
-  EXPECT_TRUE(gm->trapObj);
-  EXPECT_EQ(gm->trapObj->name(), Shipped().strapDIYData.listCrosses.at(2).crossObj);
-  EXPECT_NEAR(glm::length(gm->trapObj->localPosition() - (own + pc->posStrap)), 0, 1e-6f);
+  EXPECT_TRUE(gm->TrapObj());
+  EXPECT_EQ(gm->TrapObj()->name(), Shipped().strapDIYData.listCrosses.at(2).crossObj);
+  EXPECT_NEAR(glm::length(gm->TrapObj()->localPosition() - (own + pc->posStrap)), 0, 1e-6f);
   EXPECT_TRUE(gm->CheckStrap());
 }
 
@@ -580,8 +581,8 @@ TEST(Stickers, EachStickerChosenInThePanelIsAddedWithItsOwnPicture) {
   GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::SecondaryAction, GameAction::Drying}));
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
-  ASSERT_TRUE(g.hud().currentShop == g.hud()._stickerShop);
-  eng::SceneObject& mount = *gm._phoneController->_2DPos;
+  ASSERT_TRUE(g.hud().CurrentShop() == g.hud()._stickerShop);
+  eng::SceneObject& mount = *gm.GetPhoneController()->_2DPos;
   const size_t before = mount.childCount();
   for (size_t i : {0u, 1u, 1u}) g.tap(ItemButton(g.hud()._stickerShop, i));
   ASSERT_EQ(mount.childCount(), before + 3);
@@ -603,40 +604,40 @@ TEST(SpecalItem, OnlyTheItemTheHudAsksForAnswersYes) {
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
   UIInGamePlay& hud = g.hud();
-  gm.specalItemId = 2;
+  gm.SetSpecalItemId(2);
   g.tap(ItemButton(hud._colorShop, 2));
-  EXPECT_TRUE(gm.cmm);
-  EXPECT_TRUE(hud.specalPassShown);
+  EXPECT_TRUE(gm.SpecalItemChosen());
+  EXPECT_TRUE(hud.SpecalPassShown());
   g.tap(ItemButton(hud._colorShop, 1));
-  EXPECT_FALSE(gm.cmm);
-  EXPECT_FALSE(hud.specalPassShown);
+  EXPECT_FALSE(gm.SpecalItemChosen());
+  EXPECT_FALSE(hud.SpecalPassShown());
 
   // An operation without an item is never the special item, not even before one is drawn.
-  gm.specalItemId = -1;
+  gm.SetSpecalItemId(-1);
   gm.ChangeColor({0, 1, 0, 1}, {0, 1, 0, 1}, {}, false, -1);
-  EXPECT_FALSE(gm.cmm);
-  EXPECT_FALSE(hud.specalPassShown);
+  EXPECT_FALSE(gm.SpecalItemChosen());
+  EXPECT_FALSE(hud.SpecalPassShown());
 
   // Placing items answers with the particles too and leaves the colour's answer alone.
-  gm.specalItemId = 3;
+  gm.SetSpecalItemId(3);
   g.tap(ItemButton(hud._colorShop, 3));
-  ASSERT_TRUE(gm.cmm);
+  ASSERT_TRUE(gm.SpecalItemChosen());
   const auto icon = FindTemplate(g.w.resources(), Shipped().icon3DData.listIcon3DDatas.at(3).iconPrefab);
   gm.SpawObj(icon, 4);
-  EXPECT_FALSE(hud.specalPassShown);
-  EXPECT_FALSE(hud.correctParticlePlaying);
+  EXPECT_FALSE(hud.SpecalPassShown());
+  EXPECT_FALSE(hud.CorrectParticlePlaying());
   gm.SpawObj(icon, 3);
-  EXPECT_TRUE(hud.specalPassShown);
-  EXPECT_TRUE(hud.correctParticlePlaying);
-  EXPECT_TRUE(gm.cmm);
+  EXPECT_TRUE(hud.SpecalPassShown());
+  EXPECT_TRUE(hud.CorrectParticlePlaying());
+  EXPECT_TRUE(gm.SpecalItemChosen());
 
   // What the tools report: the success particles and the pass pulse.
   gm.SpecalItemPass(false);
-  EXPECT_FALSE(hud.correctParticlePlaying);
+  EXPECT_FALSE(hud.CorrectParticlePlaying());
   gm.Sos(true);
-  EXPECT_TRUE(hud.isSos);
+  EXPECT_TRUE(hud.IsSos());
   gm.Sos(false);
-  EXPECT_FALSE(hud.isSos);
+  EXPECT_FALSE(hud.IsSos());
 }
 
 // ---- Analytics and the colour swatch ----
@@ -675,12 +676,14 @@ TEST_F(Analytics, ChosenColoursAreReportedByIdAndASwatchOrAGlitterIsNot) {
   swatch.startColor = {0.9f, 0.9f, 0.2f, 1};
   g.frame();
   EXPECT_EQ(image.color(), swatch.color);
-  gm.isValue = true;
+  // A colour that walks its gradient first, as a panel item with a gradient leaves it.
+  gm.ChangeColor(swatch.startColor, swatch.startColor, GradientKeys{}, true, -1);
+  ASSERT_TRUE(gm.IsValue());
   log.clear();
   g.tap(swatchObj);
   EXPECT_EQ(gm.wiring.sprayPaint->color, swatch.color);
-  EXPECT_FALSE(gm.isValue);
-  ASSERT_TRUE(gm._particle);
+  EXPECT_FALSE(gm.IsValue());
+  ASSERT_TRUE(gm.ToolParticle());
   EXPECT_EQ(ParticleColour(gm), swatch.color);
   EXPECT_FALSE(log.contains("select_color_id"));
 
@@ -696,7 +699,7 @@ TEST_F(Mounted, ThePensMaterialIsItsWholeLookAndTheSprayCansIsItsColourBand) {
   const auto band = FindMaterial(g.w.resources(), Shipped().colorData.listColors.at(3).material);
   ASSERT_TRUE(band);
   gm->OnChangeSprayMaterial(band);
-  auto* can = gm->_obj->getComponentInChildren<eng::MeshRenderer>(true);
+  auto* can = gm->SpawnedTool()->getComponentInChildren<eng::MeshRenderer>(true);
   ASSERT_GE(can->materialCount(), 2u);
   EXPECT_EQ(can->material(1), band);
   EXPECT_NE(can->material(0), band);
@@ -704,7 +707,7 @@ TEST_F(Mounted, ThePensMaterialIsItsWholeLookAndTheSprayCansIsItsColourBand) {
   gm->SpawnTool3D(gm->wiring.penVR, false);
   g.frame();
   gm->OnChangerPenVRMaterial(band);
-  EXPECT_EQ(gm->_obj->getComponentInChildren<eng::MeshRenderer>(true)->material(0), band);
+  EXPECT_EQ(gm->SpawnedTool()->getComponentInChildren<eng::MeshRenderer>(true)->material(0), band);
 }
 
 // ---- The decal holder ----
@@ -722,7 +725,7 @@ TEST(DecalHolder, BlurRunsTheCasePaintTogetherAndAStickerDecalStartsThePassPulse
   holder.Blur();
   ASSERT_TRUE(holder.paintGraduallyFade);
   eng::GradualFade& fade = *holder.paintGraduallyFade;
-  EXPECT_TRUE(fade.target.sameAs(gm._phoneController->_phonePaintMeshTexture.get()));
+  EXPECT_TRUE(fade.target.sameAs(gm.GetPhoneController()->_phonePaintMeshTexture.get()));
   EXPECT_TRUE(fade.object().getComponent<eng::PaintableTexture>() == fade.target.get());
   EXPECT_EQ(fade.toward, eng::FadeTarget::Blur);
   EXPECT_EQ(fade.strength, eng::Vec4(1, 1, 1, 1));
@@ -731,7 +734,7 @@ TEST(DecalHolder, BlurRunsTheCasePaintTogetherAndAStickerDecalStartsThePassPulse
   ASSERT_TRUE(picture);
   ASSERT_FALSE(holder.paintSticker->object().activeSelf());
   holder.OnChangeDecal(picture);
-  EXPECT_TRUE(g.hud().isSos);
+  EXPECT_TRUE(g.hud().IsSos());
   EXPECT_TRUE(holder.paintSticker->object().activeSelf());
   EXPECT_EQ(holder.paintSticker->shape, picture);
 }

@@ -42,7 +42,7 @@ TEST(StepReaction, PopsUpForTwoAndAQuarterSecondsAndEndsWithTheStepParticle) {
   AnimPassActionManager* reaction = g.gm().wiring.animPassActionManager.get();
   ASSERT_NE(reaction, nullptr);
   ASSERT_EQ(reaction->time, 1.5f);
-  eng::ParticleEmitter* stepParticle = g.gm()._phoneController->animParticle.get();
+  eng::ParticleEmitter* stepParticle = g.gm().GetPhoneController()->animParticle.get();
   ASSERT_NE(stepParticle, nullptr);
   g.advance(2);  // the opening's own burst is over
   ASSERT_FALSE(stepParticle->isPlaying());

@@ -50,7 +50,7 @@ eng::SceneObject* Tool(GameManager& gm) {
 
 // The share of the case's paint texture that differs from white.
 float Painted(GameManager& gm) {
-  auto* pc = gm._phoneController.get();
+  auto* pc = gm.GetPhoneController().get();
   return pc && pc->_phonePaintMeshTexture ? pc->_phonePaintMeshTexture->coverage(8) : 0.f;
 }
 
@@ -74,8 +74,8 @@ TEST(GameScene, DayOneOpensOnThePlainCaseAndSetsUpTheFirstSprayStep) {
   EXPECT_FALSE(gm.wiring._posTool3DObj->activeSelf());  // the tools wait for the opening
 
   ASSERT_TRUE(g.waitFor("opening"));
-  ASSERT_NE(gm._listAction, nullptr);
-  EXPECT_EQ(*gm._listAction, ModeSteps(0));
+  ASSERT_NE(gm.ActionList(), nullptr);
+  EXPECT_EQ(*gm.ActionList(), ModeSteps(0));
   // One icon per step, each with its step's picture.
   std::vector<std::shared_ptr<eng::Sprite>> expected;
   for (GameAction a : ModeSteps(0)) expected.push_back(hud.iconAction.at(static_cast<size_t>(a) - 1));
@@ -85,7 +85,7 @@ TEST(GameScene, DayOneOpensOnThePlainCaseAndSetsUpTheFirstSprayStep) {
   ASSERT_TRUE(g.waitFor("step:0"));
   ASSERT_EQ(ModeSteps(0).front(), GameAction::SprayPaint);
   // The colour panel is on screen, its first colour chosen and on the spray decal.
-  ASSERT_TRUE(hud.currentShop == hud._colorShop);
+  ASSERT_TRUE(hud.CurrentShop() == hud._colorShop);
   EXPECT_TRUE(hud._colorShop->object().activeInHierarchy());
   eng::SceneObject* first = hud._colorShop->shopContent->child(0);
   EXPECT_TRUE(first->getComponent<UISelectBase>()->bgChoose->activeSelf());
@@ -93,7 +93,7 @@ TEST(GameScene, DayOneOpensOnThePlainCaseAndSetsUpTheFirstSprayStep) {
   EXPECT_EQ(gm.wiring.sprayPaint->color, chosen);
   // The spray set-up paints, the spray can is the tool, the pass button is there.
   EXPECT_TRUE(gm.wiring._paintSpray->activeInHierarchy());
-  EXPECT_TRUE(gm.currentTool.sameAs(gm.wiring._paintSpray.get()));
+  EXPECT_TRUE(gm.CurrentTool().sameAs(gm.wiring._paintSpray.get()));
   ASSERT_NE(Tool(gm), nullptr);
   EXPECT_EQ(Tool(gm)->name(), kSprayCan);
   EXPECT_TRUE(gm.wiring._posTool3DObj->activeInHierarchy());
@@ -126,15 +126,15 @@ TEST(GameScene, UndoTakesBackTheCurrentStepsStrokesOnly) {
   EXPECT_FALSE(hud.btnReload->object().activeSelf());
   // Two strokes in this step, after one counted for an earlier step.
   gm.Reload();
-  hud.targetIndex = 1;
+  hud.SetUndoFloorForTest(1);
   gm.Reload();
   gm.Reload();
   ASSERT_TRUE(hud.btnReload->object().activeInHierarchy());
   g.tap(hud.btnReload->object());
-  EXPECT_EQ(gm.currentTargetIndex, 2);
+  EXPECT_EQ(gm.CurrentTargetIndex(), 2);
   ASSERT_TRUE(hud.btnReload->object().activeInHierarchy());
   g.tap(hud.btnReload->object());
-  EXPECT_EQ(gm.currentTargetIndex, 1);
+  EXPECT_EQ(gm.CurrentTargetIndex(), 1);
   EXPECT_FALSE(hud.btnReload->object().activeSelf());
 }
 
@@ -156,7 +156,7 @@ void CheckModeTemplate(const ModeCase& c) {
   EXPECT_EQ(gm.Phone()->name(), c.phone);
   EXPECT_EQ(gm.wiring._phonePos->childCount(), 1u);
   EXPECT_FALSE(gm.Phone()->activeSelf());
-  EXPECT_NE(gm._phoneController.get(), nullptr);
+  EXPECT_NE(gm.GetPhoneController().get(), nullptr);
   gm.ActivePhone();
   EXPECT_TRUE(gm.Phone()->activeSelf());
 }
@@ -179,8 +179,8 @@ TEST(GameScene, ASecondPhoneReplacesTheFirst) {
   g.frame();
   ASSERT_EQ(gm.wiring._phonePos->childCount(), 1u);
   EXPECT_EQ(gm.Phone()->name(), Shipped().phoneData.listPhones.at(3).phonePrefab);
-  EXPECT_EQ(gm.currentPhonePopItID, 3);
-  EXPECT_TRUE(gm._phoneController.sameAs(gm.Phone()->getComponent<PhoneController>()));
+  EXPECT_EQ(gm.CurrentPhonePopItID(), 3);
+  EXPECT_TRUE(gm.GetPhoneController().sameAs(gm.Phone()->getComponent<PhoneController>()));
 }
 
 // ---- The opening ----
@@ -195,7 +195,7 @@ TEST(GameScene, TheOpeningBuildsTheStepRowOnlyWhenItIsTheFirst) {
   ASSERT_TRUE(g.waitFor("opening"));
   g.advance(1);
   EXPECT_TRUE(g.hud().StepIcons().empty());
-  EXPECT_FALSE(g.hud().currentShop);
+  EXPECT_FALSE(g.hud().CurrentShop());
   EXPECT_EQ(Tool(gm), nullptr);
   EXPECT_FALSE(g.happened("step:0"));
   // The camera and the case end in their painting poses all the same.
@@ -226,8 +226,7 @@ void CheckBrushSlider(const SliderCase& c) {
   GameSceneWorld g(GameSceneWorld::Day(1));
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
-  gm._listAction = &steps;
-  gm.currentAction = c.current;
+  gm.UseStepsForTest(&steps, c.current);
   eng::Slider& slider = *g.hud()._scrollColorBar;
   slider.object().setActive(true);
   const float spray = gm.wiring.sprayPaint->radius, slime = gm.wiring.slimePaint->radius,
@@ -297,10 +296,10 @@ void CheckDryingStep(const DryerCase& c) {
   GameSceneWorld g(day, WithModeZero({GameAction::Drying, GameAction::AddGlitter}));
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
-  EXPECT_FALSE(g.hud().currentShop);
+  EXPECT_FALSE(g.hud().CurrentShop());
   for (const auto* shop : {&g.hud()._colorShop, &g.hud()._glitterShop, &g.hud()._stickerShop})
     EXPECT_FALSE((*shop)->object().activeInHierarchy());
-  EXPECT_TRUE(gm.currentTool.sameAs(gm.wiring._blur.get()));
+  EXPECT_TRUE(gm.CurrentTool().sameAs(gm.wiring._blur.get()));
   ASSERT_NE(Tool(gm), nullptr);
   EXPECT_EQ(Tool(gm)->name(), Shipped().dryerData.listDryers.at(static_cast<size_t>(c.expectedDryer))._dryerObj);
   // The drying step shows its progress bar, empty.
@@ -325,10 +324,10 @@ TEST(GameScene, OutOfRangeRecordIndexesFallBackToTheFirstEntry) {
   EXPECT_EQ(gm.wiring._tableMeshRender->material(0),
             FindMaterial(g.w.resources(), Shipped().tableData.listTables.at(0).material));
   gm.SetStageGame(17);
-  ASSERT_NE(gm._listAction, nullptr);
-  EXPECT_EQ(*gm._listAction, ModeSteps(0));
+  ASSERT_NE(gm.ActionList(), nullptr);
+  EXPECT_EQ(*gm.ActionList(), ModeSteps(0));
   gm.SetStageGame(-1);
-  EXPECT_EQ(*gm._listAction, ModeSteps(0));
+  EXPECT_EQ(*gm.ActionList(), ModeSteps(0));
 }
 
 TEST(GameScene, TheTableShowsTheChosenSkin) {
@@ -354,16 +353,16 @@ void CheckStepSetUp(const StepCase& c) {
   GameManager& gm = g.gm();
   UIInGamePlay& hud = g.hud();
   if (c.panel) {
-    EXPECT_TRUE(hud.currentShop == hud.*c.panel);
+    EXPECT_TRUE(hud.CurrentShop() == hud.*c.panel);
     EXPECT_TRUE((hud.*c.panel)->object().activeInHierarchy());
   } else {
-    EXPECT_FALSE(hud.currentShop);
+    EXPECT_FALSE(hud.CurrentShop());
   }
   if (c.setup) {
-    EXPECT_TRUE(gm.currentTool.sameAs((gm.wiring.*c.setup).get()));
+    EXPECT_TRUE(gm.CurrentTool().sameAs((gm.wiring.*c.setup).get()));
     EXPECT_TRUE((gm.wiring.*c.setup)->activeInHierarchy());
   } else {
-    EXPECT_FALSE(gm.currentTool);
+    EXPECT_FALSE(gm.CurrentTool());
   }
   for (auto* s : {&gm.wiring._paintSpray, &gm.wiring._paintGlitter, &gm.wiring._paintDecal, &gm.wiring._blur,
                   &gm.wiring._paintSlime, &gm.wiring._paintAcrylic, &gm.wiring._penColor})
@@ -400,7 +399,7 @@ TEST(GameScene, TheSlimeStepStartsWithTheFirstSlimeOnItsDecals) {
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
   const SlimeModel& first = Shipped().slimeData.listColors.front();
-  EXPECT_TRUE(gm.chooseSlime);
+  EXPECT_TRUE(gm.ChooseSlime());
   EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintSlime_1->color, first.color_1);
   EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintSlime_2->color, first.color_2);
   EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintSlime_0->tiling, FindTexture(g.w.resources(), first.slime));
@@ -413,7 +412,7 @@ TEST(GameScene, AStepListWithoutStepsStartsNothing) {
   ASSERT_TRUE(g.waitFor("opening"));
   g.advance(1);
   EXPECT_TRUE(g.hud().StepIcons().empty());
-  EXPECT_FALSE(g.hud().currentShop);
+  EXPECT_FALSE(g.hud().CurrentShop());
   EXPECT_EQ(Tool(g.gm()), nullptr);
 }
 
@@ -496,12 +495,12 @@ TEST(GameScene, TheEmbedAnimationDipsTheCaseReturnsItAndPasses) {
   eng::SceneObject& phone = *gm.Phone();
   EXPECT_FLOAT_EQ(phone.localScale().x, 0.54f);  // put aside for the tank
   ASSERT_NE(Tool(gm), nullptr);
-  EXPECT_FALSE(g.hud().passMix);
+  EXPECT_FALSE(g.hud().PassMix());
 
   // Two colours into the tank, then the dip.
   g.tap(*g.hud()._mixColorShop->shopContent->child(0));
   g.tap(*g.hud()._mixColorShop->shopContent->child(1));
-  ASSERT_EQ(gm._listMixColor.size(), 2u);
+  ASSERT_EQ(gm.MixColors().size(), 2u);
   eng::LogCapture log;
   gm.FakeButton();
   EXPECT_FALSE(g.hud()._btnObj->activeSelf());
@@ -509,7 +508,7 @@ TEST(GameScene, TheEmbedAnimationDipsTheCaseReturnsItAndPasses) {
   std::optional<eng::Vec3> dippedAt;
   for (double t = 0; t < 4.0; t += GameSceneWorld::kFrame) {
     g.frame();
-    if (!dippedAt && !gm._phoneController->_phonePaintMeshTexture->enabled()) dippedAt = phone.localPosition();
+    if (!dippedAt && !gm.GetPhoneController()->_phonePaintMeshTexture->enabled()) dippedAt = phone.localPosition();
   }
   ASSERT_TRUE(dippedAt.has_value());
   EXPECT_NEAR(glm::length(*dippedAt - eng::Vec3(0, -0.3f, 0)), 0, 0.02f);
@@ -523,8 +522,8 @@ TEST(GameScene, TheEmbedAnimationDipsTheCaseReturnsItAndPasses) {
   const auto near = [](eng::Color a, eng::Color b) {
     return glm::length(glm::vec4(a.r - b.r, a.g - b.g, a.b - b.b, 0)) < 0.02f;
   };
-  EXPECT_TRUE(near(texture->pixel(256, 256), gm._listMixColor[1]));
-  EXPECT_TRUE(near(texture->pixel(2, 2), gm._listMixColor[0]));
+  EXPECT_TRUE(near(texture->pixel(256, 256), gm.MixColors()[1]));
+  EXPECT_TRUE(near(texture->pixel(2, 2), gm.MixColors()[0]));
   EXPECT_EQ(gm.wiring._posTool3DObj->childCount(), 0u);  // the tank has gone
   EXPECT_FALSE(log.contains("pass requested"));
 
@@ -536,8 +535,8 @@ TEST(GameScene, TheEmbedAnimationDipsTheCaseReturnsItAndPasses) {
   EXPECT_NEAR(glm::length(gm.wiring.mainCamera->object().localPosition() - gm.wiring.camPosition_2->localPosition()), 0,
               1e-3);
   EXPECT_TRUE(g.hud()._btnObj->activeSelf());
-  EXPECT_TRUE(g.hud().passMix);
-  EXPECT_TRUE(gm._phoneController->_phonePaintMeshTexture->enabled());
+  EXPECT_TRUE(g.hud().PassMix());
+  EXPECT_TRUE(gm.GetPhoneController()->_phonePaintMeshTexture->enabled());
   EXPECT_TRUE(log.contains("pass requested on step 0"));
 }
 

@@ -66,7 +66,7 @@ TEST(Hud, ThePassButtonMovesOnStepByStepAndStopsAfterTheLast) {
 
   g.tap(hud.btnPass->object());
   ASSERT_TRUE(g.waitFor("step:1"));
-  EXPECT_EQ(g.gm().currentAction, 1);
+  EXPECT_EQ(g.gm().CurrentAction(), 1);
   EXPECT_TRUE(Passed(g, 0));
   EXPECT_TRUE(Current(g, 1));
   g.advance(0.6);
@@ -82,16 +82,16 @@ TEST(Hud, ThePassButtonMovesOnStepByStepAndStopsAfterTheLast) {
   EXPECT_FALSE(bar->activeSelf());
   EXPECT_TRUE(hud.UISpecalItem->specalItem->activeSelf());
   EXPECT_EQ(ShownIcon(g),
-            FindIcon(g.w.resources(), Shipped().gliterColorData.listGlitterColors.at(g.gm().specalItemId).icon));
+            FindIcon(g.w.resources(), Shipped().gliterColorData.listGlitterColors.at(g.gm().SpecalItemId()).icon));
 
   // The last pass ticks its icon after the reaction and hands over to the end of the day.
   eng::LogCapture log;
   g.tap(hud.btnPass->object());
   g.advance(2.0);
   EXPECT_TRUE(log.contains("last step passed"));
-  EXPECT_EQ(g.gm().currentAction, 3);
+  EXPECT_EQ(g.gm().CurrentAction(), 3);
   EXPECT_TRUE(Passed(g, 2));
-  EXPECT_TRUE(g.gm().isDayEnding);
+  EXPECT_TRUE(g.gm().IsDayEnding());
 }
 
 TEST(Hud, ThePictureStepPagesThroughItsPicturesByTheInactivePassButtonThenPasses) {
@@ -106,15 +106,15 @@ TEST(Hud, ThePictureStepPagesThroughItsPicturesByTheInactivePassButtonThenPasses
     ASSERT_TRUE(hud.btnPassFake->object().activeInHierarchy());
     g.tap(hud.btnPassFake->object());
     EXPECT_EQ(g.gm().wiring._cwMask->texture, FindPicture(g.w.resources(), pictures.coreSprite[i])->texture) << i;
-    EXPECT_EQ(g.gm().currentAction, 0);
+    EXPECT_EQ(g.gm().CurrentAction(), 0);
   }
   g.tap(hud.btnPassFake->object());
   ASSERT_TRUE(g.waitFor("step:1"));
-  EXPECT_EQ(g.gm().currentAction, 1);
+  EXPECT_EQ(g.gm().CurrentAction(), 1);
   EXPECT_TRUE(Passed(g, 0));
   EXPECT_TRUE(hud.btnPass->object().activeInHierarchy());
   EXPECT_FALSE(hud.btnPassFake->object().activeInHierarchy());
-  EXPECT_NE(g.gm().heyGirl, nullptr);  // the wet cotton is in the hand
+  EXPECT_NE(g.gm().ToolDrag(), nullptr);  // the wet cotton is in the hand
 }
 
 TEST(Hud, ThePassButtonPulsesFromTheFirstStrokeUntilThePass) {
@@ -133,7 +133,7 @@ TEST(Hud, ThePassButtonPulsesFromTheFirstStrokeUntilThePass) {
   EXPECT_LT(low, 0.93f);
   EXPECT_GT(high, 1.1f);
   g.tap(button);  // the pass clears the pulse
-  EXPECT_FALSE(hud.isSos);
+  EXPECT_FALSE(hud.IsSos());
   g.advance(4.5);
   EXPECT_FLOAT_EQ(button.localScale().x, 1);
 }
@@ -148,7 +148,7 @@ TEST(Hud, TheStickerStepSelectorsSwitchPanelAndTool) {
   // The pen: its panel, the pen in the hand, the first pen colour on the brush. Twice: one pen.
   g.tap(hud._btnPenVRShop->object());
   g.advance(0.6);
-  EXPECT_EQ(hud.currentShop, hud._penVRShop);
+  EXPECT_EQ(hud.CurrentShop(), hud._penVRShop);
   EXPECT_TRUE(Showing(hud._penVRShop));
   EXPECT_FALSE(Showing(hud._stickerShop));
   ASSERT_EQ(gm.wiring._posTool3DObj->childCount(), 1u);
@@ -162,15 +162,15 @@ TEST(Hud, TheStickerStepSelectorsSwitchPanelAndTool) {
   // 3D icons: no tool, their panel and card.
   g.tap(hud._btnDeco3DShop->object());
   g.advance(0.6);
-  EXPECT_EQ(hud.currentShop, hud._deco3DShop);
+  EXPECT_EQ(hud.CurrentShop(), hud._deco3DShop);
   EXPECT_TRUE(Showing(hud._deco3DShop));
   EXPECT_EQ(gm.wiring._posTool3DObj->childCount(), 0u);
   EXPECT_TRUE(hud.UISpecalItem->icon3D->object().activeSelf());
   // Back to stickers: the sticker driver is the paint set-up.
   g.tap(hud._btnStikerShop->object());
   g.advance(0.6);
-  EXPECT_EQ(hud.currentShop, hud._stickerShop);
-  EXPECT_EQ(gm.currentTool, gm.wiring._paintDecal);
+  EXPECT_EQ(hud.CurrentShop(), hud._stickerShop);
+  EXPECT_EQ(gm.CurrentTool(), gm.wiring._paintDecal);
 }
 
 TEST(Hud, AnAcrylicChoiceSlidesThePanelAwayAndItsButtonBringsItBack) {
@@ -205,7 +205,7 @@ TEST(Hud, UndoWorksForTheStrokesOfTheCurrentStepOnly) {
   for (int left = 2; left > 0; --left) {
     ASSERT_TRUE(hud.btnReload->object().activeInHierarchy());
     g.tap(hud.btnReload->object());
-    EXPECT_EQ(gm.currentTargetIndex, left - 1);
+    EXPECT_EQ(gm.CurrentTargetIndex(), left - 1);
   }
   EXPECT_FALSE(hud.btnReload->object().activeSelf());
   // After a pass the earlier strokes are out of reach.
@@ -213,7 +213,7 @@ TEST(Hud, UndoWorksForTheStrokesOfTheCurrentStepOnly) {
   g.tap(hud.btnPass->object());
   EXPECT_FALSE(hud.btnReload->object().activeSelf());
   hud.OnReload();
-  EXPECT_EQ(gm.currentTargetIndex, 1);
+  EXPECT_EQ(gm.CurrentTargetIndex(), 1);
 }
 
 }  // namespace

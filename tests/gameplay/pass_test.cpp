@@ -87,10 +87,10 @@ TEST_P(DayEnd, EachPassPaysTwentyAndTheResultScreenShowsTheDaysCoins) {
   EXPECT_EQ(PassUntilResult(g), c.passes);
   ASSERT_TRUE(g.happened("result"));
   const int coins = 20 * c.passes;
-  EXPECT_EQ(g.gm().earnCoin, coins);
+  EXPECT_EQ(g.gm().EarnCoin(), coins);
   EXPECT_EQ(InterstitialsShown(g), c.passes);
   for (size_t i = 0; i < static_cast<size_t>(steps); ++i) EXPECT_TRUE(Passed(g, i)) << i;
-  EXPECT_EQ(g.gm().currentAction, steps);
+  EXPECT_EQ(g.gm().CurrentAction(), steps);
 
   // The screen shows what the day earned; the phone is back in its container after its spin.
   g.advance(0.5);
@@ -119,17 +119,17 @@ TEST(Pass, TheSpecialStepShowsTheKeychainPanelAndTheStrapStepTheStrapPanel) {
   }
   // The special pose and its spin take their time after the last listed pass.
   g.advance(1.5);
-  EXPECT_EQ(g.gm().currentAction, 4);
-  EXPECT_EQ(hud.currentShop, hud._keyChainShop);
+  EXPECT_EQ(g.gm().CurrentAction(), 4);
+  EXPECT_EQ(hud.CurrentShop(), hud._keyChainShop);
   EXPECT_TRUE(hud._keyChainShop->object().activeInHierarchy());
   EXPECT_EQ(g.gm().wiring._phoneRotate->childCount(), 0u);  // the special spin is over
   ASSERT_TRUE(PassShown(g));
   g.tap(hud.btnPass->object());
   g.advance(2.5);
-  EXPECT_EQ(hud.currentShop, hud._strapShop);
+  EXPECT_EQ(hud.CurrentShop(), hud._strapShop);
   EXPECT_TRUE(hud._strapShop->object().activeInHierarchy());
   EXPECT_FALSE(g.happened("result"));
-  EXPECT_EQ(g.gm().earnCoin, 100);
+  EXPECT_EQ(g.gm().EarnCoin(), 100);
 }
 
 TEST(Pass, TheColourMixStepPassesTwiceAndPaysForty) {
@@ -149,8 +149,8 @@ TEST(Pass, TheColourMixStepPassesTwiceAndPaysForty) {
   g.tap(g.hud().btnPass->object());
   ASSERT_TRUE(g.waitFor("step:1", 15));
   g.advance(1);
-  EXPECT_EQ(gm.currentAction, 1);
-  EXPECT_EQ(gm.earnCoin, 40);
+  EXPECT_EQ(gm.CurrentAction(), 1);
+  EXPECT_EQ(gm.EarnCoin(), 40);
   EXPECT_EQ(InterstitialsShown(g), 2);
   EXPECT_TRUE(Passed(g, 0));
   EXPECT_TRUE(PassShown(g));
@@ -175,18 +175,18 @@ TEST(Pass, PressesBeforeTheAnswerPassOneStep) {
     g.advance(0.3);
   }
   EXPECT_TRUE(test::Sandbox(g.w)->presented()) << "still counting down";
-  EXPECT_EQ(g.gm().earnCoin, 0) << "nothing is paid before the answer";
+  EXPECT_EQ(g.gm().EarnCoin(), 0) << "nothing is paid before the answer";
   ASSERT_TRUE(g.waitFor("step:1"));
   g.advance(3);
-  EXPECT_EQ(g.gm().currentAction, 1);
-  EXPECT_EQ(g.gm().earnCoin, 20);
+  EXPECT_EQ(g.gm().CurrentAction(), 1);
+  EXPECT_EQ(g.gm().EarnCoin(), 20);
   EXPECT_EQ(InterstitialsShown(g), 1);
   EXPECT_TRUE(Passed(g, 0));
   EXPECT_FALSE(Passed(g, 1));
   // The next press passes the next step as usual (its interstitial through the tea break).
   g.tap(hud.btnPass->object());
   ASSERT_TRUE(g.waitFor("step:2", 15));
-  EXPECT_EQ(g.gm().earnCoin, 40);
+  EXPECT_EQ(g.gm().EarnCoin(), 40);
   EXPECT_EQ(InterstitialsShown(g), 2);
 }
 
@@ -202,20 +202,20 @@ TEST(Pass, AnAnswerThatNeverComesFreesThePassButtonAfterTheWait) {
   g.advance(ads.settings.timeWaitInter + 1);
   EXPECT_TRUE(hud.PassInFlight()) << "still waiting";
   g.tap(hud.btnPass->object());
-  EXPECT_EQ(g.gm().currentAction, 0);
+  EXPECT_EQ(g.gm().CurrentAction(), 0);
   g.advance(1.5);
   EXPECT_FALSE(hud.PassInFlight()) << "the pass button takes presses again";
 
   // The held answer arrives at last: it is stale and passes nothing.
   ads.object().setActive(true);
   g.advance(0.5);
-  EXPECT_EQ(g.gm().currentAction, 0);
-  EXPECT_EQ(g.gm().earnCoin, 0);
+  EXPECT_EQ(g.gm().CurrentAction(), 0);
+  EXPECT_EQ(g.gm().EarnCoin(), 0);
   // The next press passes the step as usual (its interstitial refused by the pacing).
   g.tap(hud.btnPass->object());
   ASSERT_TRUE(g.waitFor("step:1"));
-  EXPECT_EQ(g.gm().currentAction, 1);
-  EXPECT_EQ(g.gm().earnCoin, 20);
+  EXPECT_EQ(g.gm().CurrentAction(), 1);
+  EXPECT_EQ(g.gm().EarnCoin(), 20);
   EXPECT_EQ(InterstitialsShown(g), 0);
 }
 
@@ -242,20 +242,20 @@ TEST(Pass, AnInterstitialAskedWithinFifteenSecondsOfTheLastFullScreenAdIsRefused
   bool adSeen = true;
   ASSERT_TRUE(passAndWatch("step:1", adSeen));
   EXPECT_FALSE(adSeen);
-  EXPECT_EQ(g.gm().earnCoin, 20);
+  EXPECT_EQ(g.gm().EarnCoin(), 20);
 
   // Once 15 s have gone by, the next pass shows the interstitial.
   g.advance(15);
   ASSERT_TRUE(passAndWatch("step:2", adSeen));
   EXPECT_TRUE(adSeen);
   EXPECT_EQ(net->counts(eng::AdFormat::Interstitial).closes, 1);
-  EXPECT_EQ(g.gm().earnCoin, 40);
+  EXPECT_EQ(g.gm().EarnCoin(), 40);
 
   // Right after it closed: refused again, and again the pass goes on.
   g.advance(2);
   ASSERT_TRUE(passAndWatch("step:3", adSeen));
   EXPECT_FALSE(adSeen);
-  EXPECT_EQ(g.gm().earnCoin, 60);
+  EXPECT_EQ(g.gm().EarnCoin(), 60);
   EXPECT_EQ(InterstitialsShown(g), 1);
 }
 
@@ -298,9 +298,9 @@ TEST_P(EndAnimation, APressWhileTheDayEndsDoesNothing) {
   g.tap(hud.btnPass->object());
   // Wait for the last pass to begin the day's end, then keep pressing where the button was,
   // and call the pass as the game's own paths do.
-  for (double t = 0; t < 5 && !g.gm().isDayEnding; t += GameSceneWorld::kFrame) g.frame();
-  ASSERT_TRUE(g.gm().isDayEnding);
-  const int coins = g.gm().earnCoin;
+  for (double t = 0; t < 5 && !g.gm().IsDayEnding(); t += GameSceneWorld::kFrame) g.frame();
+  ASSERT_TRUE(g.gm().IsDayEnding());
+  const int coins = g.gm().EarnCoin();
   EXPECT_EQ(coins, 20 * c.passes);
   for (double t = 0; t < 10 && !g.happened("result"); t += 2 * GameSceneWorld::kFrame) {
     EXPECT_FALSE(PassShown(g));
@@ -309,7 +309,7 @@ TEST_P(EndAnimation, APressWhileTheDayEndsDoesNothing) {
   }
   ASSERT_TRUE(g.happened("result"));
   g.advance(2);
-  EXPECT_EQ(g.gm().earnCoin, coins);
+  EXPECT_EQ(g.gm().EarnCoin(), coins);
   EXPECT_EQ(InterstitialsShown(g), c.passes);
   EXPECT_EQ(ResultScreensOpen(), 1u);
   EXPECT_EQ(UIResult::Instance()->_coinEarn->text(), std::to_string(coins));

@@ -33,10 +33,10 @@ struct Turning : ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(g.waitFor("step:0"));
-    turner = g.gm()._scriptDragPhone.get();
+    turner = g.gm().GetScriptDragPhone().get();
     ASSERT_NE(turner, nullptr);
     // What the controller does once the case may be turned.
-    g.gm().isRotatePhone = true;
+    g.gm().SetRotatePhone(true);
   }
   eng::SceneObject& phone() { return turner->object(); }
   float yaw() { return phone().euler().y; }
@@ -121,7 +121,7 @@ TEST_F(Turning, APressOnTheHudNeverTurnsTheCase) {
 }
 
 TEST_F(Turning, NothingTurnsWhileTheControllerHoldsTheCase) {
-  g.gm().isRotatePhone = false;
+  g.gm().SetRotatePhone(false);
   const eng::Vec2 p = onCase();
   const eng::Quat before = phone().rotation();
   press(p);

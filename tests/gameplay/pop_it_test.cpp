@@ -33,7 +33,7 @@ struct PopIt : ::testing::Test {
     g.gm().LoadPhone(FindTemplate(g.w.resources(), kPhonePopItDIY), 0);
     g.frame();
     g.frame();
-    manager = g.gm().popItManager.get();
+    manager = g.gm().GetPopItManager().get();
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(manager->object().isChildOf(*g.gm().Phone()));
     for (eng::SceneObject* b : g.gm().Phone()->findChild(kBubblesObject)->children())
@@ -78,7 +78,7 @@ TEST_F(PopIt, APressedBubbleSquashesGoesAndBurstsWhereItWas) {
   EXPECT_TRUE(manager->popItParticle->isPlaying());
   EXPECT_EQ(manager->popItParticle->object().localPosition(), where);
   EXPECT_EQ(manager->popItCount, 1);
-  EXPECT_EQ(g.gm().popItCount, 1);
+  EXPECT_EQ(g.gm().PopItCount(), 1);
   EXPECT_FALSE(g.hud().handObj->activeSelf());
   // The others are still there.
   for (PopItScript* other : bubbles) {

@@ -51,7 +51,7 @@ struct StepWorld : GameSceneWorld {
   }
 };
 
-eng::PaintableTexture& CaseSurface(GameManager& gm) { return *gm._phoneController->_phonePaintMeshTexture; }
+eng::PaintableTexture& CaseSurface(GameManager& gm) { return *gm.GetPhoneController()->_phonePaintMeshTexture; }
 
 float Painted(GameManager& gm) { return CaseSurface(gm).coverage(8); }
 
@@ -94,14 +94,14 @@ TEST(Tools, TheDryersBarIsFullAfterFiveHundredDragFramesAndTheStepWaitsForThePas
   hand.hold(200);
   hand.release();
   EXPECT_EQ(Bar(g), 1.f);
-  EXPECT_GT(gm.heyGirl->processValue, 1.f);
+  EXPECT_GT(gm.ToolDrag()->processValue, 1.f);
   // Full is not passed: the same step, the same tool, the pass button waiting.
   g.advance(1);
-  EXPECT_EQ(gm.currentAction, 0);
+  EXPECT_EQ(gm.CurrentAction(), 0);
   EXPECT_FALSE(g.happened("step:1"));
-  EXPECT_TRUE(gm.heyGirl.sameAs(Tool(gm)->getComponent<DragObject>()));
+  EXPECT_TRUE(gm.ToolDrag().sameAs(Tool(gm)->getComponent<DragObject>()));
   EXPECT_TRUE(g.hud().btnPass->object().activeInHierarchy());
-  EXPECT_TRUE(g.hud().isSos);  // the pass button pulses after the stroke
+  EXPECT_TRUE(g.hud().IsSos());  // the pass button pulses after the stroke
 }
 
 TEST(Tools, AToolAtRestNeitherFillsTheBarNorPaints) {
@@ -146,7 +146,7 @@ TEST(Tools, UndoTakesTheBarAndTheCaseBackToTheStartOfTheLastStrokeOnce) {
   // The next stroke goes on from the value before the undone one.
   hand.stroke(50);
   EXPECT_NEAR(Bar(g), 0.4f, 1e-4);
-  EXPECT_NEAR(gm.heyGirl->preValue, 0.3f, 1e-4);
+  EXPECT_NEAR(gm.ToolDrag()->preValue, 0.3f, 1e-4);
   // And its paint can be taken back in its turn.
   EXPECT_FALSE(CaseTexels(gm) == afterFirst);
   g.tap(hud.btnReload->object());
@@ -269,7 +269,7 @@ void CheckColourSteps(const ColourStepCase& c) {
   StepWorld g({GameAction::SprayPaint, GameAction::Drying});
   Hand hand(g);
   hand.grab();
-  DragObject& drag = *g.gm().heyGirl;
+  DragObject& drag = *g.gm().ToolDrag();
   ASSERT_TRUE(drag.isPaint);
   // Away from the case, to the right, at a steady speed.
   const eng::Vec2 perFrame(c.speed * c.frame, 0);
@@ -307,7 +307,7 @@ TEST(Tools, AFasterFingerStepsTheColourSooner) {
 TEST(Tools, AFrozenClockTakesNoSpeedSampleAndStepsNoColour) {
   StepWorld g({GameAction::SprayPaint, GameAction::Drying});
   Hand hand(g);
-  DragObject& drag = *g.gm().heyGirl;
+  DragObject& drag = *g.gm().ToolDrag();
   drag.minDeltaTime = 0;
   hand.grab();
   // Game time stands still (as while an ad shows) and the finger moves on.
@@ -335,7 +335,7 @@ void PrintTo(const SlimeCase& c, std::ostream* os) {
 
 void CheckSlime(const SlimeCase& c) {
   StepWorld g({c.step, GameAction::Drying});
-  PhoneController& pc = *g.gm()._phoneController;
+  PhoneController& pc = *g.gm().GetPhoneController();
   ASSERT_FALSE(pc.slimeParticles.empty());
   eng::ParticleEmitter& drips = *pc.slimeParticles.front();
   ASSERT_FALSE(drips.isPlaying());
@@ -481,13 +481,13 @@ void DragItem(GameSceneWorld& g, eng::SceneObject& item, eng::Vec2 to) { g.drag(
 TEST(Tools, AnIconLetGoOverTheTableIsRemovedAndThePassButtonStillPulses) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
-  eng::SceneObject& mount = *gm._phoneController->_3DPos;
+  eng::SceneObject& mount = *gm.GetPhoneController()->_3DPos;
   gm.SpawObj(Icon(g, 0), Shipped().icon3DData.listIcon3DDatas.at(0).itemID);
   g.frame();
   ASSERT_EQ(mount.childCount(), 1u);
   eng::SceneObject& icon = *mount.child(0);
   ASSERT_NE(icon.getComponent<Drag3DObject>(), nullptr);
-  g.hud().isSos = false;
+  g.gm().Sos(false);
 
   eng::LogCapture log;
   // Moved on the case, it stays where it was let go.
@@ -496,21 +496,21 @@ TEST(Tools, AnIconLetGoOverTheTableIsRemovedAndThePassButtonStillPulses) {
   EXPECT_TRUE(log.contains("Mouse Released on target layer: " + std::string(kCaseObject)));
   ASSERT_EQ(mount.childCount(), 1u);
   EXPECT_LT(glm::distance(g.screenOf(icon.position()), onCase), 3.f);
-  EXPECT_TRUE(g.hud().isSos);
+  EXPECT_TRUE(g.hud().IsSos());
 
-  g.hud().isSos = false;
+  g.gm().Sos(false);
   log.clear();
   const eng::Vec2 table = g.screenOf(eng::Vec3(-0.9f, -0.86f, -0.2f));
   DragItem(g, *mount.child(0), table);
   EXPECT_TRUE(log.contains("Mouse Released, but not on target layer."));
   EXPECT_EQ(mount.childCount(), 0u);
-  EXPECT_TRUE(g.hud().isSos);
+  EXPECT_TRUE(g.hud().IsSos());
 }
 
 TEST(Tools, ASecondKeychainReplacesTheFirstAndASecondIconAddsOne) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
-  PhoneController& pc = *gm._phoneController;
+  PhoneController& pc = *gm.GetPhoneController();
   gm.SpawObj(Icon(g, 0), 0);
   gm.SpawObj(Icon(g, 1), 1);
   gm.SpawKeyChaim(Keychain(g, 0), 0);
@@ -526,18 +526,18 @@ TEST(Tools, AKeychainSlidesInItsMountsPlaneAndLetsThePhoneTurnAgain) {
   GameManager& gm = g.gm();
   gm.SpawKeyChaim(Keychain(g, 0), 0);
   g.frame();
-  eng::SceneObject& chain = *gm._phoneController->_keyChaimPos->child(0);
+  eng::SceneObject& chain = *gm.GetPhoneController()->_keyChaimPos->child(0);
   auto* drag = chain.getComponent<Drag3DObject>();
   ASSERT_NE(drag, nullptr);
   ASSERT_TRUE(drag->isKeyChaim);
   const float z = chain.localPosition().z;
-  gm.isRotatePhone = true;
+  gm.SetRotatePhone(true);
   const eng::Vec2 from = g.screenOf(chain.position());
   g.engine.input.injectPointerDown(from);
   g.frame();
   g.engine.input.injectPointerMove(from + eng::Vec2(60, -30));
   g.frame();
-  EXPECT_FALSE(gm.isRotatePhone);  // no turning while it is dragged
+  EXPECT_FALSE(gm.IsRotatePhone());  // no turning while it is dragged
   g.engine.input.injectPointerMove(from + eng::Vec2(120, -60));
   g.frame();
   EXPECT_NEAR(chain.localPosition().z, z, 1e-4);
@@ -545,15 +545,15 @@ TEST(Tools, AKeychainSlidesInItsMountsPlaneAndLetsThePhoneTurnAgain) {
   eng::LogCapture log;
   g.engine.input.injectPointerUp(from + eng::Vec2(120, -60));
   g.frame();
-  EXPECT_TRUE(gm.isRotatePhone);
+  EXPECT_TRUE(gm.IsRotatePhone());
   EXPECT_TRUE(log.contains("Mouse Released on target layer: "));
-  EXPECT_EQ(gm._phoneController->_keyChaimPos->childCount(), 1u);
+  EXPECT_EQ(gm.GetPhoneController()->_keyChaimPos->childCount(), 1u);
 }
 
 TEST(Tools, PlacedItemsStopFollowingTheFingerWhenTheCaseIsLocked) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
-  PhoneController& pc = *gm._phoneController;
+  PhoneController& pc = *gm.GetPhoneController();
   gm.SpawObj(Icon(g, 0), 0);
   gm.SpawKeyChaim(Keychain(g, 0), 0);
   g.frame();
@@ -571,7 +571,7 @@ TEST(Tools, AnItemThatMovesOnlyOnceIsFixedAfterItsFirstRelease) {
   GameManager& gm = g.gm();
   gm.SpawObj(Icon(g, 0), 0);
   g.frame();
-  eng::SceneObject& icon = *gm._phoneController->_3DPos->child(0);
+  eng::SceneObject& icon = *gm.GetPhoneController()->_3DPos->child(0);
   icon.getComponent<Drag3DObject>()->isFalse = true;
   DragItem(g, icon, g.screenOf(OnCase(gm, 0.3f, 0.2f)));
   const eng::Vec3 at = icon.position();

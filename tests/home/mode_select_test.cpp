@@ -64,7 +64,7 @@ struct ModeWorld {
     auto stored = GameStorage::Saves()->load(ScStatic::PLAYERDATA);
     return stored ? nlohmann::json(*stored) : nlohmann::json();
   }
-  bool gateOpen() { return g.gm().isChooseMode; }
+  bool gateOpen() { return g.gm().IsChooseMode(); }
   bool nothingStarted() { return !g.gm().Phone() && g.gm().ActionCount() == 0; }
   // The toast's text while it shows, else "".
   std::string toast() {
@@ -128,11 +128,11 @@ struct ModeWorld {
   void expectPlays(int id, std::string_view phone) {
     ASSERT_TRUE(g.waitFor("step:0", 10)) << "mode " << id << " never started";
     const auto& modes = DataManager::instance()->modeData->listModes;
-    EXPECT_EQ(g.gm()._listAction, &modes.at(static_cast<size_t>(id)).actionList);
+    EXPECT_EQ(g.gm().ActionList(), &modes.at(static_cast<size_t>(id)).actionList);
     ASSERT_NE(g.gm().Phone(), nullptr);
     EXPECT_EQ(g.gm().Phone()->name(), phone);
     EXPECT_EQ(record().currentMode, id);
-    EXPECT_FALSE(g.gm().isChooseMode);
+    EXPECT_FALSE(g.gm().IsChooseMode());
     EXPECT_EQ(UISelecModeHome::Instance(), nullptr) << "the dialog closed";
     g.advance(1);
     EXPECT_EQ(openings(), 1u) << "one game started";

@@ -46,7 +46,7 @@ inline std::string VecText(eng::Vec4 v) {
 
 // Children of a mount, as text, so a new one counts.
 inline std::string MountCount(GameSceneWorld& g, eng::Ref<eng::SceneObject> PhoneController::*mount) {
-  PhoneController* pc = g.gm()._phoneController.get();
+  PhoneController* pc = g.gm().GetPhoneController().get();
   return pc && (pc->*mount) ? std::to_string((pc->*mount)->childCount()) : "no mount";
 }
 
@@ -78,13 +78,13 @@ inline std::vector<PanelCase> ItemPanels() {
          return std::to_string(std::stoi(MountCount(g, &PhoneController::_3DPos)) + 1);
        }},
       {"keychain", &UIInGamePlay::_keyChainShop, CC_LIST(keyChamData.listKeyChaims), "SelectKeyChaim",
-       [](GameSceneWorld& g) { return g.gm().keyChaimObj ? g.gm().keyChaimObj->name() : std::string("none"); },
+       [](GameSceneWorld& g) { return g.gm().KeyChaimObj() ? g.gm().KeyChaimObj()->name() : std::string("none"); },
        [](GameSceneWorld& g, const Catalogue& c, size_t i) {
          auto t = FindTemplate(g.w.resources(), c.keyChamData.listKeyChaims.at(i).itemPrefab);
          return t ? t->name : std::string("?");
        }},
       {"strap", &UIInGamePlay::_strapShop, CC_LIST(strapDIYData.listCrosses), "SelectTrap",
-       [](GameSceneWorld& g) { return g.gm().trapObj ? g.gm().trapObj->name() : std::string("none"); },
+       [](GameSceneWorld& g) { return g.gm().TrapObj() ? g.gm().TrapObj()->name() : std::string("none"); },
        [](GameSceneWorld& g, const Catalogue& c, size_t i) {
          auto t = FindTemplate(g.w.resources(), c.strapDIYData.listCrosses.at(i).crossObj);
          return t ? t->name : std::string("?");
@@ -95,8 +95,8 @@ inline std::vector<PanelCase> ItemPanels() {
          return ColorText(c.penVRColorData.listColors.at(i).color);
        }},
       {"mix colour", &UIInGamePlay::_mixColorShop, CC_LIST(colorData.listColors), "OnChangeColor",
-       [](GameSceneWorld& g) { return std::to_string(g.gm()._listMixColor.size()); },
-       [](GameSceneWorld& g, const Catalogue&, size_t) { return std::to_string(g.gm()._listMixColor.size() + 1); }},
+       [](GameSceneWorld& g) { return std::to_string(g.gm().MixColors().size()); },
+       [](GameSceneWorld& g, const Catalogue&, size_t) { return std::to_string(g.gm().MixColors().size() + 1); }},
       {"slime", &UIInGamePlay::_slimeShop, CC_LIST(slimeData.listColors), "OnChangeSlime",
        [](GameSceneWorld& g) { return ColorText(g.gm().wiring.gameManagerPaint3D->paintSlime_1->color); },
        [](GameSceneWorld&, const Catalogue& c, size_t i) { return ColorText(c.slimeData.listColors.at(i).color_1); }},
@@ -113,7 +113,7 @@ inline std::vector<PanelCase> ItemPanels() {
 inline void ShowPanel(GameSceneWorld& g, const eng::Ref<ShopBase>& panel) {
   UIInGamePlay& hud = g.hud();
   hud.OnHideShop();
-  hud.currentShop = panel;
+  hud.SetStepPanel(panel);
   panel->ShowShop();
   g.advance(0.6);
 }
