@@ -268,7 +268,7 @@ eng::Routine UIInGamePlay::DelayShow() {
       stage = NameOf(cat->dayData.GetDay(record.dayNumber).TypeCaseAt(record.dayComplete));
     if (!cat->modeData.listModes.empty()) {
       const ModeModel& m = cat->modeData.Get(record.currentMode);
-      gm->isPopIt = m.modeID == 2;
+      gm->isPopIt = m.modeID == ModeId::kPopIt;
       if (gm->isPopIt && i == 0) FirebaseLogHandle::LogPhonePopIt(gm->currentPhonePopItID);
       modeName = m.modeName;
       stepCount = static_cast<int>(m.actionList.size());
