@@ -85,25 +85,20 @@ void UISelectBase::PlayBounce(eng::Vec3 scale) {
       .append(tweens->scale(object(), scale * 1.15f, scaleDownDuration).ease(scaleDownEase));
 }
 
-void UISelectBase::OnActive() {
+void UISelectBase::HighlightInStrip(eng::Vec3 scale) {
+  // Every button of the strip drops its frame (its first child) and takes `scale`.
   if (eng::SceneObject* strip = object().parent()) {
     for (eng::SceneObject* button : strip->children()) {
       if (button->childCount() > 0) button->child(0)->setActive(false);
-      button->setLocalScale(object().localScale());
+      button->setLocalScale(scale);
     }
   }
   if (bgChoose) bgChoose->setActive(true);
 }
 
-void UISelectBase::OnActionUIInShop() {
-  if (eng::SceneObject* strip = object().parent()) {
-    for (eng::SceneObject* button : strip->children()) {
-      if (button->childCount() > 0) button->child(0)->setActive(false);
-      button->setLocalScale(1);
-    }
-  }
-  if (bgChoose) bgChoose->setActive(true);
-}
+void UISelectBase::OnActive() { HighlightInStrip(object().localScale()); }
+
+void UISelectBase::OnActionUIInShop() { HighlightInStrip(eng::Vec3(1)); }
 
 void UISelectBase::OnDeActive() {
   if (bgChoose) bgChoose->setActive(false);

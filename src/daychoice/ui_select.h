@@ -49,6 +49,8 @@ class UISelectBase : public eng::Component {
   void onStart() override;
   // The choose operation the button's click runs.
   virtual void Choose() { OnChangeColor(); }
+  // Only this button of its strip shows its highlight frame; all take `scale`.
+  void HighlightInStrip(eng::Vec3 scale);
   // Shows the record's icon at the picture's own size.
   void ShowIcon(const std::string& icon, bool resize = true);
   // Runs `apply` now for a free item; for an ad-locked one asks for the rewarded ad `placement`
