@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "daychoice/ui_select.h"
 #include "foundation/data_manager.h"
 #include "platform/core/world.h"
 
@@ -22,55 +23,37 @@ class ShopBase : public eng::Component {
   virtual void ShowShop();
 
  protected:
+  // The data manager's catalogue; null without one.
+  static const Catalogue* LoadedCatalogue();
   // Appends one button per record, each given its record.
   template <class Button, class List>
   void Fill(const List& list);
 };
 
-class ColorShop : public ShopBase {
+// A panel of one catalogue list, (catalogue.*asset).*list, with one `Button` per record; loading
+// fills the strip and leaves the panel hidden until its step.
+template <class Button, auto asset, auto list>
+class ItemShop : public ShopBase {
  public:
-  void LoadDataShop() override;
+  void LoadDataShop() override {
+    if (const Catalogue* c = LoadedCatalogue()) Fill<Button>((c->*asset).*list);
+    HideShop();
+  }
 };
-class MixColorShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
-class SlimeShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
-class AcylicShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
-class GlitterShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
-class StickerShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
-class PenVRColorShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
-class Deco3DShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
-class KeyChainShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
-class StrapShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
-class PhoneShop : public ShopBase {
- public:
-  void LoadDataShop() override;
-};
+
+class ColorShop : public ItemShop<UISelectColor, &Catalogue::colorData, &ColorData::listColors> {};
+// The colour-mix step offers the spray colours.
+class MixColorShop : public ItemShop<UISelectMixColor, &Catalogue::colorData, &ColorData::listColors> {};
+class SlimeShop : public ItemShop<UISelectSlime, &Catalogue::slimeData, &SlimeData::listColors> {};
+class AcylicShop : public ItemShop<UISelectAcrylic, &Catalogue::acrylicData, &AcrylicData::listAcrylics> {};
+class GlitterShop
+    : public ItemShop<UISelectGlitter, &Catalogue::gliterColorData, &GlitterColorData::listGlitterColors> {};
+class StickerShop : public ItemShop<UISelectSticker, &Catalogue::stickerData, &DecalData::listStickers> {};
+class PenVRColorShop : public ItemShop<UISelectPenVRColor, &Catalogue::penVRColorData, &ColorData::listColors> {};
+class Deco3DShop : public ItemShop<UISelectIcon3D, &Catalogue::icon3DData, &Icon3DData::listIcon3DDatas> {};
+class KeyChainShop : public ItemShop<UISelectKeyChaim, &Catalogue::keyChamData, &KeyChaimData::listKeyChaims> {};
+class StrapShop : public ItemShop<UISelectTrap, &Catalogue::strapDIYData, &CrossBodyStrapDIYData::listCrosses> {};
+class PhoneShop : public ItemShop<UISelectPhone, &Catalogue::phoneData, &PhoneData::listPhones> {};
 
 template <class Button, class List>
 void ShopBase::Fill(const List& list) {

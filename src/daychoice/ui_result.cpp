@@ -8,6 +8,7 @@
 #include "analytics/firebase_log_handle.h"
 #include "audio/audio.h"
 #include "foundation/helper_manager.h"
+#include "foundation/item_models.h"
 #include "foundation/sc_static.h"
 #include "gameplay/game_manager.h"
 #include "platform/core/log.h"
@@ -89,7 +90,7 @@ void UIResult::CheckDayComplete() {
     dp.dayComplete = 0;
     dayAdvanced = true;
   }
-  dp.targetModeID = ((dp.dayNumber - 1) % 4) + 1;
+  dp.targetModeID = ModeId::kStencil + (dp.dayNumber - 1) % ModeId::kLockableCount;
   auto removeFirstIfHas = [this](int mode) {
     std::vector<int>& list = ListModeRef();
     if (std::find(list.begin(), list.end(), mode) != list.end()) list.erase(list.begin());
@@ -102,11 +103,11 @@ void UIResult::CheckDayComplete() {
     case 3:
       dp.isChooseCrossTrap = true;
       if (dp.dayComplete == 1) dp.isChooseDecal = true;
-      removeFirstIfHas(2);
+      removeFirstIfHas(ModeId::kPopIt);
       break;
     case 2:
       dp.isChooseKeyChaim = true;
-      removeFirstIfHas(1);
+      removeFirstIfHas(ModeId::kStencil);
       break;
     default:
       break;

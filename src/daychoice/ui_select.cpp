@@ -85,205 +85,66 @@ void UISelectBase::PlayBounce(eng::Vec3 scale) {
       .append(tweens->scale(object(), scale * 1.15f, scaleDownDuration).ease(scaleDownEase));
 }
 
-void UISelectBase::OnActive() {
+void UISelectBase::HighlightInStrip(eng::Vec3 scale) {
+  // Every button of the strip drops its frame (its first child) and takes `scale`.
   if (eng::SceneObject* strip = object().parent()) {
     for (eng::SceneObject* button : strip->children()) {
       if (button->childCount() > 0) button->child(0)->setActive(false);
-      button->setLocalScale(object().localScale());
+      button->setLocalScale(scale);
     }
   }
   if (bgChoose) bgChoose->setActive(true);
 }
 
-void UISelectBase::OnActionUIInShop() {
-  if (eng::SceneObject* strip = object().parent()) {
-    for (eng::SceneObject* button : strip->children()) {
-      if (button->childCount() > 0) button->child(0)->setActive(false);
-      button->setLocalScale(1);
-    }
-  }
-  if (bgChoose) bgChoose->setActive(true);
-}
+void UISelectBase::OnActive() { HighlightInStrip(object().localScale()); }
+
+void UISelectBase::OnActionUIInShop() { HighlightInStrip(eng::Vec3(1)); }
 
 void UISelectBase::OnDeActive() {
   if (bgChoose) bgChoose->setActive(false);
 }
 
-// ---- Spray colours ----
-
-void UISelectColor::SetData(const ColorDIYObjModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
-  UISelectBase::SetData(model);
-}
-
-void UISelectColor::OnChangeColor() {
-  ChooseThroughAd("OnChangeColor", [this] {
+template <class Model>
+void UISelectItem<Model>::Apply(const std::string& placement, Operation operation) {
+  ChooseThroughAd(placement, [this, operation] {
     OnActive();
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    const ColorDIYObjModel& m = _itemModel;
-    gm->ChangeColor(m.color, m.particleColor, m.gradientColor, m.randomColor, id);
-    gm->OnChangeSprayMaterial(FindMaterial(Res(*this), m.material));
+    if (GameManager* gm = GameManager::Instance()) (gm->*operation)(_itemModel, id);
   });
 }
 
-// ---- Pen colours ----
+void UISelectColor::OnChangeColor() { Apply("OnChangeColor", &GameManager::ChangeColor); }
 
-void UISelectPenVRColor::SetData(const ColorDIYObjModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
-  UISelectBase::SetData(model);
-}
+void UISelectPenVRColor::OnChangeColor() { Apply("OnChangeColor", &GameManager::ChangerPenVRColorShop); }
 
-void UISelectPenVRColor::OnChangeColor() {
-  ChooseThroughAd("OnChangeColor", [this] {
-    OnActive();
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    const ColorDIYObjModel& m = _itemModel;
-    const auto material = FindMaterial(Res(*this), m.material);
-    gm->ChangerPenVRColorShop(m.color, m.gradientColor, material, m.randomColor, id);
-    gm->OnChangerPenVRMaterial(material);
-  });
-}
+void UISelectMixColor::OnChangeColor() { Apply("OnChangeColor", &GameManager::AddMixColor); }
 
-// ---- Mix colours ----
+void UISelectSlime::OnChangeColor() { Apply("OnChangeSlime", &GameManager::ChangeSlime); }
 
-void UISelectMixColor::SetData(const ColorDIYObjModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
-  UISelectBase::SetData(model);
-}
+void UISelectAcrylic::OnChangeColor() { Apply("OnChangeAcrylic", &GameManager::ChangeAcrylic); }
 
-void UISelectMixColor::OnChangeColor() {
-  ChooseThroughAd("OnChangeColor", [this] {
-    OnActive();
-    if (GameManager* gm = GameManager::Instance()) gm->AddMixColor(_itemModel.color, id);
-  });
-}
-
-// ---- Slimes ----
-
-void UISelectSlime::SetData(const SlimeModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
-  UISelectBase::SetData(model);
-}
-
-void UISelectSlime::OnChangeColor() {
-  ChooseThroughAd("OnChangeSlime", [this] {
-    OnActive();
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    const SlimeModel& m = _itemModel;
-    gm->ChangeSlime(m.color_1, m.color_2, FindTexture(Res(*this), m.slime), m.gradient_1, m.gradient_2, m.gradient_3,
-                    m.scaleVector, m.gradientColor, m.randomColor, id);
-    gm->OnChangeSprayMaterial(FindMaterial(Res(*this), m.material));
-  });
-}
-
-// ---- Acrylics ----
-
-void UISelectAcrylic::SetData(const AcrylicModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
-  UISelectBase::SetData(model);
-}
-
-void UISelectAcrylic::OnChangeColor() {
-  ChooseThroughAd("OnChangeAcrylic", [this] {
-    OnActive();
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    const AcrylicModel& m = _itemModel;
-    gm->ChangeAcrylic(m.color_1, m.color_2, FindTexture(Res(*this), m.slime), m.gradient_1, m.gradient_2, m.gradient_3,
-                      m.scaleVector, m.gradientColor, m.randomColor, id);
-    const auto material = FindMaterial(Res(*this), m.material);
-    gm->ChangeMaterialBoxAcrylic(material, material, material);
-  });
-}
-
-// ---- Glitters ----
-
-void UISelectGlitter::SetData(const GlitterCollorModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
-  UISelectBase::SetData(model);
-}
-
-void UISelectGlitter::OnChangeColor() {
-  ChooseThroughAd("OnChangeColor", [this] {
-    OnActive();
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    const GlitterCollorModel& m = _itemModel;
-    gm->ChangeGlitterColor(m.color, m.gradient, id);
-    gm->OnChangeGlitterMaterial(m.colorValue, m.color, m.colorY, m.hColor, m.sColor, m.blingSize, m.blingDensity,
-                                m.blingColor, m.glitterGlossness);
-  });
-}
-
-// ---- Stickers ----
-
-void UISelectSticker::SetData(const DecalModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
-  UISelectBase::SetData(model);
-}
+void UISelectGlitter::OnChangeColor() { Apply("OnChangeColor", &GameManager::ChangeGlitterColor); }
 
 void UISelectSticker::OnChangeDecal() {
   UISelectBase::OnChangeDecal();  // highlighted at the tap, whatever the ad does
-  ChooseThroughAd("OnChangeDecal", [this] {
-    OnActive();
-    if (GameManager* gm = GameManager::Instance())
-      gm->Spaw2DFake(FindTexture(Res(*this), _itemModel.sticker), FindMaterial(Res(*this), _itemModel.material), id);
-  });
+  Apply("OnChangeDecal", &GameManager::Spaw2DFake);
 }
 
-// ---- 3D icons, keychains, straps ----
-
+// Some pictures sit smaller in their button: part of the bounce's resting scale.
 void UISelectIcon3D::SetData(const Icon3DModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
-  if (model.scale) object().setLocalScale(0.55f);  // part of the bounce's resting scale
-  UISelectBase::SetData(model);
+  if (model.scale) object().setLocalScale(0.55f);
+  UISelectItem::SetData(model);
 }
 
-void UISelectIcon3D::SpawItem() {
-  ChooseThroughAd("SelectIcon3D", [this] {
-    OnActive();
-    if (GameManager* gm = GameManager::Instance()) gm->SpawObj(FindTemplate(Res(*this), _itemModel.iconPrefab), id);
-  });
-}
+void UISelectIcon3D::SpawItem() { Apply("SelectIcon3D", &GameManager::SpawObj); }
 
 void UISelectKeyChaim::SetData(const KeyChaimModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
   if (model.sacle) object().setLocalScale(0.9f);
-  UISelectBase::SetData(model);
+  UISelectItem::SetData(model);
 }
 
-void UISelectKeyChaim::SpawItem() {
-  ChooseThroughAd("SelectKeyChaim", [this] {
-    OnActive();
-    if (GameManager* gm = GameManager::Instance())
-      gm->SpawKeyChaim(FindTemplate(Res(*this), _itemModel.itemPrefab), id);
-  });
-}
+void UISelectKeyChaim::SpawItem() { Apply("SelectKeyChaim", &GameManager::SpawKeyChaim); }
 
-void UISelectTrap::SetData(const StrapDIYObjModel& model) {
-  _itemModel = model;
-  ShowIcon(model.icon);
-  UISelectBase::SetData(model);
-}
-
-void UISelectTrap::SpawItem() {
-  ChooseThroughAd("SelectTrap", [this] {
-    OnActive();
-    if (GameManager* gm = GameManager::Instance()) gm->SpawTrap(FindTemplate(Res(*this), _itemModel.crossObj), id);
-  });
-}
+void UISelectTrap::SpawItem() { Apply("SelectTrap", &GameManager::SpawTrap); }
 
 // ---- Phones ----
 
@@ -300,7 +161,7 @@ void UISelectPhone::SetData(const PhoneModel& model) {
 void UISelectPhone::SpawPhone() {
   const auto load = [this] {
     OnActive();
-    if (GameManager* gm = GameManager::Instance()) gm->LoadPhone(FindTemplate(Res(*this), _itemModel.phonePrefab), id);
+    if (GameManager* gm = GameManager::Instance()) gm->LoadPhone(_itemModel, id);
   };
   const auto& ads = HelperManager::DataPlayer().phoneAds;
   // An ad phone asks once; after a paid ad it is the player's for good.

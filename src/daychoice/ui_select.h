@@ -1,6 +1,6 @@
 #pragma once
 // Item buttons of the in-game panels: each holds one catalogue record, shows its icon, and when
-// chosen highlights itself and hands the record's values to the gameplay controller. An item
+// chosen highlights itself and hands the record to the gameplay controller. An item
 // marked for a rewarded ad is applied only once the ad has paid, and asks again on every choice.
 #include <functional>
 #include <string>
@@ -12,6 +12,8 @@
 #include "platform/ui/elements.h"
 
 namespace cc {
+
+class GameManager;
 
 class UISelectBase : public eng::Component {
  public:
@@ -47,6 +49,8 @@ class UISelectBase : public eng::Component {
   void onStart() override;
   // The choose operation the button's click runs.
   virtual void Choose() { OnChangeColor(); }
+  // Only this button of its strip shows its highlight frame; all take `scale`.
+  void HighlightInStrip(eng::Vec3 scale);
   // Shows the record's icon at the picture's own size.
   void ShowIcon(const std::string& icon, bool resize = true);
   // Runs `apply` now for a free item; for an ad-locked one asks for the rewarded ad `placement`
@@ -64,60 +68,58 @@ class UISelectInGame : public UISelectBase {
   }
 };
 
-class UISelectColor : public UISelectInGame {
+// A button holding one record of `Model`: it shows the record's icon, and its choice hands the
+// record to one controller operation through the ad gate.
+template <class Model>
+class UISelectItem : public UISelectInGame {
  public:
   using UISelectBase::SetData;
-  ColorDIYObjModel _itemModel;
-  void SetData(const ColorDIYObjModel& model);
+  Model _itemModel;
+  void SetData(const Model& model) {
+    _itemModel = model;
+    ShowIcon(model.icon);
+    UISelectBase::SetData(model);
+  }
+
+ protected:
+  using Operation = void (GameManager::*)(const Model&, int);
+  // Through the ad gate `placement`: highlights the button and runs `operation` with the record.
+  void Apply(const std::string& placement, Operation operation);
+};
+
+class UISelectColor : public UISelectItem<ColorDIYObjModel> {
+ public:
   void OnChangeColor() override;
 };
 
 // The colour-mix step's buttons add a colour to the mix.
-class UISelectMixColor : public UISelectInGame {
+class UISelectMixColor : public UISelectItem<ColorDIYObjModel> {
  public:
-  using UISelectBase::SetData;
-  ColorDIYObjModel _itemModel;
-  void SetData(const ColorDIYObjModel& model);
   void OnChangeColor() override;
 };
 
-class UISelectPenVRColor : public UISelectInGame {
+class UISelectPenVRColor : public UISelectItem<ColorDIYObjModel> {
  public:
-  using UISelectBase::SetData;
-  ColorDIYObjModel _itemModel;
-  void SetData(const ColorDIYObjModel& model);
   void OnChangeColor() override;
 };
 
-class UISelectSlime : public UISelectInGame {
+class UISelectSlime : public UISelectItem<SlimeModel> {
  public:
-  using UISelectBase::SetData;
-  SlimeModel _itemModel;
-  void SetData(const SlimeModel& model);
   void OnChangeColor() override;
 };
 
-class UISelectAcrylic : public UISelectInGame {
+class UISelectAcrylic : public UISelectItem<AcrylicModel> {
  public:
-  using UISelectBase::SetData;
-  AcrylicModel _itemModel;
-  void SetData(const AcrylicModel& model);
   void OnChangeColor() override;
 };
 
-class UISelectGlitter : public UISelectInGame {
+class UISelectGlitter : public UISelectItem<GlitterCollorModel> {
  public:
-  using UISelectBase::SetData;
-  GlitterCollorModel _itemModel;
-  void SetData(const GlitterCollorModel& model);
   void OnChangeColor() override;
 };
 
-class UISelectSticker : public UISelectInGame {
+class UISelectSticker : public UISelectItem<DecalModel> {
  public:
-  using UISelectBase::SetData;
-  DecalModel _itemModel;
-  void SetData(const DecalModel& model);
   void OnChangeDecal() override;
 
  protected:
@@ -125,10 +127,9 @@ class UISelectSticker : public UISelectInGame {
 };
 
 // 3D icons, keychains and straps go on the phone's mounts.
-class UISelectIcon3D : public UISelectInGame {
+class UISelectIcon3D : public UISelectItem<Icon3DModel> {
  public:
-  using UISelectBase::SetData;
-  Icon3DModel _itemModel;
+  using UISelectItem::SetData;
   void SetData(const Icon3DModel& model);
   void SpawItem() override;
 
@@ -136,10 +137,9 @@ class UISelectIcon3D : public UISelectInGame {
   void Choose() override { SpawItem(); }
 };
 
-class UISelectKeyChaim : public UISelectInGame {
+class UISelectKeyChaim : public UISelectItem<KeyChaimModel> {
  public:
-  using UISelectBase::SetData;
-  KeyChaimModel _itemModel;
+  using UISelectItem::SetData;
   void SetData(const KeyChaimModel& model);
   void SpawItem() override;
 
@@ -147,21 +147,18 @@ class UISelectKeyChaim : public UISelectInGame {
   void Choose() override { SpawItem(); }
 };
 
-class UISelectTrap : public UISelectInGame {
+class UISelectTrap : public UISelectItem<StrapDIYObjModel> {
  public:
-  using UISelectBase::SetData;
-  StrapDIYObjModel _itemModel;
-  void SetData(const StrapDIYObjModel& model);
   void SpawItem() override;
 
  protected:
   void Choose() override { SpawItem(); }
 };
 
-class UISelectPhone : public UISelectInGame {
+// A phone is the player's once its ad has paid, so its ad gate asks only once.
+class UISelectPhone : public UISelectItem<PhoneModel> {
  public:
-  using UISelectBase::SetData;
-  PhoneModel _itemModel;
+  using UISelectItem::SetData;
   void SetData(const PhoneModel& model);
   void SpawPhone();
 

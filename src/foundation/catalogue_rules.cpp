@@ -77,10 +77,10 @@ void CheckModes(Faults& f, const std::vector<ModeModel>& modes) {
         continue;
       }
       played.insert(a);
-      if (a == GameAction::ChoosePhone && !(i == CatalogueRules::kPopItMode && s == 0))
+      if (a == GameAction::ChoosePhone && !(i == ModeId::kPopIt && s == 0))
         f.Mode(m, i,
                "ChoosePhone is only the first step of the pop-it mode (mode 2): the phone list holds pop-it cases");
-      if (a == GameAction::ColorMix && i != CatalogueRules::kMarbleMode)
+      if (a == GameAction::ColorMix && i != ModeId::kMarble)
         f.Mode(m, i, "ColorMix needs the marble case, which only mode 3 uses");
       if (a == GameAction::DrawAccording) {
         const bool followed =
@@ -91,10 +91,10 @@ void CheckModes(Faults& f, const std::vector<ModeModel>& modes) {
       }
     }
   }
-  if (modes.size() > CatalogueRules::kPopItMode) {
-    const ModeModel& popIt = modes[CatalogueRules::kPopItMode];
+  if (modes.size() > ModeId::kPopIt) {
+    const ModeModel& popIt = modes[ModeId::kPopIt];
     if (popIt.actionList.empty() || popIt.actionList.front() != GameAction::ChoosePhone)
-      f.Mode(popIt, CatalogueRules::kPopItMode, "the pop-it mode must start with ChoosePhone");
+      f.Mode(popIt, ModeId::kPopIt, "the pop-it mode must start with ChoosePhone");
   }
   for (int v = 1; v < EnumCount<GameAction>(); ++v)
     if (!played.count(static_cast<GameAction>(v)))

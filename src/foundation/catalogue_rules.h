@@ -25,11 +25,9 @@ struct CatalogueRules {
   static constexpr size_t kSkinCount = 12;
   static constexpr size_t kDailyRewardCount = 7;
   static constexpr size_t kMinimumDays = 10;
-  static constexpr size_t kMinimumModes = 6;  // 0 to 4 (1 to 4 lockable), then the special mode
+  static constexpr size_t kMinimumModes = ModeId::kGalaxySlime + 1;  // up to the special mode, the last
   static constexpr size_t kMinimumPhones = 6;
   static constexpr size_t kMinimumPictures = 2;  // the stencil step uses record 1
-  static constexpr int kPopItMode = 2;
-  static constexpr int kMarbleMode = 3;  // the one case with the colour-mix surface
 };
 
 }  // namespace cc

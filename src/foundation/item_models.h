@@ -155,6 +155,19 @@ struct ModeModel {
   bool operator==(const ModeModel&) const = default;
 };
 
+// The modes the game tells apart by id, as the catalogue's mode list (modeData.json, ids are
+// positions) describes them. Every other difference between modes comes from their step lists.
+struct ModeId {
+  static constexpr int kColorSpray = 0;   // "Color Spray", day 1's mode
+  static constexpr int kStencil = 1;      // "Stencil Art", the first of the four lockable modes
+  static constexpr int kPopIt = 2;        // "Pop It": the pop-it case, its lighting and special step
+  static constexpr int kMarble = 3;       // "Marble Dip": the marble case, the one that takes the mix
+  static constexpr int kSlime = 4;        // "Slime": the slime case, the last lockable mode
+  static constexpr int kGalaxySlime = 5;  // "Galaxy Slime", the special mode, on the slime case too
+  // The modes the first days lock and suggest in turn: kStencil to kSlime.
+  static constexpr int kLockableCount = kSlime - kStencil + 1;
+};
+
 // Authored schedule records ("mode support"); nothing reads them.
 struct ModeSuport {
   bool isUnlock = true;

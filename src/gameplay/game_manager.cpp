@@ -168,11 +168,11 @@ void GameManager::onFixedStep() {
 
 void GameManager::LoadDefaultPhone() {
   const int mode = HelperManager::DataPlayer().currentMode;
-  if (mode == 4 || mode == 5) {
+  if (mode == ModeId::kSlime || mode == ModeId::kGalaxySlime) {
     LoadPhoneDIY(wiring.slimePhoneDIY);
-  } else if (mode == 2) {
+  } else if (mode == ModeId::kPopIt) {
     LoadPhoneDIY(wiring.phonePopItDIY);
-  } else if (mode == 3) {
+  } else if (mode == ModeId::kMarble) {
     LoadPhoneDIY(wiring.marblePhoneDIY);
   } else {
     LoadPhoneDIY(wiring.phoneDIY);
@@ -329,7 +329,7 @@ void GameManager::OnOpeningDone(bool isFirst) {
     if (wiring.uiGamePlay) wiring.uiGamePlay->ListGameAction(_listAction);
     isFirstTool = false;
   }
-  if (HelperManager::DataPlayer().currentMode == 2) SetUpLighting(true);
+  if (HelperManager::DataPlayer().currentMode == ModeId::kPopIt) SetUpLighting(true);
   if (_phoneController) _phoneController->ShowAmimParticle();
 }
 

@@ -242,32 +242,36 @@ class GameManager : public Singleton<GameManager> {
   void AnimPassAciton();
 
   // --- Decoration operations the panels call ---
-  // Spray colour; with `change` the spray's colour steps walk `gradient` while painting.
-  void ChangeColor(eng::Color color, eng::Color startColor, const GradientKeys& gradient, bool change, int itemID);
+  // Each takes the chosen catalogue record and finds the pictures, materials and templates it
+  // names itself; `id` is the chosen item (-1: no item, never reported nor the special item).
+  // Spray colour and the can's colour band; a gradient item (`randomColor`) steps its colour
+  // while painting.
+  void ChangeColor(const ColorDIYObjModel& model, int id);
+  // A plain spray colour that is no item (the colour swatch): no gradient, the band kept.
+  void ChangeColor(eng::Color color, eng::Color startColor);
   // The spray can's colour band (its second material slot).
   void OnChangeSprayMaterial(std::shared_ptr<eng::Material> material);
-  void ChangerPenVRColorShop(eng::Color color, const GradientKeys& gradient, std::shared_ptr<eng::Material> materia,
-                             bool change, int itemID);
+  // Pen colour; the record's material is the pen's whole look.
+  void ChangerPenVRColorShop(const ColorDIYObjModel& model, int id);
   void OnChangerPenVRMaterial(std::shared_ptr<eng::Material> material);
-  void ChangeSlime(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture,
-                   const GradientKeys& gradient_1, const GradientKeys& gradient_2, const GradientKeys& gradient_3,
-                   eng::Vec3 scale, const GradientKeys& gradient, bool change, int id);
-  void ChangeAcrylic(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture,
-                     const GradientKeys& gradient_1, const GradientKeys& gradient_2, const GradientKeys& gradient_3,
-                     eng::Vec3 scale, const GradientKeys& gradient, bool change, int id);
+  void ChangeSlime(const SlimeModel& model, int id);
+  // The acrylic's colours go on the brush, its material on the paint box.
+  void ChangeAcrylic(const AcrylicModel& model, int id);
   void ChangeMaterialBoxAcrylic(std::shared_ptr<eng::Material> material_1, std::shared_ptr<eng::Material> material_2,
                                 std::shared_ptr<eng::Material> material_3);
-  void ChangeGlitterColor(eng::Color color, const GradientKeys& gradient, int id);
-  void OnChangeGlitterMaterial(eng::Vec4 value, eng::Color _color, float baseColorY, eng::Color hColor,
-                               eng::Color sColor, float blingSize, float blingDensity, eng::Color blingColor,
-                               float glitterGlossness);
-  void AddMixColor(eng::Color color, int id);
+  // Glitter colour, flake gradient and the glitter material.
+  void ChangeGlitterColor(const GlitterCollorModel& model, int id);
+  void OnChangeGlitterMaterial(const GlitterCollorModel& model);
+  // The colour-mix step: the record's colour goes into the tank.
+  void AddMixColor(const ColorDIYObjModel& model, int id);
   // Items on the phone's mounts: 3D icons and stickers add up, a keychain or strap replaces the
   // previous one.
-  void SpawObj(std::shared_ptr<eng::Template> _item, int id);
-  void Spaw2DFake(std::shared_ptr<eng::Texture> _texture, std::shared_ptr<eng::Material> fake, int id);
-  void SpawKeyChaim(std::shared_ptr<eng::Template> _item, int id);
-  void SpawTrap(std::shared_ptr<eng::Template> _item, int id);
+  void SpawObj(const Icon3DModel& model, int id);
+  void Spaw2DFake(const DecalModel& model, int id);
+  void SpawKeyChaim(const KeyChaimModel& model, int id);
+  void SpawTrap(const StrapDIYObjModel& model, int id);
+  // The phone panel's choice: the record's template in place of the current phone.
+  void LoadPhone(const PhoneModel& model, int id);
   // Bound in the scene.
   void OnChangePurlGradient(const GradientKeys& gradient);
   void ChangeGradientSlimeParticleSystem(const GradientKeys& gradient_1, const GradientKeys& gradient_2,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analytics/firebase_log_handle.h"
+#include "content/content.h"
 #include "gameplay/anim_pass_action_manager.h"
 #include "gameplay/circle_shader_controller.h"
 #include "gameplay/color_change.h"
@@ -30,6 +31,18 @@ void LogChoice(int id) {
   if (id != -1) FirebaseLogHandle::LogColorId(id);
 }
 
+// What a record names, from the scene's resources; null for a name that is not there.
+const eng::Resources& Res(const GameManager& gm) { return gm.world().resources(); }
+std::shared_ptr<eng::Material> MaterialOf(const GameManager& gm, const std::string& name) {
+  return FindMaterial(Res(gm), name);
+}
+std::shared_ptr<eng::Texture> TextureOf(const GameManager& gm, const std::string& name) {
+  return FindTexture(Res(gm), name);
+}
+std::shared_ptr<eng::Template> TemplateOf(const GameManager& gm, const std::string& name) {
+  return FindTemplate(Res(gm), name);
+}
+
 }  // namespace
 
 // ---- The special item ----
@@ -47,17 +60,27 @@ void GameManager::SpecalItemPass(bool v) {
 
 // ---- Colours ----
 
-void GameManager::ChangeColor(eng::Color color, eng::Color startColor, const GradientKeys& gradient, bool change,
-                              int itemID) {
+void GameManager::ChangeColor(const ColorDIYObjModel& model, int id) {
+  const eng::Color color = model.color;
+  const bool change = model.randomColor;
   isValue = change;
   if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangeColor(color);
-  if (change && wiring.gradientColor) wiring.gradientColor->gradient = ToGradient(gradient);
-  LogChoice(itemID);
+  if (change && wiring.gradientColor) wiring.gradientColor->gradient = ToGradient(model.gradientColor);
+  LogChoice(id);
   if (_particle) _particle->setStartColor(color);
-  if (_particle2) _particle2->setStartColor(startColor, color);
-  const bool match = IsSpecalItem(itemID);
+  if (_particle2) _particle2->setStartColor(model.particleColor, color);
+  const bool match = IsSpecalItem(id);
   cmm = match;
   if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
+  // A record without a material (a plain colour) leaves the band as it is.
+  OnChangeSprayMaterial(MaterialOf(*this, model.material));
+}
+
+void GameManager::ChangeColor(eng::Color color, eng::Color startColor) {
+  ColorDIYObjModel plain;
+  plain.color = color;
+  plain.particleColor = startColor;
+  ChangeColor(plain, -1);
 }
 
 void GameManager::OnChangeSprayMaterial(std::shared_ptr<eng::Material> material) {
@@ -71,14 +94,15 @@ void GameManager::OnChangeSprayMaterial(std::shared_ptr<eng::Material> material)
   renderer->setMaterial(std::move(material), 1);
 }
 
-void GameManager::ChangerPenVRColorShop(eng::Color color, const GradientKeys& gradient,
-                                        std::shared_ptr<eng::Material> /*materia*/, bool change, int itemID) {
+void GameManager::ChangerPenVRColorShop(const ColorDIYObjModel& model, int id) {
+  const bool change = model.randomColor;
   isValue = change;
-  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangePenVR(color);
-  if (change && wiring.gradientPenVR) wiring.gradientPenVR->gradient = ToGradient(gradient);
-  const bool match = IsSpecalItem(itemID);
+  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangePenVR(model.color);
+  if (change && wiring.gradientPenVR) wiring.gradientPenVR->gradient = ToGradient(model.gradientColor);
+  const bool match = IsSpecalItem(id);
   cmm = match;
   if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
+  OnChangerPenVRMaterial(MaterialOf(*this, model.material));
 }
 
 void GameManager::OnChangerPenVRMaterial(std::shared_ptr<eng::Material> material) {
@@ -87,38 +111,42 @@ void GameManager::OnChangerPenVRMaterial(std::shared_ptr<eng::Material> material
     renderer->setMaterial(std::move(material), 0);
 }
 
-void GameManager::ChangeSlime(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture,
-                              const GradientKeys& gradient_1, const GradientKeys& gradient_2,
-                              const GradientKeys& gradient_3, eng::Vec3 scale, const GradientKeys& gradient,
-                              bool change, int id) {
+void GameManager::ChangeSlime(const SlimeModel& model, int id) {
+  const eng::Color color_1 = model.color_1, color_2 = model.color_2;
+  const bool change = model.randomColor;
   isValue = change;
   LogChoice(id);
-  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangeSlime(color_1, color_2, std::move(_texture));
-  if (wiring._paintSlime) wiring._paintSlime->setLocalScale(scale);
-  if (_phoneController) _phoneController->ChangeParticleGradient(gradient_1, gradient_2, gradient_3);
-  if (change && wiring.gradientSlimeColor) wiring.gradientSlimeColor->gradient = ToGradient(gradient);
+  if (wiring.gameManagerPaint3D)
+    wiring.gameManagerPaint3D->ChangeSlime(color_1, color_2, TextureOf(*this, model.slime));
+  if (wiring._paintSlime) wiring._paintSlime->setLocalScale(model.scaleVector);
+  if (_phoneController) _phoneController->ChangeParticleGradient(model.gradient_1, model.gradient_2, model.gradient_3);
+  if (change && wiring.gradientSlimeColor) wiring.gradientSlimeColor->gradient = ToGradient(model.gradientColor);
   if (_particle) _particle->setStartColor(color_1);
   if (_particle2) _particle2->setStartColor(color_2, color_1);
   const bool match = IsSpecalItem(id);
   cmm = match;
   if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
+  // The slime comes out of the spray can: its band shows the slime.
+  OnChangeSprayMaterial(MaterialOf(*this, model.material));
 }
 
-void GameManager::ChangeAcrylic(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture,
-                                const GradientKeys& /*gradient_1*/, const GradientKeys& /*gradient_2*/,
-                                const GradientKeys& /*gradient_3*/, eng::Vec3 scale, const GradientKeys& gradient,
-                                bool change, int id) {
+void GameManager::ChangeAcrylic(const AcrylicModel& model, int id) {
   const bool match = IsSpecalItem(id);
   cmm = match;
   if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
   // The box lifts the pen out; its animation event hands the pen over (SpawAcrylicPencil).
   if (wiring.propyleneAniController) wiring.propyleneAniController->PenIn();
+  const bool change = model.randomColor;
   isValue = change;
   LogChoice(id);
-  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangeAcrylic(color_1, color_2, std::move(_texture));
-  if (wiring._paintAcrylic) wiring._paintAcrylic->setLocalScale(scale);
+  if (wiring.gameManagerPaint3D)
+    wiring.gameManagerPaint3D->ChangeAcrylic(model.color_1, model.color_2, TextureOf(*this, model.slime));
+  if (wiring._paintAcrylic) wiring._paintAcrylic->setLocalScale(model.scaleVector);
   // The acrylic steps with the slime's stepper.
-  if (change && wiring.gradientSlimeColor) wiring.gradientSlimeColor->gradient = ToGradient(gradient);
+  if (change && wiring.gradientSlimeColor) wiring.gradientSlimeColor->gradient = ToGradient(model.gradientColor);
+  // Pen, paint ball and box all take the paint's material.
+  const auto material = MaterialOf(*this, model.material);
+  ChangeMaterialBoxAcrylic(material, material, material);
 }
 
 void GameManager::ChangeMaterialBoxAcrylic(std::shared_ptr<eng::Material> material_1,
@@ -128,25 +156,24 @@ void GameManager::ChangeMaterialBoxAcrylic(std::shared_ptr<eng::Material> materi
   if (wiring.propyleneAniController) wiring.propyleneAniController->OnChange(material_1, material_2, material_3);
 }
 
-void GameManager::ChangeGlitterColor(eng::Color color, const GradientKeys& gradient, int id) {
+void GameManager::ChangeGlitterColor(const GlitterCollorModel& model, int id) {
   const bool match = IsSpecalItem(id);
   cmm = match;
   if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
-  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangGlitterColor(color);
-  if (wiring._purlRandomGradient) wiring._purlRandomGradient->SetGradient(ToGradient(gradient));
-  if (_particle) _particle->setStartColor(color);
+  if (wiring.gameManagerPaint3D) wiring.gameManagerPaint3D->ChangGlitterColor(model.color);
+  if (wiring._purlRandomGradient) wiring._purlRandomGradient->SetGradient(ToGradient(model.gradient));
+  if (_particle) _particle->setStartColor(model.color);
+  OnChangeGlitterMaterial(model);
 }
 
-void GameManager::OnChangeGlitterMaterial(eng::Vec4 value, eng::Color _color, float /*baseColorY*/,
-                                          eng::Color /*hColor*/, eng::Color /*sColor*/, float /*blingSize*/,
-                                          float /*blingDensity*/, eng::Color /*blingColor*/,
-                                          float /*glitterGlossness*/) {
+void GameManager::OnChangeGlitterMaterial(const GlitterCollorModel& model) {
+  // Only the base and the sparkle colour are set; the record's other glitter values are not used.
   if (!wiring._materialGlitter) {
     eng::logError("the scene has no glitter material");
     return;
   }
-  wiring._materialGlitter->setVector("_Color", value);
-  wiring._materialGlitter->setColor("_ColorValue", _color);
+  wiring._materialGlitter->setVector("_Color", model.colorValue);
+  wiring._materialGlitter->setColor("_ColorValue", model.color);
   // The sparkles take the colour just set, read back as a vector.
   wiring._materialGlitter->setVector("_VectorColor", wiring._materialGlitter->vector("_ColorValue"));
 }
@@ -181,7 +208,8 @@ void GameManager::ParticleSlime() {
 
 // ---- The colour-mix step ----
 
-void GameManager::AddMixColor(eng::Color color, int id) {
+void GameManager::AddMixColor(const ColorDIYObjModel& model, int id) {
+  const eng::Color color = model.color;
   LogChoice(id);
   if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(IsSpecalItem(id));
   CircleShaderController* tank = _obj ? _obj->getComponentInChildren<CircleShaderController>(true) : nullptr;
@@ -226,18 +254,19 @@ bool Usable(const std::shared_ptr<eng::Template>& item, const char* what) {
 
 }  // namespace
 
-void GameManager::SpawObj(std::shared_ptr<eng::Template> _item, int id) {
+void GameManager::SpawObj(const Icon3DModel& model, int id) {
   const bool match = IsSpecalItem(id);
   if (wiring.uiGamePlay) {
     wiring.uiGamePlay->ParticalCorrect(match);
     wiring.uiGamePlay->SpecalPass(match);
   }
   eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_3DPos, "3D icons");
-  if (!mount || !Usable(_item, "3D icon")) return;
-  world().instantiate(*_item, mount).setLocalPosition({0, 0, 0.08f});
+  const auto item = TemplateOf(*this, model.iconPrefab);
+  if (!mount || !Usable(item, "3D icon")) return;
+  world().instantiate(*item, mount).setLocalPosition({0, 0, 0.08f});
 }
 
-void GameManager::Spaw2DFake(std::shared_ptr<eng::Texture> /*_texture*/, std::shared_ptr<eng::Material> fake, int id) {
+void GameManager::Spaw2DFake(const DecalModel& model, int id) {
   const bool match = IsSpecalItem(id);
   if (wiring.uiGamePlay) {
     wiring.uiGamePlay->ParticalCorrect(match);
@@ -247,11 +276,12 @@ void GameManager::Spaw2DFake(std::shared_ptr<eng::Texture> /*_texture*/, std::sh
   if (!mount || !Usable(wiring._2DFake, "sticker")) return;
   eng::SceneObject& sticker = world().instantiate(*wiring._2DFake, mount);
   sticker.setLocalPosition({0, 0, 0.08f});
-  if (fake)
+  // The sticker's material carries its picture; the record's texture is not read.
+  if (auto fake = MaterialOf(*this, model.material))
     if (auto* r = sticker.getComponentInChildren<eng::MeshRenderer>(true)) r->setMaterial(std::move(fake), 0);
 }
 
-void GameManager::SpawKeyChaim(std::shared_ptr<eng::Template> _item, int id) {
+void GameManager::SpawKeyChaim(const KeyChaimModel& model, int id) {
   // A keychain dropped off the phone destroys itself; the handle then reads empty.
   if (keyChaimObj) keyChaimObj->destroy();
   keyChaimObj.reset();
@@ -261,14 +291,15 @@ void GameManager::SpawKeyChaim(std::shared_ptr<eng::Template> _item, int id) {
     wiring.uiGamePlay->SpecalPass(match);
   }
   eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_keyChaimPos, "keychains");
-  if (!mount || !Usable(_item, "keychain")) return;
-  eng::SceneObject& keychain = world().instantiate(*_item, mount);
+  const auto item = TemplateOf(*this, model.itemPrefab);
+  if (!mount || !Usable(item, "keychain")) return;
+  eng::SceneObject& keychain = world().instantiate(*item, mount);
   keychain.setLocalPosition({0, 0, 0.1f});
   keyChaimObj = &keychain;
   if (_scriptDragPhone) _scriptDragPhone->ReturnRotate();
 }
 
-void GameManager::SpawTrap(std::shared_ptr<eng::Template> _item, int id) {
+void GameManager::SpawTrap(const StrapDIYObjModel& model, int id) {
   if (trapObj) trapObj->destroy();
   trapObj.reset();
   const bool match = IsSpecalItem(id);
@@ -277,12 +308,15 @@ void GameManager::SpawTrap(std::shared_ptr<eng::Template> _item, int id) {
     wiring.uiGamePlay->SpecalPass(match);
   }
   eng::SceneObject* mount = Mount(_phoneController, &PhoneController::_strapPos, "straps");
-  if (!mount || !Usable(_item, "strap")) return;
-  eng::SceneObject& strap = world().instantiate(*_item, mount);
+  const auto item = TemplateOf(*this, model.crossObj);
+  if (!mount || !Usable(item, "strap")) return;
+  eng::SceneObject& strap = world().instantiate(*item, mount);
   strap.setLocalPosition(strap.localPosition() + _phoneController->posStrap);
   trapObj = &strap;
   if (_scriptDragPhone) _scriptDragPhone->ReturnRotate();
 }
+
+void GameManager::LoadPhone(const PhoneModel& model, int id) { LoadPhone(TemplateOf(*this, model.phonePrefab), id); }
 
 void GameManager::AnimPassAciton() {
   if (wiring.animPassActionManager) wiring.animPassActionManager->OnEmojiWithPassAcction();

@@ -1,6 +1,5 @@
 #include "gameplay/obj_color.h"
 
-#include "foundation/item_models.h"
 #include "gameplay/game_manager.h"
 
 namespace cc {
@@ -18,7 +17,7 @@ void ObjColor::onStart() {
 }
 
 void ObjColor::SetColor() {
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeColor(color, startColor, GradientKeys{}, false, -1);
+  if (GameManager* gm = GameManager::Instance()) gm->ChangeColor(color, startColor);
 }
 
 }  // namespace cc

@@ -320,7 +320,7 @@ void UIInGamePlay::ReportPassedStep(GameManager& gm) {
       stage = NameOf(cat->dayData.GetDay(record.dayNumber).TypeCaseAt(record.dayComplete));
     if (!cat->modeData.listModes.empty()) {
       const ModeModel& m = cat->modeData.Get(record.currentMode);
-      gm.SetPopIt(m.modeID == 2);
+      gm.SetPopIt(m.modeID == ModeId::kPopIt);
       if (gm.IsPopIt() && i == 0) FirebaseLogHandle::LogPhonePopIt(gm.CurrentPhonePopItID());
       modeName = m.modeName;
       stepCount = static_cast<int>(m.actionList.size());

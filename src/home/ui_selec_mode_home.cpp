@@ -225,7 +225,7 @@ void UISelectMode::StartTry() {
   HelperManager::DataPlayer().currentMode = modeID;
   UndockNativeHome();
   if (GameManager* gm = GameManager::Instance()) {
-    if (modeID == 2) {
+    if (modeID == ModeId::kPopIt) {
       gm->LoadPhonePopIt();
     } else {
       gm->LoadDefaultPhone();

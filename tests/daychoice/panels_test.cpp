@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "foundation/game_storage.h"
 #include "foundation/sc_static.h"
 #include "platform/core/log.h"
+#include "platform/render/renderers.h"
 #include "support/hud_helpers.h"
 
 namespace cc {
@@ -90,6 +92,59 @@ TEST(Panels, ChoosingAnItemHighlightsItWithABounceAndAppliesIt) {
     EXPECT_FALSE(Highlighted(panel, 0));
     EXPECT_NEAR(test::ItemButtonAt(panel, 1).localScale().x, rest.x * 1.15f, 1e-4);
     EXPECT_NEAR(test::ItemButtonAt(panel, 2).localScale().x, rest.x, 1e-4);
+  }
+}
+
+// What a chosen record names by its pictures' and materials' names, found where the step uses it.
+struct NamedLookCase {
+  const char* name;
+  GameAction step;
+  eng::Ref<ShopBase> UIInGamePlay::*panel;
+  std::function<bool(GameSceneWorld&, const Catalogue&, size_t)> shows;  // item i's look is in place
+};
+
+void PrintTo(const NamedLookCase& c, std::ostream* os) { *os << c.name; }
+
+// The spawned tool's renderer: the can's second slot is its colour band.
+eng::MeshRenderer* ToolRenderer(GameSceneWorld& g) {
+  return g.gm().SpawnedTool() ? g.gm().SpawnedTool()->getComponentInChildren<eng::MeshRenderer>(true) : nullptr;
+}
+bool BandIs(GameSceneWorld& g, const std::string& material) {
+  eng::MeshRenderer* can = ToolRenderer(g);
+  return can && can->materialCount() >= 2 && can->material(1) == FindMaterial(g.w.resources(), material);
+}
+
+TEST(Panels, AChosenItemPutsTheMaterialsAndPicturesItNamesOnTheBrushAndTheTool) {
+  const std::vector<NamedLookCase> cases{
+      {"colour", GameAction::SprayPaint, &UIInGamePlay::_colorShop,
+       [](GameSceneWorld& g, const Catalogue& c, size_t i) {
+         return BandIs(g, c.colorData.listColors.at(i).material);
+       }},
+      {"slime", GameAction::Slime, &UIInGamePlay::_slimeShop,
+       [](GameSceneWorld& g, const Catalogue& c, size_t i) {
+         const SlimeModel& m = c.slimeData.listColors.at(i);
+         return BandIs(g, m.material) &&
+                g.gm().wiring.gameManagerPaint3D->paintSlime_0->tiling == FindTexture(g.w.resources(), m.slime);
+       }},
+      {"acrylic", GameAction::Acrylic, &UIInGamePlay::_acrylyShop,
+       [](GameSceneWorld& g, const Catalogue& c, size_t i) {
+         const AcrylicModel& m = c.acrylicData.listAcrylics.at(i);
+         return g.gm().wiring.acrylicMaterial == FindMaterial(g.w.resources(), m.material) &&
+                g.gm().wiring.gameManagerPaint3D->acrylics[0]->tiling == FindTexture(g.w.resources(), m.slime);
+       }},
+  };
+  for (const NamedLookCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    auto cat = std::make_shared<Catalogue>(Shipped());
+    cat->modeData.listModes.at(0).actionList = {c.step, GameAction::Drying};
+    GameSceneWorld g(GameSceneWorld::Day(1), cat);
+    ASSERT_TRUE(g.waitFor("step:0"));
+    const eng::Ref<ShopBase> panel = g.hud().*c.panel;
+    test::ShowPanel(g, panel);
+    ASSERT_FALSE(c.shows(g, *cat, 2));  // the step started with its first item
+    g.tap(test::ItemButtonAt(panel, 2));
+    g.advance(0.6);
+    EXPECT_TRUE(c.shows(g, *cat, 2));
   }
 }
 

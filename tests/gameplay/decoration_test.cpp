@@ -242,23 +242,38 @@ void CheckColourSteps(const BrushCase& c, bool gradient) {
   }
 }
 
+// Records as the panels hand them over: red, stepping through `g` when `change`.
+ColorDIYObjModel RedColour(const GradientKeys& g, bool change) {
+  ColorDIYObjModel m;
+  m.color = m.particleColor = Color(1, 0, 0, 1);
+  m.gradientColor = g;
+  m.randomColor = change;
+  return m;
+}
+template <class Slime = SlimeModel>
+Slime RedSlime(const GradientKeys& g, bool change) {
+  Slime m;
+  m.color_1 = m.color_2 = Color(1, 0, 0, 1);
+  m.scaleVector = eng::Vec3(1);
+  m.gradient_1 = m.gradient_2 = m.gradient_3 = m.gradientColor = g;
+  m.randomColor = change;
+  return m;
+}
+
 std::vector<BrushCase> Brushes() {
   const GradientKeys g = RedToBlue();
-  const Color red{1, 0, 0, 1};
   return {
       BrushCase{"spray", GameAction::SprayPaint,
-                [g, red](GameManager& gm, bool change) { gm.ChangeColor(red, red, g, change, 0); },
+                [g](GameManager& gm, bool change) { gm.ChangeColor(RedColour(g, change), 0); },
                 &GameManager::Wiring::colorChange, [](GameManager& gm) { return gm.wiring.sprayPaint.get(); },
                 [](GameManager& gm) { gm.OnColorChange(); }, 2},
       BrushCase{"slime", GameAction::Slime,
-                [g, red](GameManager& gm, bool change) {
-                  gm.ChangeSlime(red, red, nullptr, g, g, g, eng::Vec3(1), g, change, 0);
-                },
+                [g](GameManager& gm, bool change) { gm.ChangeSlime(RedSlime(g, change), 0); },
                 &GameManager::Wiring::gradientSlimeColor,
                 [](GameManager& gm) { return gm.wiring.gameManagerPaint3D->paintSlime_1.get(); },
                 [](GameManager& gm) { gm.OnColorChange(); }, 2},
       BrushCase{"pen", GameAction::SprayPaint,
-                [g, red](GameManager& gm, bool change) { gm.ChangerPenVRColorShop(red, g, nullptr, change, 0); },
+                [g](GameManager& gm, bool change) { gm.ChangerPenVRColorShop(RedColour(g, change), 0); },
                 &GameManager::Wiring::gradientPenVR,
                 [](GameManager& gm) { return gm.wiring.gameManagerPaint3D->paintPenVR.get(); },
                 [](GameManager& gm) { gm.OnChangePenVRColorRandom(); }, 1},
@@ -345,7 +360,7 @@ TEST(ColourSteps, OneWalkThroughTheSprayGradientTakesAboutSixtyThreeSteps) {
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
   const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
-  gm.ChangeColor(red, red, RedToBlue(), true, 0);
+  gm.ChangeColor(RedColour(RedToBlue(), true), 0);
   for (int k = 0; k < 62; ++k) gm.OnColorChange();
   EXPECT_TRUE(Near(gm.wiring.sprayPaint->color, RedToBlueAt(123, 125), 1e-4f));
   // The 63rd step gives the particles the last colour and the paint the first again.
@@ -353,7 +368,7 @@ TEST(ColourSteps, OneWalkThroughTheSprayGradientTakesAboutSixtyThreeSteps) {
   EXPECT_TRUE(Near(ParticleColour(gm), blue, 1e-4f));
   EXPECT_TRUE(Near(gm.wiring.sprayPaint->color, red, 1e-4f));
   // A new gradient keeps the stepper's place.
-  gm.ChangeColor(red, red, RedToBlue(), true, 0);
+  gm.ChangeColor(RedColour(RedToBlue(), true), 0);
   EXPECT_EQ(gm.wiring.colorChange->currentStep, 1);
 }
 
@@ -361,9 +376,8 @@ TEST(ColourSteps, TheAcrylicWalksTheSlimeStepperAndTheSlimeStepPaintsWithIt) {
   GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::Acrylic, GameAction::Slime}));
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
-  const Color red{1, 0, 0, 1};
   const eng::Gradient sprayBefore = gm.wiring.colorChange->gradient;
-  gm.ChangeAcrylic(red, red, nullptr, {}, {}, {}, eng::Vec3(1), RedToBlue(), true, 0);
+  gm.ChangeAcrylic(RedSlime<AcrylicModel>(RedToBlue(), true), 0);
   EXPECT_TRUE(gm.IsValue());
   EXPECT_TRUE(Near(gm.wiring.gradientSlimeColor->gradient.evaluate(1), {0, 0, 1, 1}, 1e-5f));
   EXPECT_EQ(gm.wiring.colorChange->gradient.colorKeys().size(), sprayBefore.colorKeys().size());
@@ -474,8 +488,9 @@ TEST(Glitter, TheGlitterPanelColoursTheDecalAndParticlesAndItsGradientDrivesTheF
 
   // The glitter material: base, sparkle colour, and the sparkles read back as a vector.
   const eng::Vec4 base{0.2f, 0.3f, 0.4f, 1};
-  gm.OnChangeGlitterMaterial(base, gold.color, gold.colorY, gold.hColor, gold.sColor, gold.blingSize, gold.blingDensity,
-                             gold.blingColor, gold.glitterGlossness);
+  GlitterCollorModel look = gold;
+  look.colorValue = base;
+  gm.OnChangeGlitterMaterial(look);
   ASSERT_TRUE(gm.wiring._materialGlitter);
   EXPECT_EQ(gm.wiring._materialGlitter->vector("_Color"), base);
   EXPECT_EQ(gm.wiring._materialGlitter->color("_ColorValue"), gold.color);
@@ -511,15 +526,9 @@ struct Mounted : ::testing::Test {
     pc = gm->GetPhoneController().get();
     ASSERT_NE(pc, nullptr);
   }
-  std::shared_ptr<eng::Template> keychain(size_t i) {
-    return Template(g, Shipped().keyChamData.listKeyChaims.at(i).itemPrefab);
-  }
-  std::shared_ptr<eng::Template> icon(size_t i) {
-    return Template(g, Shipped().icon3DData.listIcon3DDatas.at(i).iconPrefab);
-  }
-  std::shared_ptr<eng::Template> strap(size_t i) {
-    return Template(g, Shipped().strapDIYData.listCrosses.at(i).crossObj);
-  }
+  const KeyChaimModel& keychain(size_t i) { return Shipped().keyChamData.listKeyChaims.at(i); }
+  const Icon3DModel& icon(size_t i) { return Shipped().icon3DData.listIcon3DDatas.at(i); }
+  const StrapDIYObjModel& strap(size_t i) { return Shipped().strapDIYData.listCrosses.at(i); }
 };
 
 TEST_F(Mounted, ASecondKeychainReplacesTheFirstAndTheCaseTurnsBackToRest) {
@@ -563,8 +572,8 @@ TEST_F(Mounted, ASecondIconAddsOneAndStrapsReplaceEachOtherAtTheirOwnPlace) {
 
   // A strap sits where its template puts it, moved by the phone's strap offset.
   pc->posStrap = {0.05f, -0.1f, 0.02f};
-  const auto second = strap(2);
-  eng::SceneObject& probe = g.w.instantiate(*second);
+  const StrapDIYObjModel& second = strap(2);
+  eng::SceneObject& probe = g.w.instantiate(*Template(g, second.crossObj));
   const eng::Vec3 own = probe.localPosition();
   probe.destroy();
   gm->SpawTrap(strap(0), 0);
@@ -614,7 +623,7 @@ TEST(SpecalItem, OnlyTheItemTheHudAsksForAnswersYes) {
 
   // An operation without an item is never the special item, not even before one is drawn.
   gm.SetSpecalItemId(-1);
-  gm.ChangeColor({0, 1, 0, 1}, {0, 1, 0, 1}, {}, false, -1);
+  gm.ChangeColor(Color(0, 1, 0, 1), Color(0, 1, 0, 1));
   EXPECT_FALSE(gm.SpecalItemChosen());
   EXPECT_FALSE(hud.SpecalPassShown());
 
@@ -622,7 +631,7 @@ TEST(SpecalItem, OnlyTheItemTheHudAsksForAnswersYes) {
   gm.SetSpecalItemId(3);
   g.tap(ItemButton(hud._colorShop, 3));
   ASSERT_TRUE(gm.SpecalItemChosen());
-  const auto icon = FindTemplate(g.w.resources(), Shipped().icon3DData.listIcon3DDatas.at(3).iconPrefab);
+  const Icon3DModel& icon = Shipped().icon3DData.listIcon3DDatas.at(3);
   gm.SpawObj(icon, 4);
   EXPECT_FALSE(hud.SpecalPassShown());
   EXPECT_FALSE(hud.CorrectParticlePlaying());
@@ -677,7 +686,10 @@ TEST_F(Analytics, ChosenColoursAreReportedByIdAndASwatchOrAGlitterIsNot) {
   g.frame();
   EXPECT_EQ(image.color(), swatch.color);
   // A colour that walks its gradient first, as a panel item with a gradient leaves it.
-  gm.ChangeColor(swatch.startColor, swatch.startColor, GradientKeys{}, true, -1);
+  ColorDIYObjModel walking;
+  walking.color = walking.particleColor = swatch.startColor;
+  walking.randomColor = true;
+  gm.ChangeColor(walking, -1);
   ASSERT_TRUE(gm.IsValue());
   log.clear();
   g.tap(swatchObj);
@@ -687,11 +699,11 @@ TEST_F(Analytics, ChosenColoursAreReportedByIdAndASwatchOrAGlitterIsNot) {
   EXPECT_EQ(ParticleColour(gm), swatch.color);
   EXPECT_FALSE(log.contains("select_color_id"));
 
-  gm.ChangeGlitterColor({1, 1, 0, 1}, {}, 4);
+  gm.ChangeGlitterColor(Shipped().gliterColorData.listGlitterColors.at(4), 4);
   EXPECT_FALSE(log.contains("select_color_id"));
-  gm.AddMixColor({1, 1, 0, 1}, -1);
+  gm.AddMixColor(Shipped().colorData.listColors.at(5), -1);
   EXPECT_FALSE(log.contains("select_color_id"));
-  gm.AddMixColor({1, 1, 0, 1}, 5);
+  gm.AddMixColor(Shipped().colorData.listColors.at(5), 5);
   EXPECT_TRUE(log.contains("[analytics] select_color_id color_id=5"));
 }
 

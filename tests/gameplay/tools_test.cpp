@@ -468,12 +468,8 @@ TEST(Tools, TheMarkerStamperStampsAtTheNozzleOnlyWhileTheToolIsHeld) {
 
 // ---- Decorations on the case ----
 
-std::shared_ptr<eng::Template> Icon(GameSceneWorld& g, size_t i) {
-  return FindTemplate(g.w.resources(), Shipped().icon3DData.listIcon3DDatas.at(i).iconPrefab);
-}
-std::shared_ptr<eng::Template> Keychain(GameSceneWorld& g, size_t i) {
-  return FindTemplate(g.w.resources(), Shipped().keyChamData.listKeyChaims.at(i).itemPrefab);
-}
+const Icon3DModel& Icon(size_t i) { return Shipped().icon3DData.listIcon3DDatas.at(i); }
+const KeyChaimModel& Keychain(size_t i) { return Shipped().keyChamData.listKeyChaims.at(i); }
 
 // Drags the item from where it shows to the screen point `to`.
 void DragItem(GameSceneWorld& g, eng::SceneObject& item, eng::Vec2 to) { g.drag(g.screenOf(item.position()), to, 20); }
@@ -482,7 +478,7 @@ TEST(Tools, AnIconLetGoOverTheTableIsRemovedAndThePassButtonStillPulses) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
   eng::SceneObject& mount = *gm.GetPhoneController()->_3DPos;
-  gm.SpawObj(Icon(g, 0), Shipped().icon3DData.listIcon3DDatas.at(0).itemID);
+  gm.SpawObj(Icon(0), Shipped().icon3DData.listIcon3DDatas.at(0).itemID);
   g.frame();
   ASSERT_EQ(mount.childCount(), 1u);
   eng::SceneObject& icon = *mount.child(0);
@@ -511,10 +507,10 @@ TEST(Tools, ASecondKeychainReplacesTheFirstAndASecondIconAddsOne) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
   PhoneController& pc = *gm.GetPhoneController();
-  gm.SpawObj(Icon(g, 0), 0);
-  gm.SpawObj(Icon(g, 1), 1);
-  gm.SpawKeyChaim(Keychain(g, 0), 0);
-  gm.SpawKeyChaim(Keychain(g, 1), 1);
+  gm.SpawObj(Icon(0), 0);
+  gm.SpawObj(Icon(1), 1);
+  gm.SpawKeyChaim(Keychain(0), 0);
+  gm.SpawKeyChaim(Keychain(1), 1);
   g.frame();
   EXPECT_EQ(pc._3DPos->childCount(), 2u);
   ASSERT_EQ(pc._keyChaimPos->childCount(), 1u);
@@ -524,7 +520,7 @@ TEST(Tools, ASecondKeychainReplacesTheFirstAndASecondIconAddsOne) {
 TEST(Tools, AKeychainSlidesInItsMountsPlaneAndLetsThePhoneTurnAgain) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
-  gm.SpawKeyChaim(Keychain(g, 0), 0);
+  gm.SpawKeyChaim(Keychain(0), 0);
   g.frame();
   eng::SceneObject& chain = *gm.GetPhoneController()->_keyChaimPos->child(0);
   auto* drag = chain.getComponent<Drag3DObject>();
@@ -554,8 +550,8 @@ TEST(Tools, PlacedItemsStopFollowingTheFingerWhenTheCaseIsLocked) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
   PhoneController& pc = *gm.GetPhoneController();
-  gm.SpawObj(Icon(g, 0), 0);
-  gm.SpawKeyChaim(Keychain(g, 0), 0);
+  gm.SpawObj(Icon(0), 0);
+  gm.SpawKeyChaim(Keychain(0), 0);
   g.frame();
   pc.OnDisableDragItemObject();
   pc.OnDisableDragKeyChaim();
@@ -569,7 +565,7 @@ TEST(Tools, PlacedItemsStopFollowingTheFingerWhenTheCaseIsLocked) {
 TEST(Tools, AnItemThatMovesOnlyOnceIsFixedAfterItsFirstRelease) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
-  gm.SpawObj(Icon(g, 0), 0);
+  gm.SpawObj(Icon(0), 0);
   g.frame();
   eng::SceneObject& icon = *gm.GetPhoneController()->_3DPos->child(0);
   icon.getComponent<Drag3DObject>()->isFalse = true;
