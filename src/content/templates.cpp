@@ -159,50 +159,55 @@ void Register(eng::Resources& r, std::string_view name, std::function<void(Scene
   r.add(TemplatePath(name), std::make_shared<eng::Template>(eng::Template{std::string(name), std::move(build)}));
 }
 
-}  // namespace
+// ---- phones ----
 
-void AddPaintSurface(SceneObject& object, int textureSize) {
-  object.setTag(std::string(kPaintSurfaceTag));
-  // The object's own mesh collider stays the one the paint rays hit.
-  object.addComponent<eng::PaintableMesh>().addCollider = false;
-  auto& paint = object.addComponent<eng::PaintableTexture>();
-  paint.width = paint.height = textureSize;
-}
-
-void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& report) {
-  const MeshPtr caseMesh = MakePhoneCaseMesh(), lens = MakeCameraLensMesh();
-  const MaterialPtr glass = Lit({0.12f, 0.12f, 0.18f}, "camera_glass", 0.9f);
-  const MaterialPtr plainCase = Lit(palette::kWhite, "case_plain", 0.35f);
-  const MaterialPtr glossyCase = Lit(palette::kWhite, "case_glossy", 0.8f);
-  r.add(MaterialPath("case_plain"), plainCase);
-  r.add(MaterialPath("case_glossy"), glossyCase);
-
-  const auto phone = [=](bool dense, MaterialPtr m) {
-    return [=](SceneObject& root) {
+// What every phone is made of; `plainCase` is the case's usual material.
+struct PhoneKit {
+  MeshPtr caseMesh, lens;
+  MaterialPtr glass, plainCase;
+  // The builder of a phone with this case material.
+  std::function<void(SceneObject&)> phone(bool dense, MaterialPtr m) const {
+    return [caseMesh = caseMesh, lens = lens, glass = glass, dense, m](SceneObject& root) {
       PhoneBase(root, caseMesh, m, lens, glass, dense);
       root.findChild(kCaseObject)->setLayer(kLayerPhone);
     };
-  };
-  Register(r, kPhoneDIY, phone(false, plainCase));
-  Register(r, kSlimePhoneDIY, phone(true, glossyCase));
+  }
+};
 
-  // Marble: the back plate overlay that the mixed ring texture lands on.
+PhoneKit RegisterPlainPhones(eng::Resources& r) {
+  PhoneKit kit;
+  kit.caseMesh = MakePhoneCaseMesh();
+  kit.lens = MakeCameraLensMesh();
+  kit.glass = Lit({0.12f, 0.12f, 0.18f}, "camera_glass", 0.9f);
+  kit.plainCase = Lit(palette::kWhite, "case_plain", 0.35f);
+  const MaterialPtr glossyCase = Lit(palette::kWhite, "case_glossy", 0.8f);
+  r.add(MaterialPath("case_plain"), kit.plainCase);
+  r.add(MaterialPath("case_glossy"), glossyCase);
+  Register(r, kPhoneDIY, kit.phone(false, kit.plainCase));
+  Register(r, kSlimePhoneDIY, kit.phone(true, glossyCase));
+  return kit;
+}
+
+// Marble: the back plate overlay that the mixed ring texture lands on.
+void RegisterMarblePhone(eng::Resources& r, const PhoneKit& kit) {
   const MeshPtr overlay = MakeBackOverlayMesh();
   auto marble = eng::Material::create("unlit-transparent");
   marble->setName("marble_overlay");
   marble->setMainTexture(eng::Texture::create(512, 512, Color::clear()));
   r.add(MaterialPath("marble_overlay"), marble);
-  Register(r, kMarblePhoneDIY, [=](SceneObject& root) {
-    phone(false, plainCase)(root);
+  Register(r, kMarblePhoneDIY, [plain = kit.phone(false, kit.plainCase), overlay, marble](SceneObject& root) {
+    plain(root);
     SceneObject& o = Child(*root.findChild(kCaseObject), "_backOverlay");
     Draw(o, overlay, {marble});
   });
+}
 
-  // Pop-it phones: the mode's grid case and the phone list's shaped ones.
-  const auto popIt = [=](PopItShape shape, Color bubbleColor, std::string name) {
+// Pop-it phones: the mode's grid case and the phone list's shaped ones.
+void RegisterPopItPhones(eng::Resources& r, const PhoneKit& kit, const Catalogue& cat, ContentReport& report) {
+  const auto popIt = [&kit](PopItShape shape, Color bubbleColor, std::string name) {
     const MaterialPtr m = Lit(bubbleColor, std::move(name), 0.6f);
-    return [=](SceneObject& root) {
-      phone(false, plainCase)(root);
+    return [plain = kit.phone(false, kit.plainCase), shape, m](SceneObject& root) {
+      plain(root);
       PopItBubbles(root, shape, m);
     };
   };
@@ -217,8 +222,16 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     const PopItShape s = it == shapes.end() ? PopItShape::Grid : it->second;
     Register(r, e.phonePrefab, popIt(s, palette::kPink, e.phonePrefab + "_bubbles"));
   }
+}
 
-  // Tools.
+// ---- tools ----
+
+// A tool's one working state, entered by the animator's state machine elsewhere.
+void AddSpongeState(ToolParts& t, eng::TrackProperty p, Vec3 a, Vec3 b, float period) {
+  t.animator->addState({std::string(kSpongeState), Wobble(std::string(kSpongeState), p, a, b, period), 1});
+}
+
+void RegisterSprayCan(eng::Resources& r) {
   const MeshPtr spray = MakeSprayCanMesh();
   const MaterialPtr can = Lit({0.86f, 0.87f, 0.92f}, "spray_body", 0.7f);
   const MaterialPtr band =
@@ -236,10 +249,9 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     Particles(*t.nozzle, "particle2", palette::kWhite, palette::kWhite, 30, 0.025f, 2.f, 0.4f);
     root.setLayerRecursively(kLayerTool);
   });
+}
 
-  const auto sponge = [](ToolParts& t, eng::TrackProperty p, Vec3 a, Vec3 b, float period) {
-    t.animator->addState({std::string(kSpongeState), Wobble(std::string(kSpongeState), p, a, b, period), 1});
-  };
+void RegisterDryers(eng::Resources& r, const Catalogue& cat, ContentReport& report) {
   const MeshPtr dryer = MakeDryerMesh();
   const MaterialPtr metal = Lit({0.45f, 0.45f, 0.55f}, "dryer_nozzle", 0.6f);
   for (const auto& e : cat.dryerData.listDryers) {
@@ -251,34 +263,46 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     }
     Register(r, e._dryerObj, [=](SceneObject& root) {
       ToolParts t = Tool(root, dryer, {body, metal}, {0, -0.16f, 0});
-      sponge(t, eng::TrackProperty::Euler, Vec3(0, 0, -3), Vec3(0, 0, 3), 0.3f);
+      AddSpongeState(t, eng::TrackProperty::Euler, Vec3(0, 0, -3), Vec3(0, 0, 3), 0.3f);
       auto& air = Particles(*t.nozzle, "_particel", {1, 0.9f, 0.8f, 0.35f}, {1, 1, 1, 0.2f}, 25, 0.08f, 1.f, 0.5f);
       air.settings.coneAngle = 15;
       root.setLayerRecursively(kLayerTool);
     });
   }
+}
 
+void RegisterGlitterShaker(eng::Resources& r) {
   const MeshPtr shaker = MakeGlitterShakerMesh();
   const MaterialPtr jar = Lit({0.9f, 0.96f, 1.f, 0.6f}, "shaker_jar", 0.9f);
   const MaterialPtr lid = Lit(palette::kPink, "shaker_lid");
   Register(r, kGlitterShaker, [=](SceneObject& root) {
     ToolParts t = Tool(root, shaker, {jar, lid}, {0, 0.29f, 0});
-    sponge(t, eng::TrackProperty::Position, Vec3(0), Vec3(0, 0.03f, 0), 0.18f);
+    AddSpongeState(t, eng::TrackProperty::Position, Vec3(0), Vec3(0, 0.03f, 0), 0.18f);
     auto& flakes = Particles(*t.nozzle, "_particel", palette::kLemon, palette::kWhite, 80, 0.02f, 0.4f, 1.f);
     flakes.settings.gravity = 0.25f;
     root.setLayerRecursively(kLayerTool);
   });
+}
 
+void RegisterWetCotton(eng::Resources& r) {
   const MeshPtr cotton = MakeWetCottonMesh();
   const MaterialPtr pad = Lit({0.97f, 0.97f, 1.f}, "cotton", 0.1f);
   Register(r, kWetCotton, [=](SceneObject& root) {
     ToolParts t = Tool(root, cotton, {pad}, {0, -0.05f, 0});
-    sponge(t, eng::TrackProperty::Scale, Vec3(1), Vec3(1.08f, 0.85f, 1.08f), 0.4f);
+    AddSpongeState(t, eng::TrackProperty::Scale, Vec3(1), Vec3(1.08f, 0.85f, 1.08f), 0.4f);
     auto& drips = Particles(*t.nozzle, "_particel", {0.7f, 0.85f, 1.f, 0.8f}, palette::kWhite, 8, 0.02f, 0.1f, 0.8f);
     drips.settings.gravity = 0.5f;
     root.setLayerRecursively(kLayerTool);
   });
+}
 
+// The acrylic pen's model and materials, shared with the paint box it rises out of.
+struct AcrylicPenParts {
+  MeshPtr mesh;
+  MaterialPtr body, paint;
+};
+
+AcrylicPenParts RegisterPens(eng::Resources& r) {
   const MeshPtr pen = MakePenMesh();
   const MaterialPtr penBody =
       FindMaterial(r, "pen_body_0") ? FindMaterial(r, "pen_body_0") : Lit(palette::kInk, "pen_body");
@@ -286,16 +310,20 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     Tool(root, pen, {penBody}, {0, 0.36f, 0});
     root.setLayerRecursively(kLayerTool);
   });
-  const MeshPtr acrylic = MakeAcrylicPenMesh();
-  const MaterialPtr acrylicBody = Lit(palette::kWhite, "acrylic_pen_body");
-  const MaterialPtr acrylicPaint =
+  AcrylicPenParts acrylic;
+  acrylic.mesh = MakeAcrylicPenMesh();
+  acrylic.body = Lit(palette::kWhite, "acrylic_pen_body");
+  acrylic.paint =
       FindMaterial(r, "acrylic_paint_0") ? FindMaterial(r, "acrylic_paint_0") : Lit(palette::kCoral, "acrylic_paint");
-  Register(r, kAcrylicPen, [=](SceneObject& root) {
-    Tool(root, acrylic, {acrylicBody, acrylicPaint}, {0, 0.38f, 0});
+  Register(r, kAcrylicPen, [acrylic](SceneObject& root) {
+    Tool(root, acrylic.mesh, {acrylic.body, acrylic.paint}, {0, 0.38f, 0});
     root.setLayerRecursively(kLayerTool);
   });
+  return acrylic;
+}
 
-  // The tank: its water takes the mixed colour rings (up to eight).
+// The tank: its water takes the mixed colour rings (up to eight).
+void RegisterWaterTank(eng::Resources& r) {
   const MeshPtr tank = MakeWaterTankMesh();
   const MaterialPtr tub = Lit({0.72f, 0.88f, 1.f, 0.6f}, "tank_tub", 0.8f);
   Register(r, kWaterTank, [=](SceneObject& root) {
@@ -308,31 +336,30 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     Draw(model, tank, {tub, water});
     root.setLayerRecursively(kLayerTool);
   });
+}
 
-  // Stage and decorations.
+// ---- stage and decorations ----
+
+void RegisterRack(eng::Resources& r) {
   const MeshPtr rack = MakeRackMesh();
   const MaterialPtr rackWood = Lit({0.95f, 0.8f, 0.6f}, "rack");
   Register(r, kPhoneRack, [=](SceneObject& root) { Draw(root, rack, {rackWood}); });
+}
 
-  // The table: the first skin until the game puts the chosen one in slot 0.
-  const MeshPtr table = MakeTableMesh();
-  MaterialPtr skin = cat.tableData.listTables.empty() ? nullptr : FindMaterial(r, cat.tableData.listTables[0].material);
-  if (!skin) {
-    report.fallbacks.emplace_back(kTable);
-    skin = Lit({0.86f, 0.66f, 0.45f}, "table_skin", 0.2f);
-  }
-  struct Decor {
-    MeshPtr mesh;
-    std::vector<MaterialPtr> materials;
-    Vec3 at;
-    float yaw;
-  };
+struct Decor {
+  MeshPtr mesh;
+  std::vector<MaterialPtr> materials;
+  Vec3 at;
+  float yaw;
+};
+
+// The mat lies under the case; the rest stand on the mat at its corners, where the painting
+// camera sees them round the case and the front view sees them behind it.
+std::vector<Decor> TableDecor(const eng::Resources& r) {
   MaterialPtr mat = FindMaterial(r, "craft_mat");
   if (!mat) mat = Lit({0.3f, 0.62f, 0.55f}, "craft_mat", 0.15f);
-  // The mat lies under the case; the rest stand on the mat at its corners, where the painting
-  // camera sees them round the case and the front view sees them behind it.
   const float onMat = kCraftMatThickness;
-  const std::vector<Decor> decor = {
+  return {
       {MakeCraftMatMesh(), {mat}, {0, 0, 0.1f}, 0},
       {MakePaintPotMesh(),
        {Lit({0.95f, 0.97f, 1.f}, "paint_pot", 0.7f), Lit(palette::kPink, "paint_pot_lid", 0.5f)},
@@ -353,6 +380,17 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
        {0.72f, onMat, 1.2f},
        0},
   };
+}
+
+// The table: the first skin until the game puts the chosen one in slot 0.
+void RegisterTable(eng::Resources& r, const Catalogue& cat, ContentReport& report) {
+  const MeshPtr table = MakeTableMesh();
+  MaterialPtr skin = cat.tableData.listTables.empty() ? nullptr : FindMaterial(r, cat.tableData.listTables[0].material);
+  if (!skin) {
+    report.fallbacks.emplace_back(kTable);
+    skin = Lit({0.86f, 0.66f, 0.45f}, "table_skin", 0.2f);
+  }
+  const std::vector<Decor> decor = TableDecor(r);
   Register(r, kTable, [=](SceneObject& root) {
     Draw(root, table, {skin});
     for (size_t i = 0; i < decor.size(); ++i) {
@@ -361,53 +399,72 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
       Draw(o, decor[i].mesh, decor[i].materials);
     }
   });
+}
 
-  // The acrylic paint box: the pen rises out of its bay (the box gives a little hop as it goes),
-  // and afterwards the box slides off to the right.
-  const MeshPtr box = MakeAcrylicBoxMesh(), ball = MakePaintBallMesh();
-  const MaterialPtr boxPaint = acrylicPaint;
-  const auto track = [](std::string path, eng::TrackProperty property, std::vector<eng::Vec3Key> keys) {
-    eng::MotionTrack t;
-    t.path = std::move(path);
-    t.property = property;
-    t.keys = std::move(keys);
-    return t;
-  };
+eng::MotionTrack Track(std::string path, eng::TrackProperty property, std::vector<eng::Vec3Key> keys) {
+  eng::MotionTrack t;
+  t.path = std::move(path);
+  t.property = property;
+  t.keys = std::move(keys);
+  return t;
+}
+
+// Where the paint box's parts rest, and how far it slides away.
+constexpr Vec3 kPenRest{0.12f, 0.07f, 0}, kPenUp{0.12f, 0.34f, 0}, kBoxAway{2.4f, 0, 0}, kBallRest{0.23f, 0.04f, 0};
+
+// The pen rises out of its bay; the box gives a little hop as it goes.
+std::shared_ptr<const eng::MotionClip> AcrylicBoxInClip() {
   using eng::TrackProperty;
-  const Vec3 penRest{0.12f, 0.07f, 0}, penUp{0.12f, 0.34f, 0}, away{2.4f, 0, 0}, ballRest{0.23f, 0.04f, 0};
   auto boxIn = std::make_shared<eng::MotionClip>();
   boxIn->name = std::string(kAcrylicBoxInState);
+  boxIn->tracks.push_back(Track(std::string(kAcrylicPenObject), TrackProperty::Position,
+                                {{0, kPenRest}, {0.15f, kPenRest}, {0.6f, kPenUp}}));
   boxIn->tracks.push_back(
-      track(std::string(kAcrylicPenObject), TrackProperty::Position, {{0, penRest}, {0.15f, penRest}, {0.6f, penUp}}));
-  boxIn->tracks.push_back(
-      track(std::string(kAcrylicPenObject), TrackProperty::Euler, {{0, Vec3(0)}, {0.6f, Vec3(0, 0, -20)}}));
-  boxIn->tracks.push_back(track(std::string(kAcrylicBoxRenderer), TrackProperty::Scale,
+      Track(std::string(kAcrylicPenObject), TrackProperty::Euler, {{0, Vec3(0)}, {0.6f, Vec3(0, 0, -20)}}));
+  boxIn->tracks.push_back(Track(std::string(kAcrylicBoxRenderer), TrackProperty::Scale,
                                 {{0, Vec3(1)}, {0.1f, Vec3(1.06f, 0.9f, 1.06f)}, {0.25f, Vec3(1)}}));
   boxIn->events.push_back({0.7f, std::string(kSupportPenInEvent)});
   boxIn->length = 0.7f;
+  return boxIn;
+}
+
+// Afterwards the box slides off to the right.
+std::shared_ptr<const eng::MotionClip> AcrylicBoxGoClip() {
+  using eng::TrackProperty;
   auto boxGo = std::make_shared<eng::MotionClip>();
   boxGo->name = std::string(kAcrylicBoxGoState);
   for (const char* part : {"_box", "_ball"})
-    boxGo->tracks.push_back(track(part, TrackProperty::Position, {{0, Vec3(0)}, {0.5f, away}}));
-  boxGo->tracks.back().keys = {{0, ballRest}, {0.5f, ballRest + away}};  // the ball from its own place
+    boxGo->tracks.push_back(Track(part, TrackProperty::Position, {{0, Vec3(0)}, {0.5f, kBoxAway}}));
+  boxGo->tracks.back().keys = {{0, kBallRest}, {0.5f, kBallRest + kBoxAway}};  // the ball from its own place
   boxGo->tracks.push_back(
-      track(std::string(kAcrylicPenObject), TrackProperty::Position, {{0, penRest}, {0.5f, penRest + away}}));
+      Track(std::string(kAcrylicPenObject), TrackProperty::Position, {{0, kPenRest}, {0.5f, kPenRest + kBoxAway}}));
   boxGo->events.push_back({0.5f, std::string(kSupportPenOutEvent)});
   boxGo->length = 0.5f;
+  return boxGo;
+}
+
+// The acrylic paint box, painted like the pen that lies in it.
+void RegisterAcrylicBox(eng::Resources& r, const AcrylicPenParts& acrylic) {
+  const MeshPtr box = MakeAcrylicBoxMesh(), ball = MakePaintBallMesh();
+  const MaterialPtr boxPaint = acrylic.paint;
+  const auto boxIn = AcrylicBoxInClip();
+  const auto boxGo = AcrylicBoxGoClip();
   Register(r, kAcrylicBox, [=](SceneObject& root) {
     Draw(Child(root, kAcrylicBoxRenderer), box, {boxPaint});
-    Draw(Child(root, kAcrylicBallRenderer, ballRest), ball, {boxPaint});
-    SceneObject& penObj = Child(root, kAcrylicPenObject, penRest);
+    Draw(Child(root, kAcrylicBallRenderer, kBallRest), ball, {boxPaint});
+    SceneObject& penObj = Child(root, kAcrylicPenObject, kPenRest);
     penObj.setActive(false);  // shown when the pen is taken out
     SceneObject& pen = Child(penObj, kAcrylicPenRenderer);
     pen.setLocalEuler({0, 0, 90});  // lying along the box
-    Draw(pen, acrylic, {acrylicBody, acrylicPaint});
+    Draw(pen, acrylic.mesh, {acrylic.body, acrylic.paint});
     auto& anim = root.addComponent<eng::Animator>();
     anim.addState({std::string(kIdleState), nullptr, 1});
     anim.addState({std::string(kAcrylicBoxInState), boxIn, 1});
     anim.addState({std::string(kAcrylicBoxGoState), boxGo, 1});
   });
+}
 
+void RegisterStickerFake(eng::Resources& r) {
   const MeshPtr quad = eng::Mesh::makeQuad({0.3f, 0.3f});
   const MaterialPtr sticker = FindMaterial(r, "sticker_material_heart");
   Register(r, kSticker2DFake, [=](SceneObject& root) {
@@ -415,7 +472,16 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     Child(root, "_posCheck");
     root.setLayer(kLayerDecoration);
   });
+}
 
+// The decorations' main colours, taken in turn across the 3D icons, key chains and straps.
+struct DecorationColours {
+  const Color colours[4] = {palette::kPink, palette::kLemon, palette::kSky, palette::kLilac};
+  int next = 0;
+  Color take() { return colours[next++ % 4]; }
+};
+
+void RegisterIcons3D(eng::Resources& r, const Catalogue& cat, ContentReport& report, DecorationColours& colours) {
   const std::map<std::string, Icon3DShape, std::less<>> icons = {{"icon3d_heart", Icon3DShape::Heart},
                                                                  {"icon3d_star", Icon3DShape::Star},
                                                                  {"icon3d_bow", Icon3DShape::Bow},
@@ -428,13 +494,11 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
                                                                  {"icon3d_crown", Icon3DShape::Crown},
                                                                  {"icon3d_diamond", Icon3DShape::Diamond},
                                                                  {"icon3d_butterfly", Icon3DShape::Butterfly}};
-  const Color iconColors[4] = {palette::kPink, palette::kLemon, palette::kSky, palette::kLilac};
-  int n = 0;
   for (const auto& e : cat.icon3DData.listIcon3DDatas) {
     auto it = icons.find(e.iconPrefab);
     if (it == icons.end()) report.fallbacks.push_back(e.iconPrefab);
     const MeshPtr m = MakeIcon3DMesh(it == icons.end() ? Icon3DShape::Star : it->second);
-    const MaterialPtr main = Lit(iconColors[n++ % 4], e.iconPrefab, 0.6f),
+    const MaterialPtr main = Lit(colours.take(), e.iconPrefab, 0.6f),
                       detail = Lit(palette::kWhite, e.iconPrefab + "_detail");
     Register(r, e.iconPrefab, [=](SceneObject& root) {
       Draw(root, m, {main, detail});
@@ -442,7 +506,29 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
       root.setLayer(kLayerDecoration);
     });
   }
+}
 
+// A key chain: the ring, and the chain dangling from it, three links and then the charm, as a
+// spring-bone chain.
+void BuildKeychain(SceneObject& root, const MeshPtr& ring, const MeshPtr& link, const MaterialPtr& silver,
+                   const MeshPtr& charm, const MaterialPtr& main, const MaterialPtr& detail) {
+  Draw(root, ring, {silver});
+  root.addComponent<eng::SphereCollider>().radius = 0.05f;
+  SceneObject& chain = Child(root, "_chain", {0, -0.035f, 0});
+  SceneObject* parent = &chain;
+  for (int i = 0; i < 3; ++i) {
+    parent = &Child(*parent, "link_" + std::to_string(i), {0, i == 0 ? 0.f : -0.025f, 0});
+    Draw(*parent, link, {silver});
+  }
+  SceneObject& c = Child(*parent, "_charm", {0, -0.09f, 0});
+  Draw(c, charm, {main, detail});
+  auto& spring = chain.addComponent<eng::SpringBone>();
+  spring.gravity = {0, -2, 0};
+  spring.stiffness = 0.05f;
+  root.setLayerRecursively(kLayerDecoration);
+}
+
+void RegisterKeychains(eng::Resources& r, const Catalogue& cat, ContentReport& report, DecorationColours& colours) {
   const std::map<std::string, CharmShape, std::less<>> charms = {{"keychain_bear", CharmShape::Bear},
                                                                  {"keychain_heart", CharmShape::Heart},
                                                                  {"keychain_star", CharmShape::Star},
@@ -459,27 +545,13 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     auto it = charms.find(e.itemPrefab);
     if (it == charms.end()) report.fallbacks.push_back(e.itemPrefab);
     const MeshPtr charm = MakeCharmMesh(it == charms.end() ? CharmShape::Star : it->second);
-    const MaterialPtr main = Lit(iconColors[n++ % 4], e.itemPrefab, 0.5f),
+    const MaterialPtr main = Lit(colours.take(), e.itemPrefab, 0.5f),
                       detail = Lit(palette::kInk, e.itemPrefab + "_detail");
-    Register(r, e.itemPrefab, [=](SceneObject& root) {
-      Draw(root, ring, {silver});
-      root.addComponent<eng::SphereCollider>().radius = 0.05f;
-      // The chain dangles from the ring: three links, then the charm, as a spring-bone chain.
-      SceneObject& chain = Child(root, "_chain", {0, -0.035f, 0});
-      SceneObject* parent = &chain;
-      for (int i = 0; i < 3; ++i) {
-        parent = &Child(*parent, "link_" + std::to_string(i), {0, i == 0 ? 0.f : -0.025f, 0});
-        Draw(*parent, link, {silver});
-      }
-      SceneObject& c = Child(*parent, "_charm", {0, -0.09f, 0});
-      Draw(c, charm, {main, detail});
-      auto& spring = chain.addComponent<eng::SpringBone>();
-      spring.gravity = {0, -2, 0};
-      spring.stiffness = 0.05f;
-      root.setLayerRecursively(kLayerDecoration);
-    });
+    Register(r, e.itemPrefab, [=](SceneObject& root) { BuildKeychain(root, ring, link, silver, charm, main, detail); });
   }
+}
 
+void RegisterStraps(eng::Resources& r, const Catalogue& cat, ContentReport& report, DecorationColours& colours) {
   const std::map<std::string, StrapStyle, std::less<>> straps = {
       {"strap_pearl_chain", StrapStyle::Beads}, {"strap_rainbow_beads", StrapStyle::Beads},
       {"strap_braided_cord", StrapStyle::Cord}, {"strap_gold_chain", StrapStyle::Chain},
@@ -490,12 +562,44 @@ void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& r
     const MeshPtr m = MakeStrapMesh(it == straps.end() ? StrapStyle::Beads : it->second);
     const bool gold = e.crossObj.find("gold") != std::string::npos;
     const MaterialPtr a = Lit(gold ? palette::kGold : palette::kWhite, e.crossObj, 0.8f);
-    const MaterialPtr b = Lit(gold ? palette::kGold : iconColors[n++ % 4], e.crossObj + "_alt", 0.8f);
+    const MaterialPtr b = Lit(gold ? palette::kGold : colours.take(), e.crossObj + "_alt", 0.8f);
     Register(r, e.crossObj, [=](SceneObject& root) {
       Draw(root, m, {a, b});
       root.setLayer(kLayerDecoration);
     });
   }
+}
+
+}  // namespace
+
+void AddPaintSurface(SceneObject& object, int textureSize) {
+  object.setTag(std::string(kPaintSurfaceTag));
+  // The object's own mesh collider stays the one the paint rays hit.
+  object.addComponent<eng::PaintableMesh>().addCollider = false;
+  auto& paint = object.addComponent<eng::PaintableTexture>();
+  paint.width = paint.height = textureSize;
+}
+
+void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& report) {
+  const PhoneKit phones = RegisterPlainPhones(r);
+  RegisterMarblePhone(r, phones);
+  RegisterPopItPhones(r, phones, cat, report);
+
+  RegisterSprayCan(r);
+  RegisterDryers(r, cat, report);
+  RegisterGlitterShaker(r);
+  RegisterWetCotton(r);
+  const AcrylicPenParts acrylic = RegisterPens(r);
+  RegisterWaterTank(r);
+
+  RegisterRack(r);
+  RegisterTable(r, cat, report);
+  RegisterAcrylicBox(r, acrylic);
+  RegisterStickerFake(r);
+  DecorationColours colours;
+  RegisterIcons3D(r, cat, report, colours);
+  RegisterKeychains(r, cat, report, colours);
+  RegisterStraps(r, cat, report, colours);
 }
 
 }  // namespace cc

@@ -64,20 +64,17 @@ std::vector<eng::Ref<eng::ParticleEmitter>> ChildEmitters(SceneObject* holder) {
   return out;
 }
 
-void DressPhone(SceneObject& root) {
-  auto& pc = root.addComponent<PhoneController>();
-  auto& turner = root.addComponent<ScriptDragPhone>();
-  pc._scriptDragPhone = &turner;
-  turner.phoneController = &pc;
-
-  SceneObject* phone = root.findChild(kCaseObject);
-  pc._phone = phone;
+// The anchors the phone's steps place things at.
+void LinkPhoneAnchors(PhoneController& pc, SceneObject& root) {
   pc._3DPos = root.findChild("_3DPos");
   pc._2DPos = root.findChild("_2DPos");
   pc._keyChaimPos = root.findChild("_keyChaimPos");
   pc._strapPos = root.findChild("_strapPos");
   pc._rackPos = root.findChild("_rackPos");
   if (SceneObject* strap = Find(root, "_strapPos/posStrap")) pc.posStrap = strap->localPosition();
+}
+
+void LinkPhoneParticles(PhoneController& pc, SceneObject& root) {
   pc._particle = root.findChild("_particle");
   pc.animParticle = Get<eng::ParticleEmitter>(root, "_particle/animParticle");
   pc._congratulationsParticle = ChildEmitters(root.findChild("_congratulationsParticle"));
@@ -94,24 +91,38 @@ void DressPhone(SceneObject& root) {
     }
     pc.slimeParticle = lead;
   }
+}
+
+// A pop-it case: the manager, and each bubble's paint and pop script.
+void DressPopIt(PhoneController& pc, SceneObject& root, SceneObject& bubbles) {
+  pc.isPhonePopIt = true;
+  auto& manager = root.addComponent<PopItManager>();
+  manager.popItParticle = Get<eng::ParticleEmitter>(bubbles, "popItParticle");
+  for (SceneObject* b : bubbles.children()) {
+    auto* paint = b->getComponent<eng::PaintableTexture>();
+    auto* mesh = b->getComponent<eng::PaintableMesh>();
+    if (!paint && !mesh) continue;  // the burst particle, not a bubble
+    if (paint) pc.popItPaints.emplace_back(paint);
+    if (mesh) pc.popItPaintMeshs.emplace_back(mesh);
+    b->addComponent<PopItScript>().popItManager = &manager;
+  }
+}
+
+void DressPhone(SceneObject& root) {
+  auto& pc = root.addComponent<PhoneController>();
+  auto& turner = root.addComponent<ScriptDragPhone>();
+  pc._scriptDragPhone = &turner;
+  turner.phoneController = &pc;
+
+  SceneObject* phone = root.findChild(kCaseObject);
+  pc._phone = phone;
+  LinkPhoneAnchors(pc, root);
+  LinkPhoneParticles(pc, root);
   if (phone) {
     pc._phonePaintMesh = phone->getComponent<eng::PaintableMesh>();
     pc._phonePaintMeshTexture = phone->getComponent<eng::PaintableTexture>();
   }
-
-  if (SceneObject* bubbles = root.findChild(kBubblesObject)) {
-    pc.isPhonePopIt = true;
-    auto& manager = root.addComponent<PopItManager>();
-    manager.popItParticle = Get<eng::ParticleEmitter>(*bubbles, "popItParticle");
-    for (SceneObject* b : bubbles->children()) {
-      auto* paint = b->getComponent<eng::PaintableTexture>();
-      auto* mesh = b->getComponent<eng::PaintableMesh>();
-      if (!paint && !mesh) continue;  // the burst particle, not a bubble
-      if (paint) pc.popItPaints.emplace_back(paint);
-      if (mesh) pc.popItPaintMeshs.emplace_back(mesh);
-      b->addComponent<PopItScript>().popItManager = &manager;
-    }
-  }
+  if (SceneObject* bubbles = root.findChild(kBubblesObject)) DressPopIt(pc, root, *bubbles);
 }
 
 void DressMarble(SceneObject& root) {
@@ -203,41 +214,59 @@ void Wrap(eng::Resources& resources, DressedTemplates& dressed, std::string_view
   };
 }
 
-}  // namespace
-
-void RegisterGameplayTemplates(eng::Resources& resources, const Catalogue& catalogue) {
+// The record of templates dressed so far, kept in the resources.
+DressedTemplates& DressedRecord(eng::Resources& resources) {
   auto dressed = resources.get<DressedTemplates>(kDressedPath);
   if (!dressed) {
     dressed = std::make_shared<DressedTemplates>();
     resources.add(kDressedPath, dressed);
   }
-  for (std::string_view name : {kPhoneDIY, kSlimePhoneDIY, kPhonePopItDIY}) Wrap(resources, *dressed, name, DressPhone);
-  Wrap(resources, *dressed, kMarblePhoneDIY, [](SceneObject& root) {
+  return *dressed;
+}
+
+// The phones, the acrylic box and pen, and the key chains.
+void WrapPhonesAndProps(eng::Resources& resources, DressedTemplates& dressed, const Catalogue& catalogue) {
+  for (std::string_view name : {kPhoneDIY, kSlimePhoneDIY, kPhonePopItDIY}) Wrap(resources, dressed, name, DressPhone);
+  Wrap(resources, dressed, kMarblePhoneDIY, [](SceneObject& root) {
     DressPhone(root);
     DressMarble(root);
   });
-  for (const PhoneModel& p : catalogue.phoneData.listPhones) Wrap(resources, *dressed, p.phonePrefab, DressPhone);
-  Wrap(resources, *dressed, kAcrylicBox, DressAcrylicBox);
-  Wrap(resources, *dressed, kAcrylicPen, [](SceneObject& root) {
+  for (const PhoneModel& p : catalogue.phoneData.listPhones) Wrap(resources, dressed, p.phonePrefab, DressPhone);
+  Wrap(resources, dressed, kAcrylicBox, DressAcrylicBox);
+  Wrap(resources, dressed, kAcrylicPen, [](SceneObject& root) {
     DressAcrylicPen(root);
     DressTool(root, {});
   });
   for (const KeyChaimModel& k : catalogue.keyChamData.listKeyChaims)
-    Wrap(resources, *dressed, k.itemPrefab, [](SceneObject& root) {
+    Wrap(resources, dressed, k.itemPrefab, [](SceneObject& root) {
       DressKeychain(root);
       DressDecoration(root, true);
     });
+}
 
-  Wrap(resources, *dressed, kSprayCan,
+void WrapTools(eng::Resources& resources, DressedTemplates& dressed, const Catalogue& catalogue) {
+  Wrap(resources, dressed, kSprayCan,
        ToolDress({.tool = Tool3D::Spray, .stepsColour = true, .sprayCan = true, .secondParticles = true}));
   for (const DryerModel& d : catalogue.dryerData.listDryers)
-    Wrap(resources, *dressed, d._dryerObj, ToolDress({.tool = Tool3D::Dryer, .fillsBar = true}));
-  Wrap(resources, *dressed, kGlitterShaker, ToolDress({}));
-  Wrap(resources, *dressed, kWetCotton, ToolDress({.tool = Tool3D::WetCotton, .fillsBar = true}));
-  Wrap(resources, *dressed, kPenVR, ToolDress({.tool = Tool3D::PenVR, .stepsColour = true, .pen = true}));
+    Wrap(resources, dressed, d._dryerObj, ToolDress({.tool = Tool3D::Dryer, .fillsBar = true}));
+  Wrap(resources, dressed, kGlitterShaker, ToolDress({}));
+  Wrap(resources, dressed, kWetCotton, ToolDress({.tool = Tool3D::WetCotton, .fillsBar = true}));
+  Wrap(resources, dressed, kPenVR, ToolDress({.tool = Tool3D::PenVR, .stepsColour = true, .pen = true}));
+}
+
+void WrapDecorations(eng::Resources& resources, DressedTemplates& dressed, const Catalogue& catalogue) {
   for (const Icon3DModel& i : catalogue.icon3DData.listIcon3DDatas)
-    Wrap(resources, *dressed, i.iconPrefab, [](SceneObject& root) { DressDecoration(root, false); });
-  Wrap(resources, *dressed, kSticker2DFake, [](SceneObject& root) { DressDecoration(root, false); });
+    Wrap(resources, dressed, i.iconPrefab, [](SceneObject& root) { DressDecoration(root, false); });
+  Wrap(resources, dressed, kSticker2DFake, [](SceneObject& root) { DressDecoration(root, false); });
+}
+
+}  // namespace
+
+void RegisterGameplayTemplates(eng::Resources& resources, const Catalogue& catalogue) {
+  DressedTemplates& dressed = DressedRecord(resources);
+  WrapPhonesAndProps(resources, dressed, catalogue);
+  WrapTools(resources, dressed, catalogue);
+  WrapDecorations(resources, dressed, catalogue);
 }
 
 void RegisterGameplayTemplates(eng::Resources& resources) {

@@ -12,27 +12,14 @@
 #include "app/test_scene.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
+#include "support/temp_folder.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-  fs::path dir;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "casecraft-ads-XXXXXX").string();
-    dir = ::mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir / name) << text;
-    return (dir / name).string();
-  }
-};
+using cc::test::TempFolder;
 
 TEST(AdSandboxSettings, LayersGoDefaultsThenTheDataFolderThenTheCommandLineThenNoAds) {
   struct Case {
@@ -60,10 +47,10 @@ TEST(AdSandboxSettings, LayersGoDefaultsThenTheDataFolderThenTheCommandLineThenN
     TempFolder t;
     Options o;
     std::string data, cmd;
-    if (c.dataFile) data = t.write("sandbox-ads.json", c.dataFile);
+    if (c.dataFile) data = t.write("sandbox-ads.json", c.dataFile).string();
     if (c.cmdFile) o.adsConfig = cmd = t.write("mine.json", c.cmdFile);
     o.noAds = c.noAds;
-    const AdSandboxSettings s = loadAdSandboxSettings(o, t.dir);
+    const AdSandboxSettings s = loadAdSandboxSettings(o, t.path);
     ASSERT_TRUE(s.config) << s.error;
     EXPECT_EQ(s.config->rewarded.fill, c.rewardedFill);
     EXPECT_EQ(s.config->interstitial.countdownSeconds, c.interstitialCountdown);
@@ -104,8 +91,8 @@ TEST(AdSandboxSettings, AFaultNamesTheFileAndTheKeyOnOneLineWithTheExitCodeOfWho
     TempFolder t;
     Options o;
     if (c.dataFile) t.write("sandbox-ads.json", c.dataFile);
-    o.adsConfig = *c.cmdFile ? t.write("mine.json", c.cmdFile) : (t.dir / "missing.json").string();
-    const AdSandboxSettings s = loadAdSandboxSettings(o, t.dir);
+    o.adsConfig = *c.cmdFile ? t.write("mine.json", c.cmdFile).string() : (t.path / "missing.json").string();
+    const AdSandboxSettings s = loadAdSandboxSettings(o, t.path);
     EXPECT_FALSE(s.config);
     EXPECT_EQ(s.exitCode, c.code);
     EXPECT_EQ(s.error.find('\n'), std::string::npos) << s.error;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace app::test {
 
 namespace fs = std::filesystem;
@@ -23,15 +25,8 @@ struct Outcome {
 };
 
 struct CasecraftCommand : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "casecraft-app-XXXXXX").string();
-    dir = ::mkdtemp(t.data());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  cc::test::TempFolder temp{"casecraft-app"};
+  const fs::path dir = temp.path;
   static std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace app {
 namespace {
 
@@ -36,8 +38,8 @@ TEST(DataFolder, TheTemporaryNamesOfAnAtomicWrite) {
 // Old leftovers of a killed write go; a write under way (newer than the start), the files
 // themselves, other names and folders stay.
 TEST(DataFolder, StaleTemporaryFilesOlderThanTheStartAreRemoved) {
-  std::string t = (fs::temp_directory_path() / "casecraft-data-folder-XXXXXX").string();
-  const fs::path dir = ::mkdtemp(t.data());
+  const cc::test::TempFolder temp("casecraft-data-folder");
+  const fs::path& dir = temp.path;
   const auto start = fs::file_time_type::clock::now();
   auto make = [&](const std::string& name, fs::file_time_type written) {
     std::ofstream(dir / name) << "x";
@@ -58,7 +60,6 @@ TEST(DataFolder, StaleTemporaryFilesOlderThanTheStartAreRemoved) {
     EXPECT_TRUE(fs::exists(dir / kept)) << kept;
   EXPECT_EQ(removeStaleTempFiles(dir, start), 0);
   EXPECT_EQ(removeStaleTempFiles(dir / "missing", start), 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

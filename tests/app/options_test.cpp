@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "support/temp_folder.h"
 
 namespace app {
 namespace {
@@ -118,8 +119,8 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
 // The frame is renamed over FILE, so a device, a folder or a missing folder is refused before the
 // game runs, naming the file; a new file or a regular one is taken.
 TEST(CommandOptions, TheScreenshotFileMustBeARegularFileInAFolderThatExists) {
-  std::string t = (std::filesystem::temp_directory_path() / "casecraft-options-shot-XXXXXX").string();
-  const std::filesystem::path folder = ::mkdtemp(t.data());
+  const cc::test::TempFolder temp("casecraft-options-shot");
+  const std::filesystem::path& folder = temp.path;
   std::ofstream(folder / "old.png") << "an older frame";
   ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
   struct Case {
@@ -145,7 +146,6 @@ TEST(CommandOptions, TheScreenshotFileMustBeARegularFileInAFolderThatExists) {
       EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -23,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using cc::test::TempFolder;
 
-std::string WriteFile(const TempFolder& t, const std::string& name, const std::string& text) {
-  std::ofstream(t.path / name) << text;
-  return (t.path / name).string();
-}
-
 TEST(ServicesSandboxSettings, LayersGoDefaultsThenTheDataFolderThenTheCommandLine) {
   struct Case {
     const char* what;
@@ -56,10 +51,10 @@ TEST(ServicesSandboxSettings, LayersGoDefaultsThenTheDataFolderThenTheCommandLin
     TempFolder t;
     Options o;
     std::string remoteData, remoteCmd, attributionData, attributionCmd;
-    if (c.remoteData) remoteData = WriteFile(t, "sandbox-remote.json", c.remoteData);
-    if (c.remoteCmd) o.remoteConfig = remoteCmd = WriteFile(t, "remote.json", c.remoteCmd);
-    if (c.attributionData) attributionData = WriteFile(t, "sandbox-attribution.json", c.attributionData);
-    if (c.attributionCmd) o.attributionConfig = attributionCmd = WriteFile(t, "from.json", c.attributionCmd);
+    if (c.remoteData) remoteData = t.write("sandbox-remote.json", c.remoteData).string();
+    if (c.remoteCmd) o.remoteConfig = remoteCmd = t.write("remote.json", c.remoteCmd).string();
+    if (c.attributionData) attributionData = t.write("sandbox-attribution.json", c.attributionData).string();
+    if (c.attributionCmd) o.attributionConfig = attributionCmd = t.write("from.json", c.attributionCmd).string();
     const ServicesSandboxSettings s = loadServicesSandboxSettings(o, t.path);
     ASSERT_TRUE(s.ok()) << s.error;
     EXPECT_EQ(s.remote->fetchSeconds, c.fetchSeconds);
@@ -136,11 +131,11 @@ TEST(ServicesSandboxSettings, AFaultNamesTheFileAndTheKeyOnOneLineWithTheExitCod
     SCOPED_TRACE(c.what);
     TempFolder t;
     Options o;
-    if (c.remoteData) WriteFile(t, "sandbox-remote.json", c.remoteData);
+    if (c.remoteData) t.write("sandbox-remote.json", c.remoteData);
     if (c.remoteCmd)
-      o.remoteConfig = *c.remoteCmd ? WriteFile(t, "remote.json", c.remoteCmd) : (t.path / "missing.json").string();
-    if (c.attributionData) WriteFile(t, "sandbox-attribution.json", c.attributionData);
-    if (c.attributionCmd) o.attributionConfig = WriteFile(t, "from.json", c.attributionCmd);
+      o.remoteConfig = *c.remoteCmd ? t.write("remote.json", c.remoteCmd).string() : (t.path / "missing.json").string();
+    if (c.attributionData) t.write("sandbox-attribution.json", c.attributionData);
+    if (c.attributionCmd) o.attributionConfig = t.write("from.json", c.attributionCmd).string();
     const ServicesSandboxSettings s = loadServicesSandboxSettings(o, t.path);
     EXPECT_FALSE(s.ok());
     EXPECT_FALSE(s.remote) << "nothing half-loaded";
@@ -154,7 +149,7 @@ TEST(ServicesSandboxSettings, AFaultNamesTheFileAndTheKeyOnOneLineWithTheExitCod
 TEST(ServicesSandbox, TheInstallPutsTheThreeServicesInTheWorldAndLogsItsLayersAndFiles) {
   TempFolder t;
   Options o;
-  o.remoteConfig = WriteFile(t, "remote.json", R"({"values": {"UseInter": false}})");
+  o.remoteConfig = t.write("remote.json", R"({"values": {"UseInter": false}})").string();
   const ServicesSandboxSettings s = loadServicesSandboxSettings(o, t.path);
   ASSERT_TRUE(s.ok()) << s.error;
   eng::World world;

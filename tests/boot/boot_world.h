@@ -32,18 +32,10 @@
 #include "platform/ui/picking.h"
 #include "scenes/scenes.h"
 #include "support/ads_rig.h"
+#include "support/catalogue.h"
 #include "support/temp_folder.h"
 
 namespace cc::test {
-
-inline std::shared_ptr<const Catalogue> BootCatalogue() {
-  static const std::shared_ptr<const Catalogue> shipped = [] {
-    auto load = LoadCatalogue(std::filesystem::path(CASECRAFT_SOURCE_ASSETS) / "catalogue");
-    EXPECT_TRUE(load.ok());
-    return std::shared_ptr<const Catalogue>(load.catalogue);
-  }();
-  return shipped;
-}
 
 // Consent as a setting: given (nothing to ask), or asked and declined.
 inline ConsentService::Settings WithConsent() { return {}; }
@@ -75,7 +67,7 @@ struct BootWorld {
     w.device().screenWidth = 720;
     w.device().screenHeight = 1280;
     w.device().safeArea = {0, 0, 720, 1280};
-    Catalogue::Install(BootCatalogue());
+    Catalogue::Install(ShippedCatalogue());
     GameStorage::Open(dir.path);
     for (const auto& [key, value] : answers) GameStorage::SetPref(key, value);
     HelperManager::DataPlayer().dayNumber = dayNumber;

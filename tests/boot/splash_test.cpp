@@ -45,7 +45,7 @@ TEST(ModePopup, CountsDownFromTenThenClosesUnansweredAndIsDueAgain) {
 TEST(ModePopup, TheChoicesAreTheCataloguesModesWithoutTheSpecialOne) {
   BootWorld b;
   b.bootToSplash();
-  const auto& modes = BootCatalogue()->modeData.listModes;
+  const auto& modes = ShippedCatalogue()->modeData.listModes;
   ASSERT_GE(modes.size(), 2u);
   EXPECT_EQ(b.find<SplashMode>()->itemList.size(), modes.size() - 1);
   for (size_t i = 0; i + 1 < modes.size(); ++i)

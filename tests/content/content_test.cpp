@@ -16,16 +16,13 @@
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/render/spring_bone.h"
+#include "support/catalogue.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const cc::Catalogue& Shipped() {
-  static const auto load = cc::LoadCatalogue(fs::path(CASECRAFT_SOURCE_ASSETS) / "catalogue");
-  EXPECT_TRUE(load.ok());
-  return *load.catalogue;
-}
+const cc::Catalogue& Shipped() { return *cc::test::ShippedCatalogue(); }
 
 // One world with the shipped content, shared by the tests that only read it.
 class ShippedContent : public ::testing::Test {

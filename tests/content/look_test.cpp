@@ -11,6 +11,7 @@
 #include "platform/paint/paintable.h"
 #include "platform/render/renderers.h"
 #include "platform/sdl/offscreen.h"
+#include "support/catalogue.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ struct ContentOnScreen : eng::test::OffscreenWorld {
   void SetUp() override {
     OffscreenWorld::SetUp();
     if (IsSkipped()) return;
-    const auto load = cc::LoadCatalogue(fs::path(CASECRAFT_SOURCE_ASSETS) / "catalogue");
-    ASSERT_TRUE(load.ok());
-    cc::RegisterContent(world, *load.catalogue);
+    const auto catalogue = cc::test::ShippedCatalogue();
+    ASSERT_TRUE(catalogue);
+    cc::RegisterContent(world, *catalogue);
     auto& ambient = world.createObject("ambient").addComponent<eng::Light>();
     ambient.setKind(eng::LightKind::Ambient);
     ambient.setIntensity(0.4f);

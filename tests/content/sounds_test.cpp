@@ -11,6 +11,7 @@
 #include "platform/assets/assets.h"
 #include "platform/audio/clip.h"
 #include "platform/audio/sound_index.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ TEST(Sounds, TheIndexNamesEveryPlayedKeyAndEachClipDecodesUnderItsKey) {
 }
 
 TEST(Sounds, CommittedFilesAreWhatTheGeneratorMakes) {
-  const fs::path out = fs::temp_directory_path() / ("casecraft_sounds_" + std::to_string(::getpid()));
-  fs::remove_all(out);
+  const cc::test::TempFolder temp("casecraft-sounds");
+  const fs::path out = temp.path / "made";
   const std::string cmd = std::string("\"") + CASECRAFT_MAKE_SOUNDS + "\" \"" + out.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(ReadFile(out / "audio.xml"), ReadFile(kAssets / "audio.xml"));
@@ -93,7 +94,6 @@ TEST(Sounds, CommittedFilesAreWhatTheGeneratorMakes) {
     const fs::path rel = fs::relative(e.path(), out);
     EXPECT_TRUE(ReadFile(e.path()) == ReadFile(kAssets / rel)) << rel << " differs: run make_sounds";
   }
-  fs::remove_all(out);
 }
 
 }  // namespace

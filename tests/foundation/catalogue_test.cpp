@@ -16,6 +16,7 @@
 #include "foundation/catalogue_rules.h"
 #include "foundation/data_player.h"
 #include "platform/core/log.h"
+#include "support/catalogue.h"
 #include "support/temp_folder.h"
 
 namespace cc {
@@ -25,15 +26,12 @@ using nlohmann::ordered_json;
 using test::TempFolder;
 using ::testing::HasSubstr;
 
-const fs::path kShipped = fs::path(CASECRAFT_SOURCE_ASSETS) / "catalogue";
+const fs::path kShipped = test::ShippedCatalogueFolder();
 
-std::shared_ptr<const Catalogue> Shipped() {
-  static const CatalogueLoad load = LoadCatalogue(kShipped);
-  return load.catalogue;
-}
+std::shared_ptr<const Catalogue> Shipped() { return test::ShippedCatalogue(); }
 
 TEST(ShippedCatalogue, LoadsWithNoFault) {
-  const CatalogueLoad load = LoadCatalogue(kShipped);
+  const CatalogueLoad& load = test::ShippedCatalogueLoad();
   EXPECT_THAT(load.errors, ::testing::IsEmpty());
   ASSERT_TRUE(load.ok());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "foundation/game_storage.h"
@@ -183,6 +184,20 @@ struct FieldFault {
 
 void PrintTo(const FieldFault& f, std::ostream* os) { *os << f.field << " = " << (f.stored ? f.stored : "(missing)"); }
 
+// "playerCoin_12_5", "dayNumber_missing": the field, then the stored text's letters and digits.
+std::string FieldFaultName(const FieldFault& f) {
+  std::string name = std::string(f.field) + "_";
+  if (!f.stored) return name + "missing";
+  for (const char* c = f.stored; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      name += *c;
+    else if (name.back() != '_')
+      name += '_';
+  }
+  if (name.back() == '_') name.pop_back();
+  return name;
+}
+
 class MistypedField : public PlayerStorage, public ::testing::WithParamInterface<FieldFault> {};
 
 TEST_P(MistypedField, TakesItsDefaultIsLoggedEveryOtherFieldIsKeptAndTheFileIsCopiedBeforeASave) {
@@ -245,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, MistypedField,
                                            FieldFault{"levelMode3", "[1, true, 3]", "[1, 0, 3]"},
                                            FieldFault{"lastLogin", "\"yesterday\""},
                                            FieldFault{"currentDayLogin", "\"2024-02-30T00:00:00\""},
-                                           FieldFault{"dayNumber", nullptr}, FieldFault{"isSpinning", nullptr}));
+                                           FieldFault{"dayNumber", nullptr}, FieldFault{"isSpinning", nullptr}),
+                         [](const auto& info) { return FieldFaultName(info.param); });
 
 TEST_F(PlayerStorage, DayNumberOutsideTheTenDaysIsBroughtIntoRangeOnLoad) {
   for (auto [stored, loaded] : {std::pair{0, 1}, {-3, 1}, {11, 10}, {99, 10}, {6, 6}}) {

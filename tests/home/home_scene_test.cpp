@@ -293,7 +293,8 @@ TEST_P(SecondCase, OnlyTheOtherGirlIsOfferedAndTheKeptCaseIsInTheFirstGirlsHands
 
 INSTANTIATE_TEST_SUITE_P(HomeScene, SecondCase,
                          ::testing::Values(FirstChoice{1, "btnChoose_1", "btnChoose_2"},
-                                           FirstChoice{0, "btnChoose_2", "btnChoose_1"}));
+                                           FirstChoice{0, "btnChoose_2", "btnChoose_1"}),
+                         [](const auto& info) { return std::string("Offered_") + info.param.offered; });
 
 // ---- the finished cases of a two-phone day ----
 
@@ -359,7 +360,8 @@ TEST_P(KeptCases, AreShownInTheGirlsHandsUntilTakeClearsThemAndBringsTheCharacte
 }
 
 INSTANTIATE_TEST_SUITE_P(HomeScene, KeptCases,
-                         ::testing::Values(ShownCases{0, "caseA", "caseB"}, ShownCases{1, "caseB", "caseA"}));
+                         ::testing::Values(ShownCases{0, "caseA", "caseB"}, ShownCases{1, "caseB", "caseA"}),
+                         [](const auto& info) { return std::string("PhoneGirlHolds_") + info.param.phoneGirlHolds; });
 
 TEST(HomeScene, KeptCasesRightAfterTheAppOpenedLeavePlayInPlaceOfTake) {
   DataPlayer record = Record(3, 1);

@@ -1,7 +1,8 @@
 #pragma once
 // What a headless world running one of the game's real scenes needs first: a portrait phone
 // screen, the shipped catalogue, a player record on a fresh data folder, the content, and the
-// moments the game announces. The test programs that use it define CASECRAFT_SOURCE_ASSETS.
+// moments the game announces. The test programs that use it define CASECRAFT_SOURCE_ASSETS
+// (support/catalogue.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,21 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/catalogue_files.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
 #include "platform/core/world.h"
+#include "support/catalogue.h"
 
 namespace cc::test {
-
-inline std::shared_ptr<const Catalogue> ShippedCatalogue() {
-  static const std::shared_ptr<const Catalogue> shipped = [] {
-    auto load = LoadCatalogue(std::filesystem::path(CASECRAFT_SOURCE_ASSETS) / "catalogue");
-    EXPECT_TRUE(load.ok());
-    return std::shared_ptr<const Catalogue>(load.catalogue);
-  }();
-  return shipped;
-}
 
 // Sets `w` up before its scene loads; the caller closes the storage (GameStorage::Close) when done.
 inline void PrepareSceneWorld(eng::World& w, const std::filesystem::path& dataFolder, DataPlayer record,

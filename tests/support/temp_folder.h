@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it. It needs
+// only the storage layer, so the engine's own tests use it too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/storage/files.h"
@@ -15,13 +17,17 @@ namespace cc::test {
 
 struct TempFolder {
   std::filesystem::path path;
-  TempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "casecraft-foundation-XXXXXX").string();
-    path = ::mkdtemp(t.data());
+  // `prefix` starts the folder's name, so a folder left behind says which tests made it.
+  explicit TempFolder(std::string_view prefix = "casecraft-test") {
+    std::string t = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (const char* made = ::mkdtemp(t.data()))
+      path = made;
+    else
+      ADD_FAILURE() << "no temporary folder " << t;
   }
   ~TempFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(path, ec);
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -39,8 +45,14 @@ struct TempFolder {
       if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
     return out;
   }
-  void write(const std::string& name, const std::string& text) const {
-    ASSERT_TRUE(eng::writeFileAtomic(path / name, text));
+  // Writes `name` (a bare name or a relative path; its folders are made) and returns its full
+  // path, for the code under test that takes one.
+  std::filesystem::path write(const std::filesystem::path& name, const std::string& text) const {
+    const std::filesystem::path p = path / name;
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    EXPECT_TRUE(eng::writeFileAtomic(p, text)) << p;
+    return p;
   }
   std::string read(const std::string& name) const { return eng::readFile(path / name).value_or(""); }
   nlohmann::json readJson(const std::string& name) const {

@@ -14,32 +14,14 @@
 #include <vector>
 
 #include "analytics_report_lib.h"
+#include "support/temp_folder.h"
 
 namespace cc::report {
 namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "casecraft-report-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  fs::path write(const fs::path& name, const std::string& text) const {
-    const fs::path p = path / name;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
-};
+using cc::test::TempFolder;
 
 // One player's lines as the game's analytics stand-in writes them, on a clock of whole seconds.
 struct Player {

@@ -78,107 +78,133 @@ uint64_t cellKey(uint32_t ix, uint32_t iy, uint32_t iz) {
   return (bx << 39) | (by << 24) | (bz << 9) | (lx << 6) | (ly << 3) | lz;
 }
 
-}  // namespace
-
-void TexelMap::FreeAligned::operator()(float* p) const { std::free(p); }
-
-uint32_t TexelMap::texelOf(size_t entry) const {
-  auto it =
-      std::upper_bound(runs_.begin(), runs_.end(), entry, [](size_t e, const TexelRun& r) { return e < r.first; });
-  if (it == runs_.begin()) return 0;
-  --it;
-  return it->texel + static_cast<uint32_t>(entry - it->first);
-}
-
-std::shared_ptr<const TexelMap> TexelMap::build(const Mesh& mesh, const TexelMapSettings& in) {
-  auto map = std::make_shared<TexelMap>();
+TexelMapSettings normalised(const TexelMapSettings& in) {
   TexelMapSettings s = in;
   s.width = std::max(1, s.width);
   s.height = std::max(1, s.height);
   s.padding = std::max(0, s.padding);
   s.cellTexels = std::max(1, s.cellTexels);
-  map->settings_ = s;
-  const int W = s.width, H = s.height;
-  const size_t texelCount = static_cast<size_t>(W) * static_cast<size_t>(H);
-  map->kinds_.assign(texelCount, TexelKind::Unmapped);
+  return s;
+}
 
+// ---- 1. rasterising ----
+
+// What rasterising gives: a sample at every texel centre inside a triangle, and the triangles'
+// total area on the surface and in texels (their ratio is the texel's size on the surface).
+struct Raster {
+  std::vector<Sample> samples;
+  double area3d = 0, areaTexels = 0;
+};
+
+// One triangle in texels, counter-clockwise, with its corners' surface points and normals.
+struct TexelTriangle {
+  DVec2 a, b, c;
+  double area;  // twice the area in texels
+  Vec3 face;    // the surface's cross product, as the mesh winds it
+  Vec3 faceNormal;
+  Vec3 p0, p1, p2;
+  Vec3 n0, n1, n2;
+};
+
+// False for a triangle with no area in texture space.
+bool makeTexelTriangle(const Mesh& mesh, uint32_t i0, uint32_t i1, uint32_t i2, int W, int H, TexelTriangle& t) {
   const auto& pos = mesh.positions();
   const auto& uv = mesh.uv0();
   const auto& nor = mesh.normals();
   const bool haveNormals = nor.size() == pos.size();
-  if (uv.size() != pos.size()) {
-    if (!pos.empty()) logWarning("paintable mesh \"" + mesh.name() + "\" has no texture coordinates; nothing to paint");
-    return map;
+  t.face = glm::cross(pos[i1] - pos[i0], pos[i2] - pos[i0]);
+  t.a = {uv[i0].x * double(W), uv[i0].y * double(H)};
+  t.b = {uv[i1].x * double(W), uv[i1].y * double(H)};
+  t.c = {uv[i2].x * double(W), uv[i2].y * double(H)};
+  t.area = (t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.b.y - t.a.y) * (t.c.x - t.a.x);
+  if (!(std::abs(t.area) > 1e-12)) return false;
+  if (t.area < 0) {
+    std::swap(i1, i2);
+    std::swap(t.b, t.c);
+    t.area = -t.area;
   }
+  t.faceNormal = safeNormalize(t.face, Vec3(0, 0, -1));
+  t.p0 = pos[i0];
+  t.p1 = pos[i1];
+  t.p2 = pos[i2];
+  t.n0 = haveNormals ? nor[i0] : t.faceNormal;
+  t.n1 = haveNormals ? nor[i1] : t.faceNormal;
+  t.n2 = haveNormals ? nor[i2] : t.faceNormal;
+  return true;
+}
 
-  // 1. Rasterise every triangle at texel centres.
-  std::vector<Sample> samples;
-  samples.reserve(texelCount);
-  double area3d = 0, areaTexels = 0;
+// A sample at every texel centre inside `t`, edges taken by the fill rule.
+void rasteriseTriangle(const TexelTriangle& t, const TexelMapSettings& s, std::vector<Sample>& samples) {
+  const int W = s.width, H = s.height;
+  const DVec2 a = t.a, b = t.b, c = t.c;
+  const bool own0 = ownsEdge(b, c), own1 = ownsEdge(c, a), own2 = ownsEdge(a, b);
+  const double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+  const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+  const int x0 = static_cast<int>(std::ceil(minX - 0.5)), x1 = static_cast<int>(std::floor(maxX - 0.5));
+  const int y0 = static_cast<int>(std::ceil(minY - 0.5)), y1 = static_cast<int>(std::floor(maxY - 0.5));
+  for (int y = y0; y <= y1; ++y) {
+    const int ty = wrapTexel(y, H, s.wrap);
+    if (ty < 0) continue;
+    for (int x = x0; x <= x1; ++x) {
+      const int tx = wrapTexel(x, W, s.wrap);
+      if (tx < 0) continue;
+      const DVec2 p{x + 0.5, y + 0.5};
+      const double e0 = edge(b, c, p), e1 = edge(c, a, p), e2 = edge(a, b, p);
+      if (e0 < 0 || e1 < 0 || e2 < 0) continue;
+      if ((e0 == 0 && !own0) || (e1 == 0 && !own1) || (e2 == 0 && !own2)) continue;
+      const float w0 = static_cast<float>(e0 / t.area), w1 = static_cast<float>(e1 / t.area);
+      const float w2 = 1.0f - w0 - w1;
+      const Vec3 point = t.p0 * w0 + t.p1 * w1 + t.p2 * w2;
+      const Vec3 normal = safeNormalize(t.n0 * w0 + t.n1 * w1 + t.n2 * w2, t.faceNormal);
+      samples.push_back({static_cast<uint32_t>(ty * W + tx), point, normal});
+    }
+  }
+}
+
+// Every triangle of the chosen sub-meshes, at texel centres.
+Raster rasterise(const Mesh& mesh, const TexelMapSettings& s, size_t texelCount) {
+  Raster out;
+  out.samples.reserve(texelCount);
+  const size_t vertices = mesh.positions().size();
   const int firstSub = s.subMesh < 0 ? 0 : s.subMesh;
   const int lastSub = s.subMesh < 0 ? mesh.subMeshCount() - 1 : s.subMesh;
   for (int sub = firstSub; sub <= lastSub; ++sub) {
     const auto& idx = mesh.triangleIndices(sub);
-    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-      uint32_t i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
-      if (i0 >= pos.size() || i1 >= pos.size() || i2 >= pos.size()) continue;
-      const Vec3 face = glm::cross(pos[i1] - pos[i0], pos[i2] - pos[i0]);
-      DVec2 a{uv[i0].x * double(W), uv[i0].y * double(H)};
-      DVec2 b{uv[i1].x * double(W), uv[i1].y * double(H)};
-      DVec2 c{uv[i2].x * double(W), uv[i2].y * double(H)};
-      double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-      if (!(std::abs(area) > 1e-12)) continue;
-      if (area < 0) {
-        std::swap(i1, i2);
-        std::swap(b, c);
-        area = -area;
-      }
-      area3d += 0.5 * double(glm::length(face));
-      areaTexels += 0.5 * area;
-      const Vec3 faceNormal = safeNormalize(face, Vec3(0, 0, -1));
-      const Vec3 p0 = pos[i0], p1 = pos[i1], p2 = pos[i2];
-      const Vec3 n0 = haveNormals ? nor[i0] : faceNormal;
-      const Vec3 n1 = haveNormals ? nor[i1] : faceNormal;
-      const Vec3 n2 = haveNormals ? nor[i2] : faceNormal;
-      const bool own0 = ownsEdge(b, c), own1 = ownsEdge(c, a), own2 = ownsEdge(a, b);
-      const double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-      const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-      const int x0 = static_cast<int>(std::ceil(minX - 0.5)), x1 = static_cast<int>(std::floor(maxX - 0.5));
-      const int y0 = static_cast<int>(std::ceil(minY - 0.5)), y1 = static_cast<int>(std::floor(maxY - 0.5));
-      for (int y = y0; y <= y1; ++y) {
-        const int ty = wrapTexel(y, H, s.wrap);
-        if (ty < 0) continue;
-        for (int x = x0; x <= x1; ++x) {
-          const int tx = wrapTexel(x, W, s.wrap);
-          if (tx < 0) continue;
-          const DVec2 p{x + 0.5, y + 0.5};
-          const double e0 = edge(b, c, p), e1 = edge(c, a, p), e2 = edge(a, b, p);
-          if (e0 < 0 || e1 < 0 || e2 < 0) continue;
-          if ((e0 == 0 && !own0) || (e1 == 0 && !own1) || (e2 == 0 && !own2)) continue;
-          const float w0 = static_cast<float>(e0 / area), w1 = static_cast<float>(e1 / area);
-          const float w2 = 1.0f - w0 - w1;
-          const Vec3 point = p0 * w0 + p1 * w1 + p2 * w2;
-          const Vec3 normal = safeNormalize(n0 * w0 + n1 * w1 + n2 * w2, faceNormal);
-          samples.push_back({static_cast<uint32_t>(ty * W + tx), point, normal});
-        }
-      }
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+      const uint32_t i0 = idx[i], i1 = idx[i + 1], i2 = idx[i + 2];
+      if (i0 >= vertices || i1 >= vertices || i2 >= vertices) continue;
+      TexelTriangle t;
+      if (!makeTexelTriangle(mesh, i0, i1, i2, s.width, s.height, t)) continue;
+      out.area3d += 0.5 * double(glm::length(t.face));
+      out.areaTexels += 0.5 * t.area;
+      rasteriseTriangle(t, s, out.samples);
     }
   }
+  return out;
+}
 
-  // 2. Mark covered texels, remembering one sample per texel for the padding ring.
-  std::vector<int32_t> owner(texelCount, -1);
+// ---- 2. and 3. covered texels and the padding ring ----
+
+// Marks the covered texels; `owner` gets each one's first sample. Returns how many there are.
+size_t markCovered(const std::vector<Sample>& samples, std::vector<int32_t>& owner, std::vector<TexelKind>& kinds) {
+  size_t covered = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
     const uint32_t t = samples[i].texel;
     if (owner[t] < 0) {
       owner[t] = static_cast<int32_t>(i);
-      map->kinds_[t] = TexelKind::Covered;
-      ++map->covered_;
+      kinds[t] = TexelKind::Covered;
+      ++covered;
     }
   }
+  return covered;
+}
 
-  // 3. Padding: each ring copies the point and normal of a neighbour already mapped; the
-  // neighbours are looked at in a fixed order so the result does not depend on anything else.
+// Each ring copies the point and normal of a neighbour already mapped; the neighbours are looked
+// at in a fixed order so the result does not depend on anything else.
+void growPadding(std::vector<Sample>& samples, std::vector<int32_t>& owner, std::vector<TexelKind>& kinds,
+                 const TexelMapSettings& s) {
   static constexpr int kNeighbours[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  const int W = s.width, H = s.height;
   std::vector<std::pair<uint32_t, int32_t>> ring;
   for (int r = 0; r < s.padding && !samples.empty(); ++r) {
     ring.clear();
@@ -200,157 +226,215 @@ std::shared_ptr<const TexelMap> TexelMap::build(const Mesh& mesh, const TexelMap
       const Sample src = samples[static_cast<size_t>(o)];
       owner[t] = static_cast<int32_t>(samples.size());
       samples.push_back({t, src.p, src.n});
-      map->kinds_[t] = TexelKind::Padding;
+      kinds[t] = TexelKind::Padding;
     }
   }
-  if (samples.empty()) return map;
+}
 
-  // 4. Cells: cubes about cellTexels texels of surface across.
-  map->texelSize_ = areaTexels > 0 ? static_cast<float>(std::sqrt(area3d / areaTexels)) : 0.0f;
+// ---- 4. cells and the entries' order ----
+
+Bounds boundsOf(const std::vector<Sample>& samples) {
   Bounds bounds{samples[0].p, samples[0].p};
   for (const Sample& smp : samples) {
     bounds.min = glm::min(bounds.min, smp.p);
     bounds.max = glm::max(bounds.max, smp.p);
   }
-  map->bounds_ = bounds;
+  return bounds;
+}
+
+// Cubes about cellTexels texels of surface across, coarser when the grid would not fit the keys.
+float cellSizeFor(float texelSize, int cellTexels, const Bounds& bounds) {
   const float extent = std::max({bounds.size().x, bounds.size().y, bounds.size().z});
-  float cellSize = map->texelSize_ * static_cast<float>(s.cellTexels);
+  float cellSize = texelSize * static_cast<float>(cellTexels);
   const float maxCells = static_cast<float>((1u << kCellBits) - 1);
   if (!(cellSize > 0) || extent / cellSize > maxCells) cellSize = std::max(extent / maxCells, 1e-30f);
   if (extent <= 0) cellSize = 1;
-  const float invCell = 1.0f / cellSize;
+  return cellSize;
+}
 
-  // Order: by cell (block first), then texel, then sample. With a grid of cells small enough
-  // to index directly that takes two counting passes; otherwise a sort.
+// Each sample's cell on the three axes, and the grid's size.
+struct CellCoords {
+  std::vector<uint32_t> x, y, z;
+  uint32_t gx = 0, gy = 0, gz = 0;
+};
+
+CellCoords cellCoords(const std::vector<Sample>& samples, const Bounds& bounds, float invCell) {
   const size_t n = samples.size();
   auto axis = [&](float v) {
     return static_cast<uint32_t>(std::clamp(static_cast<int64_t>(v), int64_t{0}, int64_t{(1 << kCellBits) - 1}));
   };
-  std::vector<uint32_t> cx(n), cy(n), cz(n);
-  uint32_t gx = 0, gy = 0, gz = 0;
+  CellCoords c;
+  c.x.resize(n);
+  c.y.resize(n);
+  c.z.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const Vec3 q = (samples[i].p - bounds.min) * invCell;
-    cx[i] = axis(q.x);
-    cy[i] = axis(q.y);
-    cz[i] = axis(q.z);
-    gx = std::max(gx, cx[i] + 1);
-    gy = std::max(gy, cy[i] + 1);
-    gz = std::max(gz, cz[i] + 1);
+    c.x[i] = axis(q.x);
+    c.y[i] = axis(q.y);
+    c.z[i] = axis(q.z);
+    c.gx = std::max(c.gx, c.x[i] + 1);
+    c.gy = std::max(c.gy, c.y[i] + 1);
+    c.gz = std::max(c.gz, c.z[i] + 1);
   }
-  std::vector<uint32_t> sorted(n);  // sample indices in final order
-  std::vector<uint64_t> keyOf;      // cell key of each entry of `sorted`
-  const uint64_t gridCells = uint64_t{gx} * gy * gz;
-  if (gridCells <= (uint64_t{1} << 23)) {
-    // Samples in texel order (stable), then stably by cell rank.
-    std::vector<uint32_t> start(texelCount + 1, 0);
-    for (const Sample& smp : samples) ++start[smp.texel + 1];
-    for (size_t t = 0; t < texelCount; ++t) start[t + 1] += start[t];
-    std::vector<uint32_t> byTexel(n);
-    {
-      std::vector<uint32_t> next(start.begin(), start.end() - 1);
-      for (size_t i = 0; i < n; ++i) byTexel[next[samples[i].texel]++] = static_cast<uint32_t>(i);
-    }
-    std::vector<int32_t> rank(static_cast<size_t>(gridCells), -1);
-    auto dense = [&](size_t i) { return (static_cast<size_t>(cz[i]) * gy + cy[i]) * gx + cx[i]; };
-    std::vector<std::pair<uint64_t, size_t>> present;
-    for (size_t i = 0; i < n; ++i) {
-      int32_t& r = rank[dense(i)];
-      if (r < 0) {
-        r = 0;
-        present.emplace_back(cellKey(cx[i], cy[i], cz[i]), dense(i));
-      }
-    }
-    std::sort(present.begin(), present.end());
-    for (size_t k = 0; k < present.size(); ++k) rank[present[k].second] = static_cast<int32_t>(k);
-    std::vector<uint32_t> bucket(present.size() + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++bucket[static_cast<size_t>(rank[dense(i)]) + 1];
-    for (size_t k = 0; k < present.size(); ++k) bucket[k + 1] += bucket[k];
-    keyOf.resize(n);
-    for (uint32_t i : byTexel) {
-      const auto r = static_cast<size_t>(rank[dense(i)]);
-      keyOf[bucket[r]] = present[r].first;
-      sorted[bucket[r]++] = i;
-    }
-  } else {
-    std::vector<SortItem> order(n);
-    for (size_t i = 0; i < n; ++i)
-      order[i] = {cellKey(cx[i], cy[i], cz[i]), samples[i].texel, static_cast<uint32_t>(i)};
-    std::sort(order.begin(), order.end());
-    keyOf.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      sorted[i] = order[i].sample;
-      keyOf[i] = order[i].cell;
-    }
-  }
+  return c;
+}
 
-  // 5. Runs, cells and blocks in that order; each run then takes slots from a fresh lane block.
-  map->count_ = n;
-  const uint32_t maxRun = static_cast<uint32_t>(std::max(8, s.cellTexels * 2));
-  std::vector<uint32_t> runStart;  // index into `order` of each run's first entry
+// Sample indices in their final order, and the cell key of each.
+struct EntryOrder {
+  std::vector<uint32_t> sorted;
+  std::vector<uint64_t> keyOf;
+};
+
+// For a grid small enough to index directly: samples in texel order (stable), then stably by
+// cell rank, in two counting passes.
+EntryOrder orderByCounting(const std::vector<Sample>& samples, const CellCoords& c, size_t texelCount) {
+  const size_t n = samples.size();
+  const uint64_t gridCells = uint64_t{c.gx} * c.gy * c.gz;
+  EntryOrder out;
+  out.sorted.resize(n);
+  std::vector<uint32_t> start(texelCount + 1, 0);
+  for (const Sample& smp : samples) ++start[smp.texel + 1];
+  for (size_t t = 0; t < texelCount; ++t) start[t + 1] += start[t];
+  std::vector<uint32_t> byTexel(n);
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i) byTexel[next[samples[i].texel]++] = static_cast<uint32_t>(i);
+  }
+  std::vector<int32_t> rank(static_cast<size_t>(gridCells), -1);
+  auto dense = [&](size_t i) { return (static_cast<size_t>(c.z[i]) * c.gy + c.y[i]) * c.gx + c.x[i]; };
+  std::vector<std::pair<uint64_t, size_t>> present;
   for (size_t i = 0; i < n; ++i) {
-    const Sample& smp = samples[sorted[i]];
+    int32_t& r = rank[dense(i)];
+    if (r < 0) {
+      r = 0;
+      present.emplace_back(cellKey(c.x[i], c.y[i], c.z[i]), dense(i));
+    }
+  }
+  std::sort(present.begin(), present.end());
+  for (size_t k = 0; k < present.size(); ++k) rank[present[k].second] = static_cast<int32_t>(k);
+  std::vector<uint32_t> bucket(present.size() + 1, 0);
+  for (size_t i = 0; i < n; ++i) ++bucket[static_cast<size_t>(rank[dense(i)]) + 1];
+  for (size_t k = 0; k < present.size(); ++k) bucket[k + 1] += bucket[k];
+  out.keyOf.resize(n);
+  for (uint32_t i : byTexel) {
+    const auto r = static_cast<size_t>(rank[dense(i)]);
+    out.keyOf[bucket[r]] = present[r].first;
+    out.sorted[bucket[r]++] = i;
+  }
+  return out;
+}
+
+EntryOrder orderBySorting(const std::vector<Sample>& samples, const CellCoords& c) {
+  const size_t n = samples.size();
+  std::vector<SortItem> order(n);
+  for (size_t i = 0; i < n; ++i)
+    order[i] = {cellKey(c.x[i], c.y[i], c.z[i]), samples[i].texel, static_cast<uint32_t>(i)};
+  std::sort(order.begin(), order.end());
+  EntryOrder out;
+  out.sorted.resize(n);
+  out.keyOf.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    out.sorted[i] = order[i].sample;
+    out.keyOf[i] = order[i].cell;
+  }
+  return out;
+}
+
+// By cell (block first), then texel, then sample.
+EntryOrder orderEntries(const std::vector<Sample>& samples, const CellCoords& c, size_t texelCount) {
+  const uint64_t gridCells = uint64_t{c.gx} * c.gy * c.gz;
+  if (gridCells <= (uint64_t{1} << 23)) return orderByCounting(samples, c, texelCount);
+  return orderBySorting(samples, c);
+}
+
+// ---- 5. runs, cells, blocks and the lane blocks ----
+
+// Appends the runs, cells and blocks of the entries in order; returns each run's first index
+// into `order.sorted`.
+std::vector<uint32_t> groupEntries(const std::vector<Sample>& samples, const EntryOrder& order, int W, uint32_t maxRun,
+                                   std::vector<TexelRun>& runs, std::vector<TexelCell>& cells,
+                                   std::vector<TexelBlock>& blocks) {
+  const auto& keyOf = order.keyOf;
+  std::vector<uint32_t> runStart;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const Sample& smp = samples[order.sorted[i]];
     const bool newCell = i == 0 || keyOf[i] != keyOf[i - 1];
     const bool newBlock = i == 0 || (keyOf[i] >> 9) != (keyOf[i - 1] >> 9);
-    if (newBlock) map->blocks_.push_back({smp.p, smp.p, static_cast<uint32_t>(map->cells_.size()), 0});
+    if (newBlock) blocks.push_back({smp.p, smp.p, static_cast<uint32_t>(cells.size()), 0});
     if (newCell) {
-      map->cells_.push_back({smp.p, smp.p, static_cast<uint32_t>(map->runs_.size()), 0});
-      ++map->blocks_.back().cellCount;
+      cells.push_back({smp.p, smp.p, static_cast<uint32_t>(runs.size()), 0});
+      ++blocks.back().cellCount;
     }
-    TexelRun* run = map->runs_.empty() ? nullptr : &map->runs_.back();
+    TexelRun* run = runs.empty() ? nullptr : &runs.back();
     const bool extend = !newCell && run && smp.texel == run->texel + run->count &&
                         smp.texel % static_cast<uint32_t>(W) != 0 && run->count < maxRun;
     if (extend) {
       ++run->count;
     } else {
-      map->runs_.push_back({0, smp.texel, 1, 0, smp.p, smp.p});
+      runs.push_back({0, smp.texel, 1, 0, smp.p, smp.p});
       runStart.push_back(static_cast<uint32_t>(i));
-      ++map->cells_.back().runCount;
+      ++cells.back().runCount;
     }
-    TexelCell& cell = map->cells_.back();
+    TexelCell& cell = cells.back();
     cell.min = glm::min(cell.min, smp.p);
     cell.max = glm::max(cell.max, smp.p);
-    TexelBlock& block = map->blocks_.back();
+    TexelBlock& block = blocks.back();
     block.min = glm::min(block.min, smp.p);
     block.max = glm::max(block.max, smp.p);
   }
-  // Mapped texels' rectangle, row by row.
-  {
-    int x0 = W, x1 = -1, y0 = H, y1 = -1;
-    for (int y = 0; y < H; ++y) {
-      const TexelKind* row = map->kinds_.data() + static_cast<size_t>(y) * W;
-      int first = -1, last = -1;
-      for (int x = 0; x < W; ++x)
-        if (row[x] != TexelKind::Unmapped) {
-          if (first < 0) first = x;
-          last = x;
-        }
-      if (first < 0) continue;
-      x0 = std::min(x0, first);
-      x1 = std::max(x1, last);
-      y0 = std::min(y0, y);
-      y1 = y;
-    }
-    if (x1 >= 0) map->mappedRect_ = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-  }
+  return runStart;
+}
 
+// The mapped texels' rectangle, row by row; `rect` stays as it is when none is mapped.
+void findMappedRect(const std::vector<TexelKind>& kinds, int W, int H, PixelRect& rect) {
+  int x0 = W, x1 = -1, y0 = H, y1 = -1;
+  for (int y = 0; y < H; ++y) {
+    const TexelKind* row = kinds.data() + static_cast<size_t>(y) * W;
+    int first = -1, last = -1;
+    for (int x = 0; x < W; ++x)
+      if (row[x] != TexelKind::Unmapped) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  if (x1 >= 0) rect = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Every run starts a fresh lane block; returns the slots in all.
+size_t assignSlots(std::vector<TexelRun>& runs) {
+  constexpr size_t kLanes = TexelMap::kLanes;
   size_t slots = 0;
-  for (TexelRun& run : map->runs_) {
+  for (TexelRun& run : runs) {
     run.first = static_cast<uint32_t>(slots);
     slots += (run.count + kLanes - 1) / kLanes * kLanes;
   }
-  map->slots_ = slots;
-  // Room past the end for vector loads of a run's last block and the one after it.
-  const size_t floats = (slots / kLanes + 2) * kBlockFloats;
+  return slots;
+}
+
+// Zeroed lane blocks for `slots`, with room past the end for vector loads of a run's last block
+// and the one after it; freed with std::free.
+float* allocateLaneBlocks(size_t slots) {
+  const size_t floats = (slots / TexelMap::kLanes + 2) * TexelMap::kBlockFloats;
   float* data = static_cast<float*>(std::aligned_alloc(64, (floats * sizeof(float) + 63) / 64 * 64));
   if (!data) throw std::bad_alloc();
   std::memset(data, 0, floats * sizeof(float));
-  map->data_.reset(data);
-  for (size_t r = 0; r < map->runs_.size(); ++r) {
-    const TexelRun& run = map->runs_[r];
+  return data;
+}
+
+void fillLaneBlocks(float* data, const std::vector<TexelRun>& runs, const std::vector<Sample>& samples,
+                    const std::vector<uint32_t>& sorted, const std::vector<uint32_t>& runStart) {
+  constexpr size_t kLanes = TexelMap::kLanes;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const TexelRun& run = runs[r];
     for (uint32_t k = 0; k < run.count; ++k) {
       const Sample& smp = samples[sorted[runStart[r] + k]];
       const size_t slot = run.first + k;
-      float* b = data + (slot / kLanes) * kBlockFloats;
+      float* b = data + (slot / kLanes) * TexelMap::kBlockFloats;
       const size_t l = slot % kLanes;
       b[l] = smp.p.x;
       b[kLanes + l] = smp.p.y;
@@ -360,28 +444,35 @@ std::shared_ptr<const TexelMap> TexelMap::build(const Mesh& mesh, const TexelMap
       b[5 * kLanes + l] = smp.n.z;
     }
   }
+}
 
-  // 6. Each run's end points and how far its points stray from the straight line between them.
-  for (TexelRun& run : map->runs_) {
-    run.a = map->point(run.first);
-    run.b = map->point(run.first + run.count - 1);
+// ---- 6. the runs' lines ----
+
+// Each run's end points and how far its points stray from the straight line between them.
+void fitRunLines(std::vector<TexelRun>& runs, const TexelMap& map, float texelSize) {
+  for (TexelRun& run : runs) {
+    run.a = map.point(run.first);
+    run.b = map.point(run.first + run.count - 1);
     float slack = 0;
     if (run.count > 2) {
       const float inv = 1.0f / static_cast<float>(run.count - 1);
       for (uint32_t k = 1; k + 1 < run.count; ++k) {
         const Vec3 line = run.a + (run.b - run.a) * (static_cast<float>(k) * inv);
-        slack = std::max(slack, glm::length(map->point(run.first + k) - line));
+        slack = std::max(slack, glm::length(map.point(run.first + k) - line));
       }
     }
     // Room for rounding in the line's own arithmetic.
-    run.slack = slack + 1e-5f * std::max(glm::length(run.b - run.a), map->texelSize_);
+    run.slack = slack + 1e-5f * std::max(glm::length(run.b - run.a), texelSize);
   }
-  TexelRunArrays& ra = map->runArrays_;
-  const size_t runCount = map->runs_.size();
+}
+
+TexelRunArrays runArraysOf(const std::vector<TexelRun>& runs) {
+  TexelRunArrays ra;
+  const size_t runCount = runs.size();
   for (auto* v : {&ra.ax, &ra.ay, &ra.az, &ra.dx, &ra.dy, &ra.dz, &ra.slack, &ra.last})
-    v->assign(runCount + kLanePadding, 0.0f);
+    v->assign(runCount + TexelMap::kLanePadding, 0.0f);
   for (size_t i = 0; i < runCount; ++i) {
-    const TexelRun& r = map->runs_[i];
+    const TexelRun& r = runs[i];
     ra.ax[i] = r.a.x;
     ra.ay[i] = r.a.y;
     ra.az[i] = r.a.z;
@@ -391,6 +482,64 @@ std::shared_ptr<const TexelMap> TexelMap::build(const Mesh& mesh, const TexelMap
     ra.slack[i] = r.slack;
     ra.last[i] = static_cast<float>(r.count - 1);
   }
+  return ra;
+}
+
+}  // namespace
+
+void TexelMap::FreeAligned::operator()(float* p) const { std::free(p); }
+
+uint32_t TexelMap::texelOf(size_t entry) const {
+  auto it =
+      std::upper_bound(runs_.begin(), runs_.end(), entry, [](size_t e, const TexelRun& r) { return e < r.first; });
+  if (it == runs_.begin()) return 0;
+  --it;
+  return it->texel + static_cast<uint32_t>(entry - it->first);
+}
+
+std::shared_ptr<const TexelMap> TexelMap::build(const Mesh& mesh, const TexelMapSettings& in) {
+  auto map = std::make_shared<TexelMap>();
+  const TexelMapSettings s = normalised(in);
+  map->settings_ = s;
+  const size_t texelCount = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
+  map->kinds_.assign(texelCount, TexelKind::Unmapped);
+  if (mesh.uv0().size() != mesh.positions().size()) {
+    if (!mesh.positions().empty())
+      logWarning("paintable mesh \"" + mesh.name() + "\" has no texture coordinates; nothing to paint");
+    return map;
+  }
+
+  // 1. Rasterise every triangle at texel centres.
+  Raster raster = rasterise(mesh, s, texelCount);
+  std::vector<Sample>& samples = raster.samples;
+
+  // 2. Mark covered texels, remembering one sample per texel for the padding ring.
+  std::vector<int32_t> owner(texelCount, -1);
+  map->covered_ = markCovered(samples, owner, map->kinds_);
+
+  // 3. Padding.
+  growPadding(samples, owner, map->kinds_, s);
+  if (samples.empty()) return map;
+
+  // 4. Cells, and the entries in their order.
+  map->texelSize_ = raster.areaTexels > 0 ? static_cast<float>(std::sqrt(raster.area3d / raster.areaTexels)) : 0.0f;
+  map->bounds_ = boundsOf(samples);
+  const float invCell = 1.0f / cellSizeFor(map->texelSize_, s.cellTexels, map->bounds_);
+  const EntryOrder order = orderEntries(samples, cellCoords(samples, map->bounds_, invCell), texelCount);
+
+  // 5. Runs, cells and blocks in that order; each run then takes slots from a fresh lane block.
+  map->count_ = samples.size();
+  const uint32_t maxRun = static_cast<uint32_t>(std::max(8, s.cellTexels * 2));
+  const std::vector<uint32_t> runStart =
+      groupEntries(samples, order, s.width, maxRun, map->runs_, map->cells_, map->blocks_);
+  findMappedRect(map->kinds_, s.width, s.height, map->mappedRect_);
+  map->slots_ = assignSlots(map->runs_);
+  map->data_.reset(allocateLaneBlocks(map->slots_));
+  fillLaneBlocks(map->data_.get(), map->runs_, samples, order.sorted, runStart);
+
+  // 6. Each run's line, then the runs as arrays.
+  fitRunLines(map->runs_, *map, map->texelSize_);
+  map->runArrays_ = runArraysOf(map->runs_);
   return map;
 }
 

@@ -5,26 +5,15 @@
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "support/temp_folder.h"
 
 namespace eng {
 namespace {
 namespace fs = std::filesystem;
 
 // A throw-away assets folder.
-struct AssetsFolder {
-  fs::path root = fs::temp_directory_path() /
-                  ("casecraft-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  AssetsFolder() {
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  ~AssetsFolder() { fs::remove_all(root); }
-  void write(const std::string& relative, const std::string& bytes) {
-    const fs::path p = root / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
+struct AssetsFolder : cc::test::TempFolder {
+  AssetsFolder() : TempFolder("casecraft-assets") {}
 };
 
 TEST(Assets, LoadsTextsPicturesAndSoundsByPathAndReportsTheRest) {
@@ -42,7 +31,7 @@ TEST(Assets, LoadsTextsPicturesAndSoundsByPathAndReportsTheRest) {
 
   World w;
   LogCapture log;
-  const AssetLoadReport report = loadAssets(w.resources(), f.root);
+  const AssetLoadReport report = loadAssets(w.resources(), f.path);
   EXPECT_EQ(report.loaded, 4u);
   EXPECT_EQ(report.failed, (std::vector<std::string>{"Icons/torn.png", "Sounds/hiss.wav"}));
   EXPECT_EQ(report.ignored, (std::vector<std::string>{"README.md"}));
@@ -78,7 +67,7 @@ TEST(Assets, TheFirstFileOfAPathWinsAndPathsDropTheirExtension) {
   f.write("audio.xml", "second");
   World w;
   LogCapture log;
-  const AssetLoadReport report = loadAssets(w.resources(), f.root);
+  const AssetLoadReport report = loadAssets(w.resources(), f.path);
   EXPECT_EQ(report.loaded, 1u);
   EXPECT_EQ(w.resources().get<TextResource>("audio")->text, "first");
   EXPECT_TRUE(log.contains(LogLevel::Warning, "already taken"));
@@ -87,9 +76,9 @@ TEST(Assets, TheFirstFileOfAPathWinsAndPathsDropTheirExtension) {
 
 TEST(Assets, FindsTheFolderTheCallerNamesAndRefusesOneThatIsNotThere) {
   AssetsFolder f;
-  EXPECT_EQ(findAssetsFolder(f.root), f.root);
+  EXPECT_EQ(findAssetsFolder(f.path), f.path);
   LogCapture log;
-  EXPECT_EQ(findAssetsFolder(f.root / "missing"), std::nullopt);
+  EXPECT_EQ(findAssetsFolder(f.path / "missing"), std::nullopt);
   EXPECT_TRUE(log.contains(LogLevel::Error, "not a folder"));
 }
 

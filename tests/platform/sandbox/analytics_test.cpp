@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "support/temp_folder.h"
 
 namespace eng {
 namespace {
@@ -21,17 +22,7 @@ using ordered_json = nlohmann::ordered_json;
 using std::chrono::milliseconds;
 using std::chrono::system_clock;
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "casecraft-analytics-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using cc::test::TempFolder;
 
 std::string readText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -14,6 +14,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "support/temp_folder.h"
 
 namespace eng {
 namespace {
@@ -28,22 +29,7 @@ constexpr float kStep = 1.0f / 64;
 const std::string kDevKey = "devKey-Zq81xW7r";
 const std::string kAppId = "id5550001234";
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "casecraft-attribution-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string write(const std::string& name, const std::string& text) const {
-    const fs::path p = path / name;
-    std::ofstream(p) << text;
-    return p.string();
-  }
-};
+using cc::test::TempFolder;
 
 std::string readText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

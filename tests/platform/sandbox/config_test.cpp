@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sandbox/sandbox_config.h"
+#include "support/temp_folder.h"
 
 namespace eng {
 namespace {
@@ -173,22 +174,7 @@ TEST(SandboxConfig, EveryFaultOfALayerIsReportedAndNoneOfItsGoodKeysApply) {
   EXPECT_EQ(c, SandboxAdConfig::Defaults());
 }
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "casecraft-sandbox-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string write(const std::string& name, const std::string& text) const {
-    const fs::path p = path / name;
-    std::ofstream(p) << text;
-    return p.string();
-  }
-};
+using cc::test::TempFolder;
 
 TEST(SandboxConfig, LoaderLayersFilesInOrderOverTheDefaults) {
   TempFolder dir;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "support/temp_folder.h"
 
 namespace eng {
 namespace {
@@ -17,17 +18,7 @@ using json = nlohmann::json;
 using std::chrono::milliseconds;
 using std::chrono::system_clock;
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "casecraft-jsonl-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using cc::test::TempFolder;
 
 std::string readText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

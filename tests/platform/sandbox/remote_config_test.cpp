@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/world.h"
+#include "support/temp_folder.h"
 
 namespace eng {
 namespace {
@@ -199,22 +200,7 @@ TEST(SandboxRemoteSettings, ToJsonRebuildsTheSettings) {
   EXPECT_EQ(rebuilt, changed);
 }
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "casecraft-remote-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string write(const std::string& name, const std::string& text) const {
-    const fs::path p = path / name;
-    std::ofstream(p) << text;
-    return p.string();
-  }
-};
+using cc::test::TempFolder;
 
 TEST(SandboxRemoteSettings, LoaderLayersFilesAndNamesTheFileOfAFault) {
   TempFolder dir;

@@ -14,29 +14,14 @@
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
 #include "platform/storage/stores.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace eng {
 namespace {
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "casecraft-test-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::vector<std::string> files() const {
-    std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-};
+using cc::test::TempFolder;
 
 TEST(SaveStore, KeysAreStoredByNameAndWritingOneKeepsTheOthers) {
   TempFolder dir;
