@@ -144,7 +144,7 @@ void GameManager::onStart() {
 
 eng::Routine GameManager::InitGame() {
   co_await eng::waitSeconds(0.5);
-  if (HelperManager::DataPlayer().dayNumber == 1) SetStageGame(0);
+  if (HelperManager::DataPlayer().dayNumber == 1) SetStageGame(ModeId::kColorSpray);
 }
 
 void GameManager::ApplyTableSkin(int index) {

@@ -174,6 +174,7 @@ struct HintCase {
 };
 
 class ScrollHint : public ::testing::TestWithParam<HintCase> {};
+void PrintTo(const HintCase& c, std::ostream* os) { *os << "at " << c.position; }
 
 TEST_P(ScrollHint, ArrowsShowWhereThereIsMoreToSee) {
   Hint h;
@@ -188,7 +189,10 @@ TEST_P(ScrollHint, ArrowsShowWhereThereIsMoreToSee) {
 INSTANTIATE_TEST_SUITE_P(Positions, ScrollHint,
                          ::testing::Values(HintCase{0, false, true}, HintCase{0.005f, false, true},
                                            HintCase{0.5f, true, true}, HintCase{0.995f, true, false},
-                                           HintCase{1, true, false}));
+                                           HintCase{1, true, false}),
+                         [](const auto& info) {
+                           return "At" + std::to_string(static_cast<int>(info.param.position * 1000)) + "Permille";
+                         });
 
 TEST(ScrollHintPanel, NoPanelHidesTheHint) {
   Hint h;
@@ -207,6 +211,7 @@ struct FitCase {
 };
 
 class CameraFit : public ::testing::TestWithParam<FitCase> {};
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 TEST_P(CameraFit, TheViewGrowsOnNarrowScreensAndTheBackgroundFillsIt) {
   eng::World w;
@@ -241,7 +246,10 @@ TEST_P(CameraFit, TheViewGrowsOnNarrowScreensAndTheBackgroundFillsIt) {
 INSTANTIATE_TEST_SUITE_P(Screens, CameraFit,
                          ::testing::Values(FitCase{1080, 1920, 1.f},        // the screen it was laid out for
                                            FitCase{1080, 2340, 1.109375f},  // 9:19.5
-                                           FitCase{1536, 2048, 1.f}));      // wider: the height is kept
+                                           FitCase{1536, 2048, 1.f}),       // wider: the height is kept
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(CameraFitGuards, APerspectiveCameraIsLeftAlone) {
   eng::World w;

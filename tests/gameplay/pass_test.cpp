@@ -3,6 +3,7 @@
 // one pass per press however often it is pressed before the ad answers, a pass button that
 // takes no press once the day is ending, and the end of the day on the result screen.
 #include <gtest/gtest.h>
+#include <cctype>
 
 #include <memory>
 #include <string>
@@ -69,6 +70,16 @@ struct DayCase {
   bool keychain, strap;
   int passes;  // the listed steps, then the special and strap steps when offered
 };
+// "four steps, the keychain" -> "four_steps_the_keychain"
+std::string CaseName(const ::testing::TestParamInfo<DayCase>& info) {
+  std::string out;
+  for (const char* c = info.param.name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      out += *c;
+    else if (!out.empty() && out.back() != '_')
+      out += '_';
+  return out;
+}
 
 void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 
@@ -105,7 +116,8 @@ TEST_P(DayEnd, EachPassPaysTwentyAndTheResultScreenShowsTheDaysCoins) {
 INSTANTIATE_TEST_SUITE_P(Days, DayEnd,
                          ::testing::Values(DayCase{"four steps", false, false, 4},
                                            DayCase{"four steps and the keychain", true, false, 5},
-                                           DayCase{"four steps, the keychain and the strap", true, true, 6}));
+                                           DayCase{"four steps, the keychain and the strap", true, true, 6}),
+                         CaseName);
 
 TEST(Pass, TheSpecialStepShowsTheKeychainPanelAndTheStrapStepTheStrapPanel) {
   GameSceneWorld g(Day1(true, true));
@@ -318,7 +330,8 @@ TEST_P(EndAnimation, APressWhileTheDayEndsDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Days, EndAnimation,
                          ::testing::Values(DayCase{"four steps", false, false, 4},
-                                           DayCase{"four steps and the keychain", true, false, 5}));
+                                           DayCase{"four steps and the keychain", true, false, 5}),
+                         CaseName);
 
 }  // namespace
 }  // namespace cc

@@ -186,6 +186,7 @@ struct WalkInCase {
   int day, dayComplete;
   bool goStateReachable;
 };
+void PrintTo(const WalkInCase& c, std::ostream* os) { *os << c.name; }
 
 class WalkIn : public ::testing::TestWithParam<WalkInCase> {};
 
@@ -259,6 +260,7 @@ struct FirstChoice {
   const char* offered;
   const char* notOffered;
 };
+void PrintTo(const FirstChoice& c, std::ostream* os) { *os << "offered " << c.offered; }
 
 class SecondCase : public ::testing::TestWithParam<FirstChoice> {};
 
@@ -303,6 +305,7 @@ struct ShownCases {
   const char* phoneGirlHolds;
   const char* airGirlHolds;
 };
+void PrintTo(const ShownCases& c, std::ostream* os) { *os << "the phone girl holds " << c.phoneGirlHolds; }
 
 class KeptCases : public ::testing::TestWithParam<ShownCases> {};
 
