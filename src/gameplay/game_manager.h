@@ -128,6 +128,12 @@ class GameManager : public Singleton<GameManager> {
   int CurrentAction() const { return currentAction; }
   // Marks the current step passed and moves on to the next one.
   void AdvanceStep() { currentAction += 1; }
+  // Where a pass leads: the next listed step, the special (keychain or pop-it) step after the
+  // last one, the end pose of a day without it, then the strap step and the day's end.
+  enum class NextShown { ListedStep, SpecalStep, EndGame, StrapStep, DayEnd };
+  // Moves the step machine on after a passed step and has `hud` show where it went: the step
+  // row, the panel, the special or strap step, or the day's end (game_manager_pass.cpp).
+  NextShown PassToNextStep(UIInGamePlay& hud);
   // Whether today's mode is the pop-it mode (read from the mode at each pass).
   bool IsPopIt() const { return isPopIt; }
   void SetPopIt(bool v) { isPopIt = v; }
@@ -403,6 +409,9 @@ class GameManager : public Singleton<GameManager> {
   eng::Routine DelayCanRotate();
   // Turns the first child of the rotator to -360 * t about y; true once t reached 1.
   bool Spin(float& elapsed, float duration, float dt);
+  // The pass after the listed steps (and the special step): the strap step, once, when the day
+  // offers it, else the day's end.
+  NextShown CloseListedSteps(UIInGamePlay& hud);
   // Start of the special and end poses: camera and phone tweens; `done` once the phone is turned.
   void MoveToEndPose(std::function<void()> done);
   eng::Routine DelayReturnPos();

@@ -122,6 +122,59 @@ void GameManager::OnSpawRack() {
   if (_phoneController && _phoneController->_rackPos) rack.setParent(_phoneController->_rackPos.get(), true);
 }
 
+GameManager::NextShown GameManager::PassToNextStep(UIInGamePlay& hud) {
+  // The step row counts the listed steps; past its end come the special, strap and end steps.
+  const int c = static_cast<int>(hud.StepIcons().size());
+  const int n = currentAction + 1;
+  if (n < c) {
+    hud.EnableProcess(n);
+  } else if (n > c) {
+    return CloseListedSteps(hud);
+  }
+  ResetDecal();
+  hud.MarkStepPassed(currentAction);
+  AdvanceStep();
+  NextShown shown = NextShown::ListedStep;
+  if (hud.OffersSpecalStep() && currentAction == c) {
+    shown = NextShown::SpecalStep;
+    hud.StopStepClock();
+    StepSpecal();
+    hud.StartSpecalStep(isPopIt);
+  } else if (currentAction < c) {
+    hud.MarkStepCurrent(currentAction);
+  } else {
+    shown = NextShown::EndGame;
+    hud.OnHideShop();
+    EndGameNormal();
+  }
+  // After the last step of a day without the special step this only restarts the step clock
+  // and shows the last panel again: the current panel is kept.
+  SuportSpawnObj();
+  hud.ShowStepPanel(currentAction < c ? currentAction : -1);
+  return shown;
+}
+
+GameManager::NextShown GameManager::CloseListedSteps(UIInGamePlay& hud) {
+  if (isPopIt) hud.ReturnCameraAfterPopIt();
+  SetRotatePhone(true);
+  hud.ShowHand(false);
+  if (hud.OffersStrapStep() && hud.CurrentShop() != hud._strapShop) {
+    hud.StopStepClock();
+    if (isPopIt) OnPopIt(false);
+    OnSpawRack();
+    hud.SetStepPanel(hud._strapShop);
+    SuportSpawnObj();
+    hud.ShowStepPanel();
+    ResetDecal();
+    return NextShown::StrapStep;
+  }
+  // From here on the day only ends: no pass is taken any more.
+  BeginDayEnd();
+  hud.ShowDayEnd();
+  ResetDecal();
+  return NextShown::DayEnd;
+}
+
 void GameManager::EndGameNormal() {
   isDayEnding = true;
   if (_scriptDragPhone) _scriptDragPhone->DisEnableComponent();

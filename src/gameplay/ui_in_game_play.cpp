@@ -334,50 +334,33 @@ void UIInGamePlay::ReportPassedStep(GameManager& gm) {
 }
 
 bool UIInGamePlay::NextStep(GameManager& gm) {
-  const int n = gm.CurrentAction() + 1;
-  const int c = static_cast<int>(StepIcons().size());
-  if (n < c) {
-    EnableProcess(n);
-  } else if (n > c) {
-    ClosingBranch();
-  }
-  gm.ResetDecal();
-  if (gm.CurrentAction() >= c) return false;
-
-  const std::vector<eng::SceneObject*> icons = StepIcons();
-  if (auto* ui = icons[static_cast<size_t>(gm.CurrentAction())]->getComponent<UIGameAction>()) ui->OnPassAction();
-  gm.AdvanceStep();
-  const int now = gm.CurrentAction();
-  const auto markCurrent = [&] {
-    if (now < c)
-      if (auto* ui = icons[static_cast<size_t>(now)]->getComponent<UIGameAction>()) ui->OnDoAction();
-  };
-  if (isChooseKeyChaim) {
-    if (now == c) {
-      StartSpecalStep(gm);
-    } else {
-      markCurrent();
-    }
-  } else if (now < c) {
-    markCurrent();
-  } else {
-    OnHideShop();
-    gm.EndGameNormal();
-  }
-  // After the last step of a day without the special step this only restarts the step clock
-  // and shows the last panel again: the current panel is kept.
-  gm.SuportSpawnObj();
-  startRoutine(OnShowShop(now < c ? now : -1));
-  return true;
+  const GameManager::NextShown shown = gm.PassToNextStep(*this);
+  return shown != GameManager::NextShown::StrapStep && shown != GameManager::NextShown::DayEnd;
 }
 
-void UIInGamePlay::StartSpecalStep(GameManager& gm) {
+void UIInGamePlay::MarkStepPassed(int i) {
+  const std::vector<eng::SceneObject*> icons = StepIcons();
+  if (i >= 0 && i < static_cast<int>(icons.size()))
+    if (auto* ui = icons[static_cast<size_t>(i)]->getComponent<UIGameAction>()) ui->OnPassAction();
+}
+
+void UIInGamePlay::MarkStepCurrent(int i) {
+  const std::vector<eng::SceneObject*> icons = StepIcons();
+  if (i >= 0 && i < static_cast<int>(icons.size()))
+    if (auto* ui = icons[static_cast<size_t>(i)]->getComponent<UIGameAction>()) ui->OnDoAction();
+}
+
+void UIInGamePlay::StopStepClock() {
   startTime = false;
   timeStayStep = 0;
-  gm.StepSpecal();
+}
+
+void UIInGamePlay::ShowStepPanel(int announceStep) { startRoutine(OnShowShop(announceStep)); }
+
+void UIInGamePlay::StartSpecalStep(bool popIt) {
   SetActive(_listBtn, false);
   SetActive(_hideTop, false);
-  if (gm.IsPopIt()) {
+  if (popIt) {
     SetActive(btnPass, false);
     currentShop.reset();
   } else {
@@ -385,24 +368,9 @@ void UIInGamePlay::StartSpecalStep(GameManager& gm) {
   }
 }
 
-void UIInGamePlay::ClosingBranch() {
-  GameManager* gm = gameManager.get();
-  if (!gm) return;
-  if (gm->IsPopIt()) startRoutine(DelayPopItReturnCamera());
-  gm->SetRotatePhone(true);
-  ShowHand(false);
-  if (isChooseCrossTrap && currentShop != _strapShop) {
-    startTime = false;
-    timeStayStep = 0;
-    if (gm->IsPopIt()) gm->OnPopIt(false);
-    gm->OnSpawRack();
-    currentShop = _strapShop;
-    gm->SuportSpawnObj();
-    startRoutine(OnShowShop());
-    return;
-  }
-  // From here on the day only ends: no pass is taken any more.
-  gm->BeginDayEnd();
+void UIInGamePlay::ReturnCameraAfterPopIt() { startRoutine(DelayPopItReturnCamera()); }
+
+void UIInGamePlay::ShowDayEnd() {
   SetActive(btnPass, false);
   if (object().childCount() > 1) object().child(1)->setActive(false);
   SetActive(bottom, false);

@@ -120,6 +120,23 @@ class UIInGamePlay : public eng::Component {
   // The pass button's pulse (raised at a step's first stroke or drop).
   bool IsSos() const { return isSos; }
   void SetSos(bool v) { isSos = v; }
+  // --- How the HUD shows where the controller's step machine went after a pass ---
+  // Whether the record offers the special (keychain) step and the strap step.
+  bool OffersSpecalStep() const { return isChooseKeyChaim; }
+  bool OffersStrapStep() const { return isChooseCrossTrap; }
+  // The step row: step `i` passed, or the current one (no icon: nothing).
+  void MarkStepPassed(int i);
+  void MarkStepCurrent(int i);
+  void StopStepClock();
+  // Shows the current panel a frame later (see OnShowShop).
+  void ShowStepPanel(int announceStep = -1);
+  // The special step: the selectors and part of the top bar go; the pop-it phone has no panel
+  // nor pass button, the others get the keychain panel.
+  void StartSpecalStep(bool popIt);
+  // Three frames on, the controller's PopItReturnCamera.
+  void ReturnCameraAfterPopIt();
+  // The day's end: the pass button and the bottom bars go, then the result.
+  void ShowDayEnd();
   // The special-item test's own step counter.
   int SpecalStepCounter() const { return cmmm; }
   // Tests only: the undo floor, as a pass would have left it.
@@ -139,16 +156,13 @@ class UIInGamePlay : public eng::Component {
   // The pass routine, run once per accepted pass when the interstitial's answer came.
   eng::Routine DelayShow();
   // The phases of a pass: leaving the step (undo floor, analytics, tool and panel away; answers
-  // the wait before the next step), the analytics report, the next step (false after the
-  // closing branch, when there is none) and the start of the special step.
+  // the wait before the next step), the analytics report and the next step, which the
+  // controller decides (false after the closing branch, when there is none).
   float LeaveStep(GameManager& gm);
   void ReportPassedStep(GameManager& gm);
   bool NextStep(GameManager& gm);
-  void StartSpecalStep(GameManager& gm);
   // Clears the pass in flight when its answer never came.
   eng::Routine PassTimeout(int serial, double seconds);
-  // The end of the listed steps (and of the special and strap steps after them).
-  void ClosingBranch();
   eng::Routine DelayPopItReturnCamera();
   eng::Routine DelayShowResult();
   // The day's end has begun: no more passes, the pass button stays hidden.
