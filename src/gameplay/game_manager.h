@@ -198,11 +198,6 @@ class GameManager : public Singleton<GameManager> {
   bool TakeModeChoice();
   // Gives the gate back (a refused or closed-early ad).
   void ReturnModeChoice() { isChooseMode = true; }
-  // Tests only: plays `list` (which must outlive the scene) from step `current`.
-  void UseStepsForTest(const std::vector<GameAction>* list, int current) {
-    _listAction = list;
-    currentAction = current;
-  }
 
   // --- Step list helpers (bounds-checked views of _listAction) ---
   int ActionCount() const;

@@ -139,8 +139,6 @@ class UIInGamePlay : public eng::Component {
   void ShowDayEnd();
   // The special-item test's own step counter.
   int SpecalStepCounter() const { return cmmm; }
-  // Tests only: the undo floor, as a pass would have left it.
-  void SetUndoFloorForTest(int strokes) { targetIndex = strokes; }
 
   // The step icons, in step order.
   std::vector<eng::SceneObject*> StepIcons() const;

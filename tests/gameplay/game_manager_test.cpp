@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "content/templates.h"
 #include "daychoice/shops.h"
@@ -59,6 +60,20 @@ float Painted(GameManager& gm) {
 void SweepOverCase(GameSceneWorld& g) {
   ASSERT_NE(g.gm().Phone(), nullptr);
   test::Hand(g).stroke(24);
+}
+
+// Presses the pass button and waits until step `next` is set up.
+void PassTo(GameSceneWorld& g, int next) {
+  ASSERT_TRUE(g.hud().btnPass->object().activeInHierarchy()) << "step " << next - 1;
+  g.tap(g.hud().btnPass->object());
+  ASSERT_TRUE(g.waitFor("step:" + std::to_string(next)));
+}
+
+// The catalogue with mode 0's steps replaced.
+std::shared_ptr<const Catalogue> WithModeZero(std::vector<GameAction> steps) {
+  auto c = std::make_shared<Catalogue>(Shipped());
+  c->modeData.listModes.at(0).actionList = std::move(steps);
+  return c;
 }
 
 // ---- Day 1 ----
@@ -124,9 +139,10 @@ TEST(GameScene, UndoTakesBackTheCurrentStepsStrokesOnly) {
   GameManager& gm = g.gm();
   UIInGamePlay& hud = g.hud();
   EXPECT_FALSE(hud.btnReload->object().activeSelf());
-  // Two strokes in this step, after one counted for an earlier step.
+  // Two strokes in this step, after one made in the step before.
   gm.Reload();
-  hud.SetUndoFloorForTest(1);
+  PassTo(g, 1);
+  EXPECT_FALSE(hud.btnReload->object().activeSelf());  // the passed step's stroke is out of reach
   gm.Reload();
   gm.Reload();
   ASSERT_TRUE(hud.btnReload->object().activeInHierarchy());
@@ -222,11 +238,11 @@ void PrintTo(const SliderCase& c, std::ostream* os) {
 }
 
 void CheckBrushSlider(const SliderCase& c) {
-  const std::vector<GameAction> steps{c.first, GameAction::Drying, GameAction::AddGlitter};  // outlives the scene
-  GameSceneWorld g(GameSceneWorld::Day(1));
+  GameSceneWorld g(GameSceneWorld::Day(1), WithModeZero({c.first, GameAction::Drying, GameAction::AddGlitter}));
   ASSERT_TRUE(g.waitFor("step:0"));
+  for (int i = 1; i <= c.current; ++i) ASSERT_NO_FATAL_FAILURE(PassTo(g, i));
   GameManager& gm = g.gm();
-  gm.UseStepsForTest(&steps, c.current);
+  ASSERT_EQ(gm.CurrentAction(), c.current);
   eng::Slider& slider = *g.hud()._scrollColorBar;
   slider.object().setActive(true);
   const float spray = gm.wiring.sprayPaint->radius, slime = gm.wiring.slimePaint->radius,
@@ -275,13 +291,6 @@ TEST(GameScene, TheBrushSliderSizesTheBrushOnlyOnAFirstPaintStep) {
 }
 
 // ---- Steps set up from the record ----
-
-// The catalogue with mode 0's steps replaced.
-std::shared_ptr<const Catalogue> WithModeZero(std::vector<GameAction> steps) {
-  auto c = std::make_shared<Catalogue>(Shipped());
-  c->modeData.listModes.at(0).actionList = std::move(steps);
-  return c;
-}
 
 struct DryerCase {
   int dryerIndex;
