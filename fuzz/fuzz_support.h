@@ -24,6 +24,15 @@ inline const std::filesystem::path& Scratch() {
   return folder;
 }
 
+// An empty folder `name` under the scratch folder, whatever the last input left there.
+inline std::filesystem::path FreshFolder(const std::string& name) {
+  const std::filesystem::path folder = Scratch() / name;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::filesystem::create_directories(folder, ec);
+  return folder;
+}
+
 // Replaces `path` with exactly `bytes` (a plain write: the readers, not the writer, are fuzzed).
 inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,10 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Quiet();
-  const std::filesystem::path folder = fuzz::Scratch() / "prefs";
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
-  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path folder = fuzz::FreshFolder("prefs");
   fuzz::WriteBytes(folder / "prefs.json", fuzz::Bytes(data, size));
   eng::PrefsStore prefs(folder);
   for (const char* key : {"first", "Step", "ads", ""}) (void)prefs.getInt(key, -1);

@@ -7,10 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Quiet();
-  const std::filesystem::path folder = fuzz::Scratch() / "save";
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
-  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path folder = fuzz::FreshFolder("save");
   fuzz::WriteBytes(folder / "save.json", fuzz::Bytes(data, size));
   cc::GameStorage::Open(folder);
   cc::DataPlayer& record = cc::HelperManager::DataPlayer();
