@@ -13,6 +13,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/storage/files.h"
+
 namespace cc::report {
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -96,38 +98,13 @@ const Param* Line::find(std::string_view paramName) const {
   return nullptr;
 }
 
-int NestingDepth(std::string_view text, int limit) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 std::optional<Line> ParseLine(std::string_view text, std::string* error) {
   auto fail = [error](const char* why) -> std::optional<Line> {
     if (error) *error = why;
     return std::nullopt;
   };
   if (text.find_first_not_of(" \t\r") == std::string_view::npos) return fail("empty line");
-  if (NestingDepth(text, kMaxNesting) > kMaxNesting) return fail("nested too deep");
+  if (!eng::jsonNestingWithin(text, kMaxNesting)) return fail("nested too deep");
   json j;
   try {
     j = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
@@ -411,27 +388,7 @@ void Count(AdCounts& counts, AdStage stage) {
 }
 
 // One player's file is a few hundred KiB a month of play; past this it is not a player's file.
-constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
-
-// The whole of a regular file within kMaxFileBytes; "" when read, else why not.
-std::string ReadWhole(const fs::path& path, std::string* text) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return "not a regular file";
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) return "cannot be read";
-  if (size > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot be read";
-  text->clear();
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    // The file may have grown since it was measured: the cap holds for what is read.
-    if (text->size() + static_cast<std::uintmax_t>(in.gcount()) > kMaxFileBytes)
-      return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    text->append(buf, static_cast<size_t>(in.gcount()));
-  }
-  return in.bad() ? "cannot be read" : "";
-}
+constexpr std::size_t kMaxFileBytes = 256u << 20;
 
 // One player's events in the order they were sent: the plays, with their steps and finishes.
 void WalkPlayer(const std::string& player, const std::vector<const FileData*>& files, Report& report) {
@@ -538,11 +495,12 @@ Report BuildReport(const std::vector<fs::path>& inputs) {
 
   std::vector<FileData> read;
   for (const fs::path& path : files) {
-    std::string text;
-    if (const std::string problem = ReadWhole(path, &text); !problem.empty()) {
-      report.fileProblems.push_back(path.string() + ": " + problem);
+    eng::CappedRead whole = eng::readFileCapped(path, kMaxFileBytes);
+    if (whole.status != eng::CappedReadStatus::Ok) {
+      report.fileProblems.push_back(path.string() + ": " + (whole.reason.empty() ? "cannot be read" : whole.reason));
       continue;
     }
+    std::string text = std::move(whole.text);
     ++report.filesRead;
     FileData file;
     file.path = path;

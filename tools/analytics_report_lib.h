@@ -42,10 +42,6 @@ struct Line {
 // never handed such a line, so a hostile one cannot exhaust the stack.
 inline constexpr int kMaxNesting = 16;
 
-// The deepest bracket nesting of `text`, brackets inside strings not counted; stops counting
-// (and returns a value above `limit`) once `limit` is passed.
-int NestingDepth(std::string_view text, int limit);
-
 // The line read as the game writes it, or why it is not (`error` then says so).
 std::optional<Line> ParseLine(std::string_view text, std::string* error);
 

@@ -346,7 +346,8 @@ TEST(AnalyticsReportLines, BracketsInsideStringsAreNotNesting) {
   ASSERT_TRUE(e) << why;
   EXPECT_EQ(std::get<Step>(e->meaning).mode, deepName);
   EXPECT_EQ(std::get<Step>(e->meaning).shop, "{{{");
-  EXPECT_EQ(NestingDepth(R"({"a":"[\"[[[","b":[{}]})", 10), 3);
+  EXPECT_TRUE(eng::jsonNestingWithin(R"({"a":"[\"[[[","b":[{}]})", 3));
+  EXPECT_FALSE(eng::jsonNestingWithin(R"({"a":"[\"[[[","b":[{}]})", 2));
 }
 
 TEST(AnalyticsReportLines, StepEventNamesAndTexts) {

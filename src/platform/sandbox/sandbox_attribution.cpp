@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/sandbox/sdk_threads.h"
+#include "platform/storage/files.h"
 
 namespace eng {
 
@@ -63,32 +64,6 @@ std::optional<std::optional<std::string>> textOrNull(const json& v, const std::s
 }
 
 json textJson(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
-
-// True when brackets outside strings nest deeper than `limit`: such text is no callback of the
-// SDK, and the JSON library's printing and comparing recurse once per level.
-bool nestsDeeperThan(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"')
-      inString = true;
-    else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 void replaceAll(std::string& text, const std::string& what, const char* with) {
   if (what.empty()) return;
@@ -348,7 +323,8 @@ void SandboxAttribution::sendLog(const std::string& method, const std::map<std::
 std::map<std::string, std::string> SandboxAttribution::callbackStringToDictionary(const std::string& text) const {
   std::map<std::string, std::string> out;
   try {
-    if (nestsDeeperThan(text, kMaxCallbackDepth)) return out;
+    // Such text is no callback of the SDK, and the JSON library recurses once per level.
+    if (!jsonNestingWithin(text, kMaxCallbackDepth)) return out;
     const json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object()) return out;
     for (auto it = parsed.begin(); it != parsed.end(); ++it)

@@ -76,12 +76,8 @@ bool writeFileAtomic(const fs::path& path, std::string_view bytes) {
   return true;
 }
 
-namespace {
-CappedRead readRegularFileCapped(const fs::path& path, std::size_t maxBytes);
-}  // namespace
-
 std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes) {
-  CappedRead read = readRegularFileCapped(path, maxBytes);
+  CappedRead read = readFileCapped(path, maxBytes);
   if (read.status != CappedReadStatus::Ok) return std::nullopt;
   return std::move(read.text);
 }
@@ -149,9 +145,7 @@ bool jsonNestingWithin(std::string_view text, int maxDepth) {
   return true;
 }
 
-namespace {
-// The regular-file and size half of readJsonFileCapped.
-CappedRead readRegularFileCapped(const fs::path& path, std::size_t maxBytes) {
+CappedRead readFileCapped(const fs::path& path, std::size_t maxBytes) {
   CappedRead out;
   auto refuse = [&](std::string why) {
     out.status = CappedReadStatus::Refused;
@@ -203,10 +197,9 @@ CappedRead readRegularFileCapped(const fs::path& path, std::size_t maxBytes) {
   out.text = std::move(text);
   return out;
 }
-}  // namespace
 
 CappedRead readJsonFileCapped(const fs::path& path, std::size_t maxBytes, int maxDepth) {
-  CappedRead out = readRegularFileCapped(path, maxBytes);
+  CappedRead out = readFileCapped(path, maxBytes);
   if (out.status == CappedReadStatus::Ok && !jsonNestingWithin(out.text, maxDepth)) {
     out.status = CappedReadStatus::TooDeep;
     out.reason = "nested deeper than " + std::to_string(maxDepth) + " levels";

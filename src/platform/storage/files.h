@@ -36,6 +36,11 @@ struct CappedRead {
   std::string reason;  // why not Ok, for the log
 };
 
+// Reads a file, guarded so that no file can hang the caller or exhaust its memory: only a
+// regular file is opened (links are followed only to one) and it is read up to `maxBytes`
+// (TooLarge past that). `reason` says why when the status is not Ok.
+CappedRead readFileCapped(const std::filesystem::path& path, std::size_t maxBytes);
+
 // Reads a JSON file, guarded so that no file can hang the caller, exhaust memory or overflow
 // the stack of a parser: only a regular file is opened (links are followed only to one), it is
 // read up to `maxBytes`, and its nesting is checked by a scan of the brackets outside strings
