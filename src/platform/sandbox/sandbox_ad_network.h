@@ -43,8 +43,8 @@
 // paid event follows in the next frame (to the handler set by then, from any thread).
 //
 // App state. The world's app pause tells the listeners Background, the resume Foreground (with
-// the next delivery). setAppPauseOnBackground is kept and readable; the desktop has nothing to
-// pause while an ad is up.
+// the next delivery). setAppPauseOnBackground is accepted and changes nothing: the desktop has
+// nothing to pause while an ad is up.
 //
 // Calls on the interface belong on the main thread. One made from an SDK thread (inside a
 // callback) is refused with an error in the log, as a phone SDK would misbehave.
