@@ -89,14 +89,17 @@ class Painter {
     fill([](Vec2) { return -1.f; }, color);
   }
 
-  std::shared_ptr<eng::Sprite> sprite(const std::string& name, Vec2 pivot, float texelsPerUnit = 100) const {
+  std::shared_ptr<eng::Texture> texture(const std::string& name) const {
     auto t = eng::Texture::create(w_, h_);
     std::vector<eng::Rgba8> texels(px_.size());
     for (size_t i = 0; i < px_.size(); ++i) texels[i] = eng::toRgba8(px_[i]);
     t->setTexels(texels);
     t->setName(name);
     t->apply();
-    auto s = eng::Sprite::fromTexture(std::move(t), pivot, texelsPerUnit);
+    return t;
+  }
+  std::shared_ptr<eng::Sprite> sprite(const std::string& name, Vec2 pivot, float texelsPerUnit = 100) const {
+    auto s = eng::Sprite::fromTexture(texture(name), pivot, texelsPerUnit);
     s->name = name;
     return s;
   }
@@ -124,7 +127,7 @@ void Sparkle(Painter& p, Vec2 c, float r, Color col) {
   p.fill(Union(Box(c, {r, r * 0.22f}, r * 0.2f), Box(c, {r * 0.22f, r}, r * 0.2f)), col);
 }
 
-std::shared_ptr<eng::Sprite> RoomBackground() {
+std::shared_ptr<eng::Texture> RoomBackground() {
   Painter p(kBgWidth, kBgHeight);
   const float a = p.aspect();
   // Wall: warm cream rising into pink, with soft vertical stripes.
@@ -157,10 +160,10 @@ std::shared_ptr<eng::Sprite> RoomBackground() {
   p.fill(Box({0, -0.1f}, {a + 0.1f, 0.015f}), Alpha(palette::kWhite, 0.8f));
   p.fill(Ellipse({0, -0.38f}, {a * 0.85f, 0.16f}), Mix(palette::kPink, palette::kWhite, 0.35f));
   p.fill(Ellipse({0, -0.38f}, {a * 0.72f, 0.12f}), Mix(palette::kPink, palette::kWhite, 0.55f));
-  return p.sprite(std::string(kHomeBackground), {0.5f, 0.5f}, kBgHeight / 2.f);
+  return p.texture(std::string(kHomeBackground));
 }
 
-std::shared_ptr<eng::Sprite> StageBackground() {
+std::shared_ptr<eng::Texture> StageBackground() {
   Painter p(kBgWidth, kBgHeight);
   const float a = p.aspect();
   p.shade([](Vec2 q) {
@@ -183,24 +186,24 @@ std::shared_ptr<eng::Sprite> StageBackground() {
   const Vec2 stars[] = {{-0.4f, 0.7f}, {0.35f, 0.58f}, {-0.15f, 0.35f}, {0.45f, 0.15f}, {-0.48f, 0.05f}, {0.1f, 0.82f}};
   for (size_t i = 0; i < std::size(stars); ++i)
     Sparkle(p, stars[i], 0.035f + 0.012f * static_cast<float>(i % 3), Alpha(palette::kWhite, 0.85f));
-  return p.sprite(std::string(kHomeShowBackground), {0.5f, 0.5f}, kBgHeight / 2.f);
+  return p.texture(std::string(kHomeShowBackground));
 }
 
 // ---- button icons -------------------------------------------------------------------------
 
 constexpr int kIcon = 96;
 
-std::shared_ptr<eng::Sprite> ShopIcon() {
+std::shared_ptr<eng::Texture> ShopIcon() {
   Painter p(kIcon, kIcon);
   p.fill(Intersect([](Vec2 q) { return std::abs(glm::length(q - Vec2(0, 0.3f)) - 0.28f) - 0.06f; }, Above(0.3f)),
          palette::kInk);
   p.fill(Box({0, -0.25f}, {0.62f, 0.55f}, 0.12f), palette::kPink);
   p.fill(Box({0, -0.05f}, {0.62f, 0.06f}), Mix(palette::kPink, palette::kWhite, 0.5f));
   p.fill(Circle({0, -0.35f}, 0.14f), palette::kWhite);
-  return p.sprite(std::string(kHomeIconShop), {0.5f, 0.5f});
+  return p.texture(std::string(kHomeIconShop));
 }
 
-std::shared_ptr<eng::Sprite> SpinIcon() {
+std::shared_ptr<eng::Texture> SpinIcon() {
   Painter p(kIcon, kIcon);
   const Color wedges[6] = {palette::kPink, palette::kLemon, palette::kMint,
                            palette::kSky,  palette::kLilac, palette::kCoral};
@@ -210,19 +213,19 @@ std::shared_ptr<eng::Sprite> SpinIcon() {
     return wedges[std::min(5, static_cast<int>(t * 6))];
   });
   p.fill(Circle({0, 0}, 0.16f), palette::kWhite);
-  return p.sprite(std::string(kHomeIconSpin), {0.5f, 0.5f});
+  return p.texture(std::string(kHomeIconSpin));
 }
 
-std::shared_ptr<eng::Sprite> DailyIcon() {
+std::shared_ptr<eng::Texture> DailyIcon() {
   Painter p(kIcon, kIcon);
   p.fill(Union(Ellipse({-0.22f, 0.48f}, {0.24f, 0.16f}), Ellipse({0.22f, 0.48f}, {0.24f, 0.16f})), palette::kCoral);
   p.fill(Box({0, -0.3f}, {0.62f, 0.5f}, 0.08f), palette::kMint);
   p.fill(Box({0, 0.28f}, {0.72f, 0.16f}, 0.06f), Mix(palette::kMint, palette::kWhite, 0.3f));
   p.fill(Box({0, -0.05f}, {0.12f, 0.78f}), palette::kCoral);
-  return p.sprite(std::string(kHomeIconDaily), {0.5f, 0.5f});
+  return p.texture(std::string(kHomeIconDaily));
 }
 
-std::shared_ptr<eng::Sprite> PhotoIcon() {
+std::shared_ptr<eng::Texture> PhotoIcon() {
   Painter p(kIcon, kIcon);
   p.fill(Box({-0.3f, 0.48f}, {0.16f, 0.1f}, 0.04f), palette::kInk);
   p.fill(Box({0, -0.05f}, {0.82f, 0.55f}, 0.16f), palette::kSky);
@@ -230,7 +233,7 @@ std::shared_ptr<eng::Sprite> PhotoIcon() {
   p.fill(Circle({0, -0.05f}, 0.24f), palette::kInk);
   p.fill(Circle({-0.08f, 0.03f}, 0.07f), Alpha(palette::kWhite, 0.8f));
   p.fill(Circle({0.58f, 0.3f}, 0.08f), palette::kLemon);
-  return p.sprite(std::string(kHomeIconPhoto), {0.5f, 0.5f});
+  return p.texture(std::string(kHomeIconPhoto));
 }
 
 // ---- figures ------------------------------------------------------------------------------
@@ -479,13 +482,21 @@ void RegisterFigures(eng::Resources& r) {
 }  // namespace
 
 void RegisterHomeContent(eng::Resources& r) {
-  const auto ui = [&r](std::string_view name, std::shared_ptr<eng::Sprite> s) { r.add(UiPath(name), std::move(s)); };
-  ui(kHomeBackground, RoomBackground());
-  ui(kHomeShowBackground, StageBackground());
-  ui(kHomeIconShop, ShopIcon());
-  ui(kHomeIconSpin, SpinIcon());
-  ui(kHomeIconDaily, DailyIcon());
-  ui(kHomeIconPhoto, PhotoIcon());
+  // Drawn when first shown, as the game's other pictures are.
+  const auto ui = [&r](std::string_view name, int width, int height, float texelsPerUnit,
+                       std::shared_ptr<eng::Texture> (*draw)()) {
+    auto t = eng::Texture::deferred(width, height, draw);
+    t->setName(std::string(name));
+    auto s = eng::Sprite::fromTexture(std::move(t), {0.5f, 0.5f}, texelsPerUnit);
+    s->name = std::string(name);
+    r.add(UiPath(name), std::move(s));
+  };
+  ui(kHomeBackground, kBgWidth, kBgHeight, kBgHeight / 2.f, RoomBackground);
+  ui(kHomeShowBackground, kBgWidth, kBgHeight, kBgHeight / 2.f, StageBackground);
+  ui(kHomeIconShop, kIcon, kIcon, 100, ShopIcon);
+  ui(kHomeIconSpin, kIcon, kIcon, 100, SpinIcon);
+  ui(kHomeIconDaily, kIcon, kIcon, 100, DailyIcon);
+  ui(kHomeIconPhoto, kIcon, kIcon, 100, PhotoIcon);
   RegisterFigures(r);
 }
 

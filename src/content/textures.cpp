@@ -616,6 +616,12 @@ std::shared_ptr<eng::Texture> CoinPile(int count, int n) {
 }
 
 // Tiling patterns for slime and acrylic decals: light marks on white, tinted by the decal.
+constexpr std::string_view kDecalPatterns[] = {"slime_bubbles",        "slime_fizz_dots", "slime_smooth_swirl",
+                                               "slime_star_sprinkles", "slime_starfield", "acrylic_brush_stroke"};
+bool HasDecalPattern(std::string_view name) {
+  return std::find(std::begin(kDecalPatterns), std::end(kDecalPatterns), name) != std::end(kDecalPatterns);
+}
+
 std::shared_ptr<eng::Texture> DecalPattern(std::string_view name, int n) {
   Canvas cv(n, Color(1, 1, 1, 1));
   const auto repeat = [](const Sdf& sd) {
@@ -1101,6 +1107,14 @@ std::shared_ptr<eng::Texture> DrawSticker(std::string_view motif, int size) {
 
 void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& report) {
   constexpr int kIcon = 128;
+  // Pictures are drawn when first needed: one run shows few of them, a headless run none.
+  // Each drawing captures what it draws by value, as the catalogue may go before it runs.
+  const auto later = [](int w, int h, std::function<std::shared_ptr<eng::Texture>()> draw) {
+    return eng::Texture::deferred(w, h, std::move(draw));
+  };
+  const auto square = [&later](int n, std::function<std::shared_ptr<eng::Texture>()> draw) {
+    return later(n, n, std::move(draw));
+  };
   const auto sprite = [](std::shared_ptr<eng::Texture> t, const std::string& name) {
     t->setName(name);
     auto s = eng::Sprite::fromTexture(std::move(t));
@@ -1129,36 +1143,38 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
   };
 
   for (const auto& e : cat.colorData.listColors) {
-    icon(e.icon, SprayIcon(e, kIcon));
+    icon(e.icon, square(kIcon, [e] { return SprayIcon(e, kIcon); }));
     material(e.material, e.color);
   }
   for (const auto& e : cat.penVRColorData.listColors) {
-    icon(e.icon, PenIcon(e, kIcon));
+    icon(e.icon, square(kIcon, [e] { return PenIcon(e, kIcon); }));
     material(e.material, e.color);
   }
   const auto decal = [&](const std::string& name) {
     if (name.empty() || r.has(TexturePath(name))) return;
-    if (auto t = DecalPattern(name, 256))
-      r.add(TexturePath(name), t);
-    else {
+    std::string drawn = name;
+    if (!HasDecalPattern(name)) {
       report.fallbacks.push_back(name);
-      r.add(TexturePath(name), DecalPattern("slime_bubbles", 256));
+      drawn = "slime_bubbles";
     }
+    auto t = square(256, [drawn] { return DecalPattern(drawn, 256); });
+    t->setName(drawn);
+    r.add(TexturePath(name), t);
   };
   for (const auto& e : cat.slimeData.listColors) {
-    icon(e.icon, BlobIcon(e, true, kIcon));
+    icon(e.icon, square(kIcon, [e] { return BlobIcon(e, true, kIcon); }));
     decal(e.slime);
     material(e.material, e.color_1);
     material(e.colorMaterial, e.color_1);
   }
   for (const auto& e : cat.acrylicData.listAcrylics) {
-    icon(e.icon, BlobIcon(e, false, kIcon));
+    icon(e.icon, square(kIcon, [e] { return BlobIcon(e, false, kIcon); }));
     decal(e.slime);
     material(e.material, e.color_1);
     material(e.colorMaterial, e.color_1);
   }
   for (const auto& e : cat.gliterColorData.listGlitterColors) {
-    icon(e.icon, GlitterIcon(e, kIcon));
+    icon(e.icon, square(kIcon, [e] { return GlitterIcon(e, kIcon); }));
     material(e.material, e.color, nullptr, "glitter");
     if (auto m = FindMaterial(r, e.material)) {
       m->setColor("_Color", e.color);
@@ -1167,22 +1183,25 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
   }
   for (const char* flake : {"dot", "star", "heart", "hexagon"}) {
     const std::string name = std::string("glitter_flake_") + flake;
-    r.add(PicturePath(name), sprite(FlakeTexture(flake, 64), name));
+    r.add(PicturePath(name), sprite(square(64, [flake] { return FlakeTexture(flake, 64); }), name));
   }
   for (const auto& e : cat.stickerData.listStickers) {
     const std::string motif = After(e.sticker.empty() ? e.icon : e.sticker, "sticker_");
     if (!HasMotif(motif)) report.fallbacks.push_back(e.sticker);
-    auto tex = DrawSticker(motif);
+    auto tex = square(256, [motif] { return DrawSticker(motif, 256); });
+    tex->setName(motif);
     tex->setWrap(eng::TextureWrap::Clamp);
     if (!e.sticker.empty()) r.add(TexturePath(e.sticker), tex);
     icon(e.icon, tex);
     material(e.material, palette::kWhite, tex, "unlit-transparent");
   }
   for (const auto& e : cat.icon3DData.listIcon3DDatas)
-    icon(e.icon, MotifIcon(motifOr(e.icon, After(e.icon, "icon3d_")), kIcon));
+    icon(e.icon, square(kIcon, [m = motifOr(e.icon, After(e.icon, "icon3d_"))] { return MotifIcon(m, kIcon); }));
   for (const auto& e : cat.keyChamData.listKeyChaims)
-    icon(e.icon, MotifIcon(motifOr(e.icon, After(e.icon, "keychain_")), kIcon, true));
-  for (const auto& e : cat.strapDIYData.listCrosses) icon(e.icon, StrapIcon(After(e.icon, "strap_"), kIcon));
+    icon(e.icon,
+         square(kIcon, [m = motifOr(e.icon, After(e.icon, "keychain_"))] { return MotifIcon(m, kIcon, true); }));
+  for (const auto& e : cat.strapDIYData.listCrosses)
+    icon(e.icon, square(kIcon, [style = After(e.icon, "strap_")] { return StrapIcon(style, kIcon); }));
   {
     const Color bodies[6] = {palette::kLilac, palette::kPink, palette::kCream,
                              palette::kSky,   palette::kMint, palette::kLemon};
@@ -1190,22 +1209,31 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
                               palette::kPink,  palette::kSky,   Hex(0xC8925C)};
     size_t i = 0;
     for (const auto& e : cat.phoneData.listPhones) {
-      icon(e.icon, PhoneIcon(PhoneShapeOf(e.icon), bodies[i % 6], bubbles[i % 6], kIcon));
+      icon(e.icon, square(kIcon, [shape = PhoneShapeOf(e.icon), body = bodies[i % 6], bubble = bubbles[i % 6]] {
+             return PhoneIcon(shape, body, bubble, kIcon);
+           }));
       ++i;
     }
   }
   for (const auto& e : cat.pictureData.listPictures) {
-    Canvas cv(kIcon);
+    std::vector<Motif> motifs;
     for (size_t k = 0; k < e.coreSprite.size(); ++k) {
       const std::string& core = e.coreSprite[k];
       const Motif m = motifOr(core, After(core, "stencil_"));
-      r.add(PicturePath(core), sprite(StencilCore(m, 256), core));
+      r.add(PicturePath(core), sprite(square(256, [m] { return StencilCore(m, 256); }), core));
       if (k < e.frameSprite.size())
-        r.add(PicturePath(e.frameSprite[k]), sprite(StencilFrame(m, 256), e.frameSprite[k]));
-      const float x = (static_cast<float>(k) - (static_cast<float>(e.coreSprite.size()) - 1) * 0.5f) * 0.62f;
-      DrawMotif(cv, m, 0.3f, {x, static_cast<float>(k % 2) * 0.3f - 0.15f}, 0.06f);
+        r.add(PicturePath(e.frameSprite[k]),
+              sprite(square(256, [m] { return StencilFrame(m, 256); }), e.frameSprite[k]));
+      motifs.push_back(m);
     }
-    icon(e.icon, cv.texture(e.icon));
+    icon(e.icon, square(kIcon, [motifs, name = e.icon] {
+           Canvas cv(kIcon);
+           for (size_t k = 0; k < motifs.size(); ++k) {
+             const float x = (static_cast<float>(k) - (static_cast<float>(motifs.size()) - 1) * 0.5f) * 0.62f;
+             DrawMotif(cv, motifs[k], 0.3f, {x, static_cast<float>(k % 2) * 0.3f - 0.15f}, 0.06f);
+           }
+           return cv.texture(name);
+         }));
   }
   for (const auto& e : cat.tableData.listTables) {
     auto pattern = SkinPattern(After(e.material.empty() ? e.icon : e.material, "table_"));
@@ -1213,12 +1241,13 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
       report.fallbacks.push_back(e.material);
       pattern = SkinPattern("oak_wood");
     }
-    auto tex = PatternTexture(pattern, 512, e.material);
+    auto tex = square(512, [pattern, name = e.material] { return PatternTexture(pattern, 512, name); });
+    tex->setName(e.material);
     if (!e.material.empty()) r.add(TexturePath(e.material), tex);
     material(e.material, palette::kWhite, tex);
     // The picture repeats every 1.2 units over the 6 x 5 table top.
     if (auto m = FindMaterial(r, e.material)) m->setVector("_MainTex_ST", {5.f, 5.f / 1.2f, 0.f, 0.f});
-    icon(e.icon, SwatchIcon(pattern, kIcon));
+    icon(e.icon, square(kIcon, [pattern] { return SwatchIcon(pattern, kIcon); }));
   }
   for (const auto& e : cat.dryerData.listDryers) {
     auto pattern = SkinPattern(After(e._dryerObj.empty() ? e.icon : e._dryerObj, "dryer_"));
@@ -1227,8 +1256,10 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
       pattern = SkinPattern("classic_white");
     }
     const std::string body = "dryer_body_" + After(e._dryerObj, "dryer_");
-    material(body, palette::kWhite, PatternTexture(pattern, 128, body));
-    icon(e.icon, DryerIcon(pattern, kIcon));
+    auto skin = square(128, [pattern, body] { return PatternTexture(pattern, 128, body); });
+    skin->setName(body);
+    material(body, palette::kWhite, skin);
+    icon(e.icon, square(kIcon, [pattern] { return DryerIcon(pattern, kIcon); }));
   }
   {
     // Mode icons: what each mode is about, on a round badge.
@@ -1299,46 +1330,66 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
     for (const auto& m : modes) byName[m.name] = &m;
     for (const auto& e : cat.modeData.listModes) {
       if (e.modeIcon.empty() || r.has(IconPath(e.modeIcon))) continue;
-      Canvas cv(kIcon);
+      std::function<void(Canvas&)> draw;
       auto it = byName.find(e.modeIcon);
       if (it == byName.end()) {
         report.fallbacks.push_back(e.modeIcon);
-        DrawMotif(cv, MakeMotif("star"), 0.9f);
+        draw = [](Canvas& cv) { DrawMotif(cv, MakeMotif("star"), 0.9f); };
       } else {
-        it->second->draw(cv);
+        draw = it->second->draw;
       }
-      icon(e.modeIcon, cv.texture(e.modeIcon));
+      icon(e.modeIcon, square(kIcon, [draw, name = e.modeIcon] {
+             Canvas cv(kIcon);
+             draw(cv);
+             return cv.texture(name);
+           }));
     }
   }
   {
     int i = 0;
-    for (const auto& e : cat.dailyRewardData.listDailyRewards) icon(e.thumb, CoinPile(1 + i++ * 2, kIcon));
+    for (const auto& e : cat.dailyRewardData.listDailyRewards) {
+      const int coins = 1 + i++ * 2;
+      icon(e.thumb, square(kIcon, [coins] { return CoinPile(coins, kIcon); }));
+    }
   }
 
   // The UI's own pictures.
-  r.add(UiPath("coin"), sprite(CoinIcon(kIcon), "coin"));
-  r.add(UiPath("button_green"), sprite(ButtonTexture(Hex(0x3BC46B), 256), "button_green"));
-  r.add(UiPath("button_pink"), sprite(ButtonTexture(palette::kPink, 256), "button_pink"));
-  r.add(UiPath("button_blue"), sprite(ButtonTexture(Hex(0x3B9BF5), 256), "button_blue"));
-  r.add(UiPath("button_yellow"), sprite(ButtonTexture(Hex(0xFFC629), 256), "button_yellow"));
-  r.add(UiPath("panel"), sprite(PanelTexture(palette::kCream, 256), "panel"));
-  r.add(UiPath("panel_item"), sprite(PanelTexture(Hex(0xFFE3F1), 128), "panel_item"));
-  r.add(UiPath("panel_item_selected"), sprite(PanelTexture(palette::kLemon, 128), "panel_item_selected"));
+  r.add(UiPath("coin"), sprite(square(kIcon, [] { return CoinIcon(kIcon); }), "coin"));
+  const auto button = [&](const char* name, Color c) {
+    r.add(UiPath(name), sprite(square(256, [c] { return ButtonTexture(c, 256); }), name));
+  };
+  button("button_green", Hex(0x3BC46B));
+  button("button_pink", palette::kPink);
+  button("button_blue", Hex(0x3B9BF5));
+  button("button_yellow", Hex(0xFFC629));
+  const auto panel = [&](const char* name, Color c, int n) {
+    r.add(UiPath(name), sprite(square(n, [c, n] { return PanelTexture(c, n); }), name));
+  };
+  panel("panel", palette::kCream, 256);
+  panel("panel_item", Hex(0xFFE3F1), 128);
+  panel("panel_item_selected", palette::kLemon, 128);
+  r.add(UiPath("badge_ads"),
+        sprite(square(64,
+                      [] {
+                        Canvas cv(64);
+                        cv.fill(Box({0, 0}, {0.9f, 0.6f}, 0.25f), palette::kCoral);
+                        cv.fill(Poly({{-0.2f, -0.32f}, {-0.2f, 0.32f}, {0.35f, 0.f}}, 1), palette::kWhite);
+                        return cv.texture("badge_ads");
+                      }),
+               "badge_ads"));
+  r.add(UiPath("tick"), sprite(square(64,
+                                      [] {
+                                        Canvas cv(64);
+                                        cv.fill(Circle({0, 0}, 0.9f), Hex(0x3BC46B));
+                                        cv.fill(Union(Segment({-0.4f, 0}, {-0.1f, -0.3f}, 0.1f),
+                                                      Segment({-0.1f, -0.3f}, {0.45f, 0.35f}, 0.1f)),
+                                                palette::kWhite);
+                                        return cv.texture("tick");
+                                      }),
+                               "tick"));
   {
-    Canvas cv(64);
-    cv.fill(Box({0, 0}, {0.9f, 0.6f}, 0.25f), palette::kCoral);
-    cv.fill(Poly({{-0.2f, -0.32f}, {-0.2f, 0.32f}, {0.35f, 0.f}}, 1), palette::kWhite);
-    r.add(UiPath("badge_ads"), sprite(cv.texture("badge_ads"), "badge_ads"));
-  }
-  {
-    Canvas cv(64);
-    cv.fill(Circle({0, 0}, 0.9f), Hex(0x3BC46B));
-    cv.fill(Union(Segment({-0.4f, 0}, {-0.1f, -0.3f}, 0.1f), Segment({-0.1f, -0.3f}, {0.45f, 0.35f}, 0.1f)),
-            palette::kWhite);
-    r.add(UiPath("tick"), sprite(cv.texture("tick"), "tick"));
-  }
-  {
-    auto mat = CraftMatTexture(512);
+    auto mat = square(512, [] { return CraftMatTexture(512); });
+    mat->setName("craft_mat");
     mat->setWrap(eng::TextureWrap::Clamp);
     r.add(TexturePath("craft_mat"), mat);
     material("craft_mat", palette::kWhite, mat);
@@ -1347,7 +1398,7 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
   // The step reaction, the loading overlay and the HUD's step row.
   for (std::string_view name : kEmojiNames) {
     const std::string n(name);
-    r.add(PicturePath(n), sprite(EmojiFace(After(n, "emoji_"), 256), n));
+    r.add(PicturePath(n), sprite(square(256, [kind = After(n, "emoji_")] { return EmojiFace(kind, 256); }), n));
   }
   const Color wordColors[6][2] = {{Hex(0xFFB3D9), Hex(0xFF3F8E)}, {Hex(0x9FE8FF), Hex(0x2F7BEA)},
                                   {Hex(0xE2D4FF), Hex(0x8E4FD8)}, {Hex(0xB8F5D9), Hex(0x1FB57D)},
@@ -1364,21 +1415,24 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
   }
   for (int i = 0; i < kLoadingPictureCount; ++i) {
     const std::string n = "loading_" + std::to_string(i);
-    r.add(UiPath(n), sprite(LoadingPicture(i, 256), n));
+    r.add(UiPath(n), sprite(square(256, [i] { return LoadingPicture(i, 256); }), n));
   }
-  r.add(UiPath(kTeaBreakPicture), sprite(TeaBreakPicture(256), std::string(kTeaBreakPicture)));
-  r.add(UiPath(kTeaBreakTag), sprite(TeaBreakTag(96), std::string(kTeaBreakTag)));
+  r.add(UiPath(kTeaBreakPicture),
+        sprite(square(256, [] { return TeaBreakPicture(256); }), std::string(kTeaBreakPicture)));
+  r.add(UiPath(kTeaBreakTag), sprite(later(96 * 4, 96, [] { return TeaBreakTag(96); }), std::string(kTeaBreakTag)));
   for (int a = 1; a <= static_cast<int>(GameAction::Acrylic); ++a) {
     const std::string n = StepIconName(static_cast<GameAction>(a));
-    if (!r.has(UiPath(n))) r.add(UiPath(n), sprite(StepPicture(a, kIcon), n));
+    if (!r.has(UiPath(n))) r.add(UiPath(n), sprite(square(kIcon, [a] { return StepPicture(a, kIcon); }), n));
   }
-  {
-    Canvas cv(64);
-    cv.fill(Ring({0, 0.25f}, 0.32f, 0.1f), Color(0.55f, 0.55f, 0.65f));
-    cv.fill(Box({0, -0.3f}, {0.55f, 0.45f}, 0.12f), palette::kLemon);
-    cv.fill(Circle({0, -0.25f}, 0.1f), palette::kInk);
-    r.add(UiPath("lock"), sprite(cv.texture("lock"), "lock"));
-  }
+  r.add(UiPath("lock"), sprite(square(64,
+                                      [] {
+                                        Canvas cv(64);
+                                        cv.fill(Ring({0, 0.25f}, 0.32f, 0.1f), Color(0.55f, 0.55f, 0.65f));
+                                        cv.fill(Box({0, -0.3f}, {0.55f, 0.45f}, 0.12f), palette::kLemon);
+                                        cv.fill(Circle({0, -0.25f}, 0.1f), palette::kInk);
+                                        return cv.texture("lock");
+                                      }),
+                               "lock"));
 }
 
 }  // namespace cc

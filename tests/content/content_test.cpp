@@ -2,12 +2,16 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "content/content.h"
 #include "content/meshes.h"
 #include "content/templates.h"
 #include "content/textures.h"
 #include "foundation/catalogue_files.h"
+#include "platform/core/log.h"
 #include "platform/paint/decal.h"
 #include "platform/paint/paintable.h"
 #include "platform/physics/collider.h"
@@ -432,6 +436,33 @@ TEST_F(ShippedContent, AcrylicBoxLiftsThePenThenSlidesAway) {
 bool Differ(const eng::Texture& a, const eng::Texture& b) {
   return a.width() != b.width() || a.height() != b.height() ||
          !std::equal(a.texels().begin(), a.texels().end(), b.texels().begin());
+}
+
+// Registering draws no picture but the word art (whose size comes from its letters); each picture
+// is drawn the first time it is needed, at the size it was registered with.
+TEST(ContentPictures, AreDrawnOnlyWhenNeededAndThenAtTheirRegisteredSize) {
+  eng::World world;
+  eng::LogCapture log;
+  cc::RegisterContent(world, Shipped());
+  std::vector<std::pair<std::string, std::shared_ptr<eng::Texture>>> pictures;
+  world.resources().forEach<eng::Texture>(
+      [&](const std::string& path, std::shared_ptr<eng::Texture> t) { pictures.emplace_back(path, std::move(t)); });
+  world.resources().forEach<eng::Sprite>([&](const std::string& path, const std::shared_ptr<eng::Sprite>& s) {
+    if (s && s->texture) pictures.emplace_back(path, s->texture);
+  });
+  ASSERT_GT(pictures.size(), 100u);
+  std::set<std::string> wordArt;
+  for (const auto& w : cc::kEmojiTexts) wordArt.insert(cc::PicturePath(w.name));
+  for (const auto& [path, t] : pictures)
+    if (!wordArt.count(path)) {
+      EXPECT_FALSE(t->drawn()) << path << " was drawn at start";
+    }
+  for (const auto& [path, t] : pictures) {
+    const int w = t->width(), h = t->height();
+    EXPECT_EQ(t->texels().size(), static_cast<size_t>(w) * static_cast<size_t>(h)) << path;
+    EXPECT_EQ(t->width(), w) << path;
+  }
+  EXPECT_EQ(log.count(eng::LogLevel::Error), 0u) << (log.lines().empty() ? "" : log.lines().front().text);
 }
 
 TEST_F(ShippedContent, ReactionFacesAndWordArtAreDrawnAndAllDifferent) {

@@ -22,6 +22,12 @@ class Resources {
     return std::static_pointer_cast<T>(it->second.data);
   }
   bool has(const std::string& path) const { return entries_.count(path) != 0; }
+  // Calls f(path, resource) for every resource of type T, in no particular order.
+  template <class T, class F>
+  void forEach(F&& f) const {
+    for (const auto& [path, entry] : entries_)
+      if (entry.type == std::type_index(typeid(T))) f(path, std::static_pointer_cast<T>(entry.data));
+  }
   void remove(const std::string& path) { entries_.erase(path); }
 
  private:

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "platform/core/log.h"
 
 namespace eng {
 namespace {
@@ -43,7 +46,36 @@ PixelRect PixelRect::united(const PixelRect& o) const {
 
 Texture::Texture(int width, int height, Color fill) { reinitialize(width, height, fill); }
 
+Texture::Texture(DeferredTag, int width, int height, std::function<std::shared_ptr<Texture>()> draw)
+    : width_(std::max(1, width)), height_(std::max(1, height)), draw_(std::move(draw)) {
+  // No texels yet: the renderer makes its copy from texels(), which draws them first.
+  pending_ = {0, 0, width_, height_};
+}
+
+std::shared_ptr<Texture> Texture::deferred(int width, int height, std::function<std::shared_ptr<Texture>()> draw) {
+  if (!draw) return create(width, height);
+  return std::shared_ptr<Texture>(new Texture(DeferredTag{}, width, height, std::move(draw)));
+}
+
+void Texture::drawNow() const {
+  // Dropped before it runs, so a drawing that reads this texture cannot start itself again.
+  const auto draw = std::move(draw_);
+  draw_ = nullptr;
+  texels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Rgba8{});
+  std::shared_ptr<Texture> made = draw();
+  if (!made) return;
+  if (made->width_ != width_ || made->height_ != height_) {
+    logError("texture \"" + name_ + "\" was drawn at " + std::to_string(made->width_) + "x" +
+             std::to_string(made->height_) + " for a size of " + std::to_string(width_) + "x" +
+             std::to_string(height_) + "; scaled");
+    made->resizeBilinear(width_, height_);
+  }
+  made->drawIfDeferred();
+  texels_ = std::move(made->texels_);
+}
+
 void Texture::reinitialize(int width, int height, Color fill) {
+  draw_ = nullptr;
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   texels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), toRgba8(fill));
@@ -53,6 +85,7 @@ void Texture::reinitialize(int width, int height, Color fill) {
 }
 
 Rgba8 Texture::texel(int x, int y) const {
+  drawIfDeferred();
   x = wrapIndex(x, width_, wrap_);
   y = wrapIndex(y, height_, wrap_);
   return texels_[index(x, y)];
@@ -60,18 +93,23 @@ Rgba8 Texture::texel(int x, int y) const {
 
 void Texture::setTexel(int x, int y, Rgba8 value) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  drawIfDeferred();
   texels_[index(x, y)] = value;
   markDirty({x, y, 1, 1});
 }
 
 bool Texture::setTexels(std::span<const Rgba8> texels) {
-  if (texels.size() != texels_.size()) return false;
+  if (texels.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_)) return false;
+  draw_ = nullptr;  // every texel is replaced: what the drawing would make is not needed
+  texels_.resize(texels.size());
   std::copy(texels.begin(), texels.end(), texels_.begin());
   markDirty({0, 0, width_, height_});
   return true;
 }
 
 void Texture::fill(Color c) {
+  draw_ = nullptr;  // every texel is replaced: what the drawing would make is not needed
+  texels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
   std::fill(texels_.begin(), texels_.end(), toRgba8(c));
   markDirty({0, 0, width_, height_});
 }
@@ -79,6 +117,7 @@ void Texture::fill(Color c) {
 void Texture::markDirty(PixelRect r) { pending_ = pending_.united(r); }
 
 Color Texture::sample(Vec2 uv) const {
+  drawIfDeferred();
   if (filter_ == TextureFilter::Point) {
     return pixel(static_cast<int>(std::floor(uv.x * static_cast<float>(width_))),
                  static_cast<int>(std::floor(uv.y * static_cast<float>(height_))));
@@ -96,6 +135,7 @@ Color Texture::sample(Vec2 uv) const {
 void Texture::resizeBilinear(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
+  drawIfDeferred();
   std::vector<Rgba8> out(static_cast<size_t>(width) * static_cast<size_t>(height));
   const TextureWrap oldWrap = wrap_;
   const TextureFilter oldFilter = filter_;
@@ -129,12 +169,16 @@ PixelRect Texture::takeUploadRect() {
   return r;
 }
 
-std::string Texture::encodePng() const { return encodePngRgba(width_, height_, texels_); }
+std::string Texture::encodePng() const {
+  drawIfDeferred();
+  return encodePngRgba(width_, height_, texels_);
+}
 
 bool Texture::loadPng(std::string_view bytes) {
   int w = 0, h = 0;
   std::vector<Rgba8> px;
   if (!decodePngRgba(bytes, w, h, px)) return false;
+  draw_ = nullptr;
   width_ = w;
   height_ = h;
   texels_ = std::move(px);

@@ -9,7 +9,13 @@
 // store the top row first, so encoding and decoding flip the rows.
 //
 // Textures are shared resources: materials, sprites and cameras hold them by shared_ptr.
+//
+// A deferred texture has its size at once but its texels only when something first needs them
+// (a read, a write, sampling, the renderer's upload, PNG coding): most pictures a game registers
+// are never shown in one run, and a headless run shows none. Textures belong to the main thread,
+// the drawing included.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -48,6 +54,14 @@ class Texture {
     return std::make_shared<Texture>(width, height, fill);
   }
 
+  // A texture of this size whose texels `draw` makes the first time they are needed; `draw` runs
+  // once and is then dropped. What it returns gives only the texels (scaled to this size, with an
+  // error logged, should it come back at another size); name, wrap and filter are this texture's
+  // own. A null result leaves the texels clear.
+  static std::shared_ptr<Texture> deferred(int width, int height, std::function<std::shared_ptr<Texture>()> draw);
+  // False while a deferred texture's texels are still to be drawn.
+  bool drawn() const { return !draw_; }
+
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   int width() const { return width_; }
@@ -63,10 +77,16 @@ class Texture {
   Color pixel(int x, int y) const { return toColor(texel(x, y)); }
   void setPixel(int x, int y, Color c) { setTexel(x, y, toRgba8(c)); }
   // All texels, rows from the bottom up.
-  std::span<const Rgba8> texels() const { return texels_; }
+  std::span<const Rgba8> texels() const {
+    drawIfDeferred();
+    return texels_;
+  }
   // Bulk writes in place (brushes write tens of thousands of texels a stamp): the writer then
   // reports the rectangle it changed with markDirty, or the renderer will not see it.
-  std::span<Rgba8> mutableTexels() { return texels_; }
+  std::span<Rgba8> mutableTexels() {
+    drawIfDeferred();
+    return texels_;
+  }
   // Grows the rectangle the next apply() publishes.
   void markDirty(PixelRect r);
   // Replaces every texel; false (and nothing changes) when the count does not match.
@@ -102,6 +122,14 @@ class Texture {
   static std::shared_ptr<Texture> decodePng(std::string_view bytes);
 
  private:
+  struct DeferredTag {};
+  Texture(DeferredTag, int width, int height, std::function<std::shared_ptr<Texture>()> draw);
+  void drawIfDeferred() const {
+    if (draw_) [[unlikely]]
+      drawNow();
+  }
+  void drawNow() const;
+
   size_t index(int x, int y) const {
     return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
   }
@@ -110,7 +138,9 @@ class Texture {
   int width_ = 1, height_ = 1;
   TextureWrap wrap_ = TextureWrap::Repeat;
   TextureFilter filter_ = TextureFilter::Bilinear;
-  std::vector<Rgba8> texels_;
+  // Mutable so that the first read of a deferred texture can draw it.
+  mutable std::vector<Rgba8> texels_;
+  mutable std::function<std::shared_ptr<Texture>()> draw_;
   PixelRect pending_;
   PixelRect published_;
   uint64_t version_ = 1;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string_view>
+#include <vector>
 
+#include "platform/core/log.h"
 #include "platform/render/texture.h"
 
 namespace eng {
@@ -180,6 +183,94 @@ TEST(TexturePng, PicturesPastTheTextureLimitAreRefused) {
   EXPECT_EQ(t.width(), 3);
   // The same patch with a size in range still reads (the header is what was refused).
   EXPECT_NE(Texture::decodePng(withDeclaredSize(patterned(4, 4)->encodePng(), 4, 4)), nullptr);
+}
+
+// Every way of needing a deferred texture's texels draws it, once, before it answers.
+TEST(DeferredTexture, IsDrawnOnceWhenItsTexelsAreFirstNeeded) {
+  struct Need {
+    const char* what;
+    std::function<void(Texture&)> use;
+  };
+  const std::vector<Need> needs = {
+      {"texel",
+       [](Texture& t) {
+         EXPECT_EQ(t.texel(2, 1), (Rgba8{2, 1, 0, 255}));
+       }},
+      {"texels",
+       [](Texture& t) {
+         EXPECT_EQ(t.texels()[1 * 4 + 3], (Rgba8{3, 1, 0, 255}));
+       }},
+      {"sample",
+       [](Texture& t) {
+         EXPECT_NEAR(t.sample({0.625f, 0.5f}).r, 2.f / 255.f, 1e-6f);
+       }},
+      {"mutableTexels",
+       [](Texture& t) {
+         EXPECT_EQ(t.mutableTexels()[0], (Rgba8{0, 0, 0, 255}));
+       }},
+      {"setTexel keeps the rest",
+       [](Texture& t) {
+         t.setTexel(0, 0, {9, 9, 9, 9});
+         EXPECT_EQ(t.texel(3, 2), (Rgba8{3, 2, 0, 255}));
+       }},
+      {"encodePng",
+       [](Texture& t) {
+         auto back = Texture::decodePng(t.encodePng());
+         ASSERT_TRUE(back);
+         EXPECT_EQ(back->texel(1, 2), (Rgba8{1, 2, 0, 255}));
+       }},
+  };
+  for (const Need& need : needs) {
+    int draws = 0;
+    auto t = Texture::deferred(4, 3, [&draws] {
+      ++draws;
+      auto made = Texture::create(4, 3);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) made->setTexel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0, 255});
+      return made;
+    });
+    // Size, name and sampling settings are there without drawing.
+    t->setName("late");
+    t->setWrap(TextureWrap::Clamp);
+    EXPECT_EQ(t->width(), 4);
+    EXPECT_EQ(t->height(), 3);
+    EXPECT_EQ(draws, 0) << need.what;
+    EXPECT_FALSE(t->drawn());
+    need.use(*t);
+    need.use(*t);
+    EXPECT_EQ(draws, 1) << need.what;
+    EXPECT_TRUE(t->drawn());
+    EXPECT_EQ(t->name(), "late");
+    EXPECT_EQ(t->wrap(), TextureWrap::Clamp) << need.what;
+  }
+}
+
+TEST(DeferredTexture, ReplacingEveryTexelSkipsTheDrawingAndAWrongSizeIsScaledAndSaid) {
+  int draws = 0;
+  const auto counted = [&draws] {
+    ++draws;
+    return Texture::create(2, 2, Color(1, 0, 0, 1));
+  };
+  auto filled = Texture::deferred(2, 2, counted);
+  filled->fill(Color(0, 0, 1, 1));
+  const std::vector<Rgba8> green(4, Rgba8{0, 255, 0, 255});
+  auto replaced = Texture::deferred(2, 2, counted);
+  ASSERT_TRUE(replaced->setTexels(green));
+  EXPECT_EQ(filled->texel(1, 1), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(replaced->texel(1, 1), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(draws, 0);
+
+  LogCapture log;
+  auto wrong = Texture::deferred(4, 4, [] { return Texture::create(2, 2, Color(1, 0, 0, 1)); });
+  wrong->setName("wrong");
+  EXPECT_EQ(wrong->texel(3, 3), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(wrong->texels().size(), 16u);
+  EXPECT_TRUE(log.contains(LogLevel::Error, "texture \"wrong\" was drawn at 2x2 for a size of 4x4"));
+
+  // A drawing that gives nothing leaves the texture clear, at its size.
+  auto none = Texture::deferred(3, 2, [] { return std::shared_ptr<Texture>(); });
+  EXPECT_EQ(none->texels().size(), 6u);
+  EXPECT_EQ(none->texel(2, 1), Rgba8{});
 }
 
 TEST(Texture, WritesGrowADirtyRectangleThatApplyPublishesOnce) {
