@@ -209,6 +209,7 @@ void SceneObject::attachComponent(std::unique_ptr<Component> c) {
   raw->object_ = this;
   components_.push_back(std::move(c));
   world_->components_.push_back(raw);
+  ++world_->componentsGeneration_;
   if (world_->buildDepth_ > 0) world_->builtComponents_.emplace_back(raw);
   raw->refreshState();
 }

@@ -244,7 +244,7 @@ void World::processDestroyed() {
     }
     for (auto& o : objects) destroyCallbacks(*o);
     // Nothing may point at them after this.
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    if (std::erase_if(components_, [](Component* c) { return c->destroyed_; }) > 0) ++componentsGeneration_;
     std::erase_if(pendingStarts_, [](Component* c) { return c->destroyed_; });
     componentsDirty_ = false;
     comps.clear();

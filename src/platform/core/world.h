@@ -10,11 +10,13 @@
 //   objects get onDisable and onDestroy and are freed.
 // Everything runs on the thread that calls step(). Objects added during a pass take part from
 // the next pass; destroyed ones drop out at once.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/device.h"
@@ -238,6 +240,17 @@ class World {
 
   // Every live component in creation order; destroyed ones are nulled and swept.
   std::vector<Component*> components_;
+  // Moves on whenever components_ gains or loses an entry.
+  uint64_t componentsGeneration_ = 0;
+  // The components of one type, in list order, as of a generation: lookups by type, which the
+  // systems make every frame, cast each component once per change of the list, not per call.
+  struct TypeList {
+    uint64_t generation = ~uint64_t{0};
+    std::vector<std::pair<Component*, void*>> items;  // the component and its cast to the type
+  };
+  mutable std::unordered_map<std::type_index, TypeList> byType_;
+  template <class T>
+  const std::vector<std::pair<Component*, void*>>& componentsOf() const;
   std::vector<Component*> pendingStarts_;
   std::vector<std::unique_ptr<SceneObject>> destroyedObjects_;
   std::vector<std::unique_ptr<Component>> destroyedComponents_;
@@ -252,22 +265,34 @@ class World {
 };
 
 template <class T>
+const std::vector<std::pair<Component*, void*>>& World::componentsOf() const {
+  TypeList& list = byType_[std::type_index(typeid(T))];
+  if (list.generation != componentsGeneration_) {
+    list.items.clear();
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c)) list.items.emplace_back(c, t);
+    list.generation = componentsGeneration_;
+  }
+  return list.items;
+}
+
+template <class T>
 std::vector<T*> World::findAll(bool includeInactive) const {
   std::vector<T*> out;
-  for (Component* c : components_) {
-    if (!c || c->destroyed()) continue;
+  for (const auto& [c, t] : componentsOf<T>()) {
+    if (c->destroyed()) continue;
     if (!includeInactive && !c->object().activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    out.push_back(static_cast<T*>(t));
   }
   return out;
 }
 
 template <class T>
 T* World::findFirst(bool includeInactive) const {
-  for (Component* c : components_) {
-    if (!c || c->destroyed()) continue;
+  for (const auto& [c, t] : componentsOf<T>()) {
+    if (c->destroyed()) continue;
     if (!includeInactive && !c->object().activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    return static_cast<T*>(t);
   }
   return nullptr;
 }

@@ -1,4 +1,5 @@
 #include <functional>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -250,6 +251,35 @@ TEST(Lifecycle, ActivationPropagatesThroughChildrenAndKeepsOwnState) {
   a.setActive(true);
   EXPECT_TRUE(b.activeInHierarchy());
   EXPECT_FALSE(c.activeInHierarchy()) << "c stays off: it was switched off itself";
+}
+
+struct Base : Component {};
+struct Derived : Base {};
+
+// Lookups by type are answered from a list kept per type: it must follow every add, every
+// destroy and every change of activity, keep the order of adding, and find derived types.
+TEST(Lifecycle, LookupsByTypeFollowAddsDestroysAndActivity) {
+  World w;
+  SceneObject& a = w.createObject("a");
+  SceneObject& b = w.createObject("b");
+  Base& first = a.addComponent<Base>();
+  EXPECT_EQ(w.findAll<Base>(), std::vector<Base*>{&first});
+  EXPECT_TRUE(w.findAll<Derived>().empty());
+  Derived& second = b.addComponent<Derived>();
+  EXPECT_EQ(w.findAll<Base>(), (std::vector<Base*>{&first, &second}));
+  EXPECT_EQ(w.findAll<Derived>(), std::vector<Derived*>{&second});
+  a.setActive(false);
+  EXPECT_EQ(w.findFirst<Base>(), &second);
+  EXPECT_EQ(w.findAll<Base>(true).size(), 2u);
+  a.setActive(true);
+  EXPECT_EQ(w.findFirst<Base>(), &first);
+  w.destroy(first);
+  EXPECT_EQ(w.findAll<Base>(), std::vector<Base*>{&second}) << "a destroyed component is not found";
+  w.step(1.f / 60);
+  EXPECT_EQ(w.findAll<Base>(true), std::vector<Base*>{&second});
+  SceneObject& c = w.createObject("c");
+  Base& third = c.addComponent<Base>();
+  EXPECT_EQ(w.findAll<Base>(), (std::vector<Base*>{&second, &third}));
 }
 
 TEST(Lifecycle, FindingComponentsOnObjectsAndChildren) {
