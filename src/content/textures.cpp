@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 
 #include "content/meshes.h"
 #include "content/word_art.h"
@@ -850,9 +851,19 @@ std::shared_ptr<eng::Texture> EmojiFace(std::string_view kind, int n) {
 }
 
 // Word art: the word with a shadow, a thick white rim, a darker edge and a top-lit gradient.
-std::shared_ptr<eng::Texture> WordArt(std::string_view word, Color top, Color bottom, int height, bool& drawn) {
-  const auto shape = TextShape::make(word, WordArtFontFile(), 150, 26, 5);
-  drawn = shape != nullptr;
+// The letters' layout at which the word art is drawn.
+constexpr float kWordArtEm = 150, kWordArtPadding = 26, kWordArtWave = 5;
+
+// The word art's picture size, from the letters' layout alone; nothing without a face to draw with.
+std::optional<eng::Vec2> WordArtSize(std::string_view word, int height) {
+  const auto size = TextShape::measure(word, WordArtFontFile(), kWordArtEm, kWordArtPadding, kWordArtWave);
+  if (!size) return std::nullopt;
+  const int width = std::min(height * 5, static_cast<int>(std::ceil(static_cast<float>(height) * size->x / size->y)));
+  return eng::Vec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+std::shared_ptr<eng::Texture> WordArt(std::string_view word, Color top, Color bottom, int height) {
+  const auto shape = TextShape::make(word, WordArtFontFile(), kWordArtEm, kWordArtPadding, kWordArtWave);
   if (!shape) {
     // No face to draw letters with: a plain badge in the word's colours, so nothing is missing.
     Canvas cv(height * 2, height, Color::clear());
@@ -1405,12 +1416,17 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
                                   {Hex(0xFFF08A), Hex(0xFF8A2B)}, {Hex(0xFFD0E8), Hex(0xC05BFF)}};
   for (size_t i = 0; i < kEmojiTexts.size(); ++i) {
     const std::string n(kEmojiTexts[i].name);
-    bool drawn = false;
-    auto t = WordArt(kEmojiTexts[i].text, wordColors[i][0], wordColors[i][1], 160, drawn);
-    if (!drawn) {
+    constexpr int kHeight = 160;
+    const auto size = WordArtSize(kEmojiTexts[i].text, kHeight);
+    if (!size) {
       report.fallbacks.push_back(n);
       eng::logWarning("content: no word-art face at " + WordArtFontFile() + ", " + n + " drawn without letters");
     }
+    const std::string word(kEmojiTexts[i].text);
+    const Color top = wordColors[i][0], bottom = wordColors[i][1];
+    auto t = later(size ? static_cast<int>(size->x) : kHeight * 2, kHeight,
+                   [word, top, bottom] { return WordArt(word, top, bottom, kHeight); });
+    t->setName(word);
     r.add(PicturePath(n), sprite(std::move(t), n));
   }
   for (int i = 0; i < kLoadingPictureCount; ++i) {

@@ -24,6 +24,18 @@ std::string WordArtFontFile() { return CASECRAFT_WORDART_FONT; }
 
 std::unique_ptr<TextShape> TextShape::make(std::string_view text, const std::string& fontFile, float pixelHeight,
                                            float padding, float wave) {
+  return build(text, fontFile, pixelHeight, padding, wave, true);
+}
+
+std::optional<eng::Vec2> TextShape::measure(std::string_view text, const std::string& fontFile, float pixelHeight,
+                                            float padding, float wave) {
+  const auto shape = build(text, fontFile, pixelHeight, padding, wave, false);
+  if (!shape) return std::nullopt;
+  return shape->size();
+}
+
+std::unique_ptr<TextShape> TextShape::build(std::string_view text, const std::string& fontFile, float pixelHeight,
+                                            float padding, float wave, bool withField) {
   std::ifstream in(fontFile, std::ios::binary);
   if (!in) return nullptr;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -52,17 +64,34 @@ std::unique_ptr<TextShape> TextShape::make(std::string_view text, const std::str
     const int glyph = stbtt_FindGlyphIndex(&font, c);
     if (previous) pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&font, previous, glyph)) * scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&font, scale, glyph, pad, kEdge, perPixel, &w, &h, &xoff, &yoff);
-    if (sdf) {
-      Placed p{static_cast<int>(std::lround(pen)) + xoff, 0, w, h, std::vector<float>(static_cast<size_t>(w * h))};
+    unsigned char* sdf = nullptr;
+    bool placed = false;
+    if (withField) {
+      sdf = stbtt_GetGlyphSDF(&font, scale, glyph, pad, kEdge, perPixel, &w, &h, &xoff, &yoff);
+      placed = sdf != nullptr;
+    } else {
+      // The box the field would have, as stb works it out, without the costly distances.
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      stbtt_GetGlyphBitmapBoxSubpixel(&font, glyph, scale, scale, 0, 0, &x0, &y0, &x1, &y1);
+      placed = scale != 0 && x0 != x1 && y0 != y1;
+      xoff = x0 - pad;
+      yoff = y0 - pad;
+      w = x1 - x0 + 2 * pad;
+      h = y1 - y0 + 2 * pad;
+    }
+    if (placed) {
+      Placed p{static_cast<int>(std::lround(pen)) + xoff, 0, w, h, {}};
       // stb's rows run top down from yoff below the baseline (y down); ours run bottom up.
       const float lift = wave * std::sin(1.7f * static_cast<float>(i));
       p.y = static_cast<int>(std::lround(baseline + lift)) - (yoff + h);
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          p.d[static_cast<size_t>((h - 1 - y) * w + x)] =
-              (static_cast<float>(kEdge) - static_cast<float>(sdf[y * w + x])) / perPixel;
-      stbtt_FreeSDF(sdf, nullptr);
+      if (sdf) {
+        p.d.resize(static_cast<size_t>(w * h));
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            p.d[static_cast<size_t>((h - 1 - y) * w + x)] =
+                (static_cast<float>(kEdge) - static_cast<float>(sdf[y * w + x])) / perPixel;
+        stbtt_FreeSDF(sdf, nullptr);
+      }
       glyphs.push_back(std::move(p));
     }
     int advance = 0, bearing = 0;
@@ -79,6 +108,7 @@ std::unique_ptr<TextShape> TextShape::make(std::string_view text, const std::str
     shape->width_ = std::max(shape->width_, g.x + g.w);
     shape->height_ = std::max(shape->height_, g.y + g.h);
   }
+  if (!withField) return shape;
   shape->field_.assign(static_cast<size_t>(shape->width_ * shape->height_), static_cast<float>(pad));
   for (const Placed& g : glyphs)
     for (int y = 0; y < g.h; ++y)

@@ -4,6 +4,7 @@
 // word art). Works in pixels of the size asked for: x grows to the right, y up, the origin at
 // the lower left of the padded box.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ class TextShape {
   static std::unique_ptr<TextShape> make(std::string_view text, const std::string& fontFile, float pixelHeight,
                                          float padding, float wave = 0);
 
+  // The size make() gives the same text, without drawing the field (a fraction of its cost);
+  // nothing when make() would give nothing.
+  static std::optional<eng::Vec2> measure(std::string_view text, const std::string& fontFile, float pixelHeight,
+                                          float padding, float wave = 0);
+
   eng::Vec2 size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
   // Signed distance in pixels to the letters' edge at `p`: negative inside. Accurate within the
   // padding; beyond it the value only grows with the distance from the box.
@@ -30,6 +36,8 @@ class TextShape {
 
  private:
   TextShape() = default;
+  static std::unique_ptr<TextShape> build(std::string_view text, const std::string& fontFile, float pixelHeight,
+                                          float padding, float wave, bool withField);
   int width_ = 0, height_ = 0;
   std::vector<float> field_;  // row 0 at the bottom
 };

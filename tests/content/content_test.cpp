@@ -438,8 +438,8 @@ bool Differ(const eng::Texture& a, const eng::Texture& b) {
          !std::equal(a.texels().begin(), a.texels().end(), b.texels().begin());
 }
 
-// Registering draws no picture but the word art (whose size comes from its letters); each picture
-// is drawn the first time it is needed, at the size it was registered with.
+// Registering draws no picture; each is drawn the first time it is needed, at the size it was
+// registered with (the word art's measured from its letters' layout).
 TEST(ContentPictures, AreDrawnOnlyWhenNeededAndThenAtTheirRegisteredSize) {
   eng::World world;
   eng::LogCapture log;
@@ -451,12 +451,7 @@ TEST(ContentPictures, AreDrawnOnlyWhenNeededAndThenAtTheirRegisteredSize) {
     if (s && s->texture) pictures.emplace_back(path, s->texture);
   });
   ASSERT_GT(pictures.size(), 100u);
-  std::set<std::string> wordArt;
-  for (const auto& w : cc::kEmojiTexts) wordArt.insert(cc::PicturePath(w.name));
-  for (const auto& [path, t] : pictures)
-    if (!wordArt.count(path)) {
-      EXPECT_FALSE(t->drawn()) << path << " was drawn at start";
-    }
+  for (const auto& [path, t] : pictures) EXPECT_FALSE(t->drawn()) << path << " was drawn at start";
   for (const auto& [path, t] : pictures) {
     const int w = t->width(), h = t->height();
     EXPECT_EQ(t->texels().size(), static_cast<size_t>(w) * static_cast<size_t>(h)) << path;

@@ -38,4 +38,22 @@ TEST(TextShape, LongerWordsAreWiderAndAWrongFontFileGivesNothing) {
   EXPECT_FALSE(cc::TextShape::make("WOW!", CASECRAFT_THIS_FILE, 80, 10)) << "not a TrueType face";
 }
 
+// Pictures of word art are sized before they are drawn: the measure must be make()'s size exactly,
+// for letters with and without descenders, spaces, a wave, and faces that cannot be read.
+TEST(TextShape, MeasureGivesTheSizeMakeGivesWithoutDrawing) {
+  struct Case {
+    const char* text;
+    float em, padding, wave;
+  };
+  for (const Case& c : {Case{"WOW!", 150, 26, 5}, Case{"AMAZING!", 150, 26, 5}, Case{"gjpqy", 80, 10, 0},
+                        Case{"A B", 40, 3, 2}, Case{"i", 12, 1, 0}, Case{" ", 60, 4, 0}, Case{"", 60, 4, 0}}) {
+    const auto shape = cc::TextShape::make(c.text, cc::WordArtFontFile(), c.em, c.padding, c.wave);
+    const auto size = cc::TextShape::measure(c.text, cc::WordArtFontFile(), c.em, c.padding, c.wave);
+    ASSERT_TRUE(shape && size) << c.text;
+    EXPECT_EQ(*size, shape->size()) << c.text;
+  }
+  EXPECT_FALSE(cc::TextShape::measure("WOW!", "/no/such/font.ttf", 80, 10));
+  EXPECT_FALSE(cc::TextShape::measure("WOW!", CASECRAFT_THIS_FILE, 80, 10));
+}
+
 }  // namespace
