@@ -37,7 +37,8 @@ constexpr int kColumns = 3;
 constexpr int kVisibleRows = 3;
 constexpr float kGridPad = 8;
 constexpr float kGridWidth = kColumns * kCell + (kColumns - 1) * kGap;
-constexpr float kViewHeight = kVisibleRows * kCell + (kVisibleRows - 1) * kGap + 2 * kGridPad;
+// Three rows and a peek of the next, so the grid reads as one that scrolls.
+constexpr float kViewHeight = kVisibleRows * kCell + kVisibleRows * kGap + 2 * kGridPad + 60;
 constexpr int kFlyingCoins = 10;
 
 // Moves a button's caption right, to make room for the picture on its left.
@@ -128,7 +129,7 @@ int SkinCount(bool table) {
 // scroll view's content, so the tab animation can move it without the view pulling it back.
 template <class Panel>
 Panel& Tab(eng::World& w, SceneObject& parent, const std::string& name, bool table, eng::Template cell) {
-  eng::RectTransform& box = Ui(w, name, parent, {kGridWidth + 24, kViewHeight}, {0, -30});
+  eng::RectTransform& box = Ui(w, name, parent, {kGridWidth + 24, kViewHeight}, {0, 296 - kViewHeight / 2});
   Panel& panel = box.object().addComponent<Panel>();
   panel.columns = kColumns;
   panel.visibleRows = kVisibleRows;
