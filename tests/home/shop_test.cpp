@@ -413,7 +413,8 @@ struct ScrollCase {
   const char* name;
   int chosenDryer;
   int visibleRows;
-  float position;  // 1: the top of the list
+  float position;          // 1: the top of the list
+  bool shortGrid = false;  // the grid fits its view: the view cannot scroll at all
 };
 void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 
@@ -427,6 +428,7 @@ TEST_P(SkinShopScroll, TheDryerTabScrollsToTheChosenSkinsRowAndSettles) {
   s.OpenShop();
   UIShop& shop = *s.shop();
   shop._dryerShop->visibleRows = c.visibleRows;
+  if (c.shortGrid) shop._dryerShop->content->setSize({shop._dryerShop->content->width(), 200});
   s.ShowDryerTab();
   EXPECT_NEAR(shop._dryerShop->scrollRect->verticalPosition(), c.position, 0.002f);
   EXPECT_TRUE(s.Chosen("DryerSkin" + std::to_string(c.chosenDryer)));
@@ -438,7 +440,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"LastRowGoesToTheBottom", 11, 3, 0},
                       // All rows in view: nothing to divide by, the top it is, and the scroll ends.
                       ScrollCase{"FourVisibleRowsStayAtTheTop", 11, 4, 1},
-                      ScrollCase{"MoreVisibleRowsThanRows", 11, 6, 1}),
+                      ScrollCase{"MoreVisibleRowsThanRows", 11, 6, 1},
+                      // The bottom is asked for and cannot be reached: the scroll still ends.
+                      ScrollCase{"AViewThatCannotScrollStillSettles", 11, 3, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkinShop, TheTabsSwapTheirLookAndPopTheirSkinsIn) {
