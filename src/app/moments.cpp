@@ -24,6 +24,8 @@ const Known kKnown[] = {
     {"step:", true, "step N of a day's play was set up (fired by the game)"},
     {"mode-dialog", false, "the mode dialog's grid is built (fired by the game)"},
     {"result", false, "the result screen popped in and counted the reward up (fired by the game)"},
+    {"shop-table", false, "the skin shop's table tab popped its skins in (fired by the game)"},
+    {"shop-dryer", false, "the skin shop's dryer tab popped its skins in (fired by the game)"},
     {"ad:", true, "a full-screen test ad of the ad sandbox came up: ad:FORMAT, or ad:FORMAT:SCENE over scene SCENE"},
 };
 

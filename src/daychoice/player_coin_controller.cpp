@@ -17,7 +17,18 @@ int SaturatedSum(int a, int b) {
   return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+long long coinsSpent = 0;
+
 }  // namespace
+
+void SpendCoins(int price) {
+  if (price <= 0) return;
+  int& purse = HelperManager::DataPlayer().playerCoin;
+  purse = SaturatedSum(purse, -price);
+  coinsSpent += price;
+}
+
+long long CoinsSpentThisRun() { return coinsSpent; }
 
 int PlayerCoinController::RoundHalfToEven(double value) {
   const double floor = std::floor(value);

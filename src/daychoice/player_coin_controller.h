@@ -17,6 +17,12 @@
 
 namespace cc {
 
+// Takes `price` coins off the record's purse and adds them to the coins spent in this run of the
+// app (the run's summary reads them). The caller has checked the purse holds them.
+void SpendCoins(int price);
+// Coins spent by every purchase since the process started.
+long long CoinsSpentThisRun();
+
 class PlayerCoinController : public eng::Component {
  public:
   eng::Ref<eng::Text> _playerCoin;

@@ -12,6 +12,7 @@
 #include "home/home_routines.h"
 #include "home/player_manager.h"
 #include "home/ui_photo_popup.h"
+#include "home/ui_shop.h"
 #include "platform/core/log.h"
 #include "platform/tween/tweens.h"
 
@@ -206,8 +207,11 @@ void UIHomePlay::TakePhone() {
 }
 
 void UIHomePlay::OnShop() {
+  if (starting_) return;
   Audio::Play(ScStatic::SFX_BUTTONSOUND);
-  eng::logInfo("[UIHomePlay] the skin shop is not in this build");
+  // The shop counts the coins itself; the home counter comes back when it closes.
+  if (playerCoinController) playerCoinController->object().setActive(false);
+  UIShop::Show();
 }
 
 void UIHomePlay::OnLuckySpin() {

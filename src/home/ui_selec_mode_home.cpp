@@ -9,6 +9,7 @@
 #include "ads/game_native_handle.h"
 #include "audio/audio.h"
 #include "content/content.h"
+#include "daychoice/player_coin_controller.h"
 #include "foundation/helper_manager.h"
 #include "foundation/sc_static.h"
 #include "gameplay/game_manager.h"
@@ -138,7 +139,7 @@ void UISelectMode::OnPlayWithCoin() {
     return;
   }
   TakeGate();
-  record.playerCoin -= kSpecalPrice;
+  SpendCoins(kSpecalPrice);
   record.isUnlockSlimeMode = true;
   record.currentMode = modeID;
   HelperManager::Save();

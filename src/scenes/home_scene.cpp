@@ -23,11 +23,13 @@
 #include "home/player_manager.h"
 #include "home/ui_home_play.h"
 #include "home/ui_photo_popup.h"
+#include "home/ui_shop.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "scenes/scenes.h"
+#include "scenes/shop_dialog.h"
 #include "scenes/ui_builders.h"
 #include "ui/menu_manager.h"
 
@@ -258,6 +260,7 @@ void BuildHomeScene(eng::World& w) {
   // The scene's dialogs: the album.
   auto& menus = Node(w, "MenuManager").addComponent<MenuManager>();
   menus.AddDialogPrefab<UIPhotoPopup>(UIPhotoPopup::MakeTemplate());
+  menus.AddDialogPrefab<UIShop>(ShopDialogTemplate(r));
 }
 
 }  // namespace

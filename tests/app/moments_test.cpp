@@ -51,7 +51,7 @@ TEST(ScreenshotMoments, TheHookLeavesWithItsMomentsAndUnknownNamesAreNoted) {
 
 TEST(ScreenshotMoments, KnownNames) {
   for (const char* name : {"start", "end", "home", "result", "boot-done", "opening", "scene:HomeScene", "step:3",
-                           "ad:interstitial", "ad:rewarded:DemoCore", "ad:app-open"})
+                           "ad:interstitial", "ad:rewarded:DemoCore", "ad:app-open", "shop-table", "shop-dryer"})
     EXPECT_TRUE(isKnownMoment(name)) << name;
   for (const char* name : {"", "scene:", "step:", "Home", "results", "ad:", "ad:banner", "ad:Interstitial",
                            "ad:rewarded:", "ad::DemoCore"})

@@ -508,4 +508,37 @@ TEST_F(ShippedContent, EveryStepKindHasItsOwnIconAndTheLoadingOverlayItsPictures
   ExpectDrawn(*tea->texture, "tea break");
 }
 
+// ---- the skins the shop sells ----------------------------------------------------------------
+
+// The texture a dryer tool wears on its body: the first material of its renderers named for a
+// dryer body.
+std::shared_ptr<eng::Texture> DryerBodyTexture(eng::SceneObject& o) {
+  if (auto* mr = o.getComponent<eng::MeshRenderer>())
+    for (const auto& m : mr->materials())
+      if (m && m->name().rfind("dryer_body", 0) == 0) return m->mainTexture();
+  for (eng::SceneObject* c : o.children())
+    if (auto t = DryerBodyTexture(*c)) return t;
+  return nullptr;
+}
+
+TEST_F(ShippedContent, EveryTableSkinAndEveryDryerLooksItsOwn) {
+  const eng::Resources& r = world_->resources();
+  std::vector<std::pair<std::string, std::shared_ptr<eng::Texture>>> looks[2];
+  for (const auto& e : Shipped().tableData.listTables)
+    looks[0].emplace_back(e.material, cc::FindMaterial(r, e.material)->mainTexture());
+  for (const auto& e : Shipped().dryerData.listDryers) {
+    eng::SceneObject& tool = world_->instantiate(*cc::FindTemplate(r, e._dryerObj));
+    looks[1].emplace_back(e._dryerObj, DryerBodyTexture(tool));
+    world_->destroyImmediate(tool);
+  }
+  for (const auto& list : looks) {
+    ASSERT_EQ(list.size(), 12u);
+    for (size_t i = 0; i < list.size(); ++i) {
+      ASSERT_TRUE(list[i].second) << list[i].first;
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_TRUE(Differ(*list[i].second, *list[j].second)) << list[i].first << " looks like " << list[j].first;
+    }
+  }
+}
+
 }  // namespace

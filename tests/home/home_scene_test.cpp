@@ -27,6 +27,7 @@
 #include "home/player_manager.h"
 #include "home/ui_home_play.h"
 #include "home/ui_photo_popup.h"
+#include "home/ui_shop.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/runner.h"
@@ -438,11 +439,32 @@ TEST(HomeScene, TheDailyButtonFollowsTheRecordAndDayThreeOpensItsRewardBeforeIts
   }
 }
 
-TEST(HomeScene, TheShopSpinDailyAndCoinButtonsOpenNothingYetAndKeepTheCounter) {
+TEST(HomeScene, TheShopAndCoinButtonsOpenTheShopInPlaceOfTheCounterWhichComesBackWithTheCoins) {
+  HomeWorld h(Record(4, 0, 120));
+  for (const char* button : {"btnShop", "btnCoin"}) {
+    SCOPED_TRACE(button);
+    Audio::Stop();
+    h.Tap(button);
+    EXPECT_TRUE(Audio::IsSoundPlaying(ScStatic::SFX_BUTTONSOUND));
+    h.advance(0.5);
+    ASSERT_NE(UIShop::Instance(), nullptr);
+    EXPECT_TRUE(UIShop::Instance()->object().activeInHierarchy());
+    EXPECT_FALSE(h.Shows("btnCoin"));
+    h.record().playerCoin = 90;  // what the shop would leave
+    h.Tap("btnShopClose");
+    h.advance(0.5);
+    EXPECT_EQ(UIShop::Instance(), nullptr);
+    EXPECT_TRUE(h.Shows("btnCoin"));
+    EXPECT_EQ(h.Find("txtPlayerCoin")->getComponent<eng::Text>()->text(), "90");
+    EXPECT_EQ(h.gameLoads, 0);
+  }
+}
+
+TEST(HomeScene, TheSpinAndDailyButtonsOpenNothingYetAndKeepTheCounter) {
   DataPlayer record = Record(4, 0, 120);
   record.canShowDailyReward = true;
   HomeWorld h(record);
-  for (const char* button : {"btnShop", "btnLuckySpin", "btnDaily", "btnCoin"}) {
+  for (const char* button : {"btnLuckySpin", "btnDaily"}) {
     SCOPED_TRACE(button);
     Audio::Stop();
     h.Tap(button);
