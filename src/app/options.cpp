@@ -54,6 +54,9 @@ std::string usage() {
          "                           settings of the attribution sandbox (JSON: the install's conversion\n"
          "                           answer) over its defaults and the data folder's\n"
          "                           sandbox-attribution.json; a missing or bad file is a usage error\n"
+         "  --clock-start DATE       the game's local clock starts at DATE (YYYY-MM-DD, or\n"
+         "                           YYYY-MM-DDTHH:MM:SS) instead of the device's; with --autoplay-days\n"
+         "                           each day the player completes moves it to the next date\n"
          "  --seed N                 seed of the game's random source\n"
          "  --version                print the version\n"
          "  --help                   print this help\n"
@@ -84,6 +87,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--no-ads") {
       o.noAds = true;
+    } else if (a == "--clock-start") {
+      const std::string* v = value();
+      if (!v) return r;
+      std::optional<cc::DateTime> at = cc::DateTime::Parse(v->size() == 10 ? *v + "T00:00:00" : *v);
+      if (!at) {
+        r.error = a + " needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, not \"" + *v + "\"";
+        return r;
+      }
+      o.clockStart = at;
     } else if (a == "--data-dir" || a == "--screenshot" || a == "--screenshot-at" || a == "--ads-config" ||
                a == "--remote-config" || a == "--attribution-config") {
       const std::string* v = value();

@@ -12,6 +12,7 @@
 #include "daychoice/ui_reciver_item.h"
 #include "daychoice/ui_result.h"
 #include "daychoice/ui_select.h"
+#include "foundation/game_clock.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
 #include "gameplay/drag_3d_object.h"
@@ -530,7 +531,11 @@ class ResultScript : public ScreenScript {
       if (gm && gm->GetPhoneController() && gm->GetPhoneController()->_phonePaintMeshTexture)
         state.tally.painted = gm->GetPhoneController()->_phonePaintMeshTexture->coverage(8);
       if (screen.caseCounted) ++state.tally.cases;
-      if (screen.dayAdvanced) ++state.tally.days;
+      if (screen.dayAdvanced) {
+        ++state.tally.days;
+        // A played day is a day on the calendar too: the next home visit is on the next date.
+        cc::GameClock::NextDay(w);
+      }
       result.day = cc::HelperManager::DataPlayer().dayNumber;
       state.tally.results.push_back(result);
       hands.wait(0.5f);
