@@ -57,6 +57,8 @@ std::string usage() {
          "  --clock-start DATE       the game's local clock starts at DATE (YYYY-MM-DD, or\n"
          "                           YYYY-MM-DDTHH:MM:SS) instead of the device's; with --autoplay-days\n"
          "                           each day the player completes moves it to the next date\n"
+         "  --autoplay-extras        the scripted player also spins the free lucky spin and claims the\n"
+         "                           daily reward at home (needs --autoplay-days)\n"
          "  --seed N                 seed of the game's random source\n"
          "  --version                print the version\n"
          "  --help                   print this help\n"
@@ -87,6 +89,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--no-ads") {
       o.noAds = true;
+    } else if (a == "--autoplay-extras") {
+      o.autoplayExtras = true;
     } else if (a == "--clock-start") {
       const std::string* v = value();
       if (!v) return r;
@@ -144,6 +148,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     return r;
   }
   o.display = headless ? DisplayChoice::Headless : offscreen ? DisplayChoice::Offscreen : DisplayChoice::Window;
+  if (o.autoplayExtras && !o.autoplayDays) {
+    r.error = "--autoplay-extras needs --autoplay-days N";
+    return r;
+  }
   if (o.screenshotAt && !o.screenshot) {
     r.error = "--screenshot-at needs --screenshot FILE";
     return r;

@@ -39,6 +39,8 @@ struct Options {
   // The local clock the game reads its days from, set to this date-time at start (else the
   // device's clock); a scripted run moves it to the next date with every day it completes.
   std::optional<cc::DateTime> clockStart;
+  // The scripted player also uses the home screen's extras: the free spin and the daily reward.
+  bool autoplayExtras = false;
 
   // The simulated seconds the scripted player (or a screenshot moment) may take: the given
   // limit, else 900 per day asked for (at least one day's worth).

@@ -127,6 +127,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
   if (opt.autoplayDays) {
     player.emplace(world, desktop->engine().input, *opt.autoplayDays, opt.simulatedLimit());
     player->watchMoments(moments);
+    player->state().extras = opt.autoplayExtras;
     addKnownScreens(*player);
   }
   const auto picturesBefore = pictures(dataFolder);
