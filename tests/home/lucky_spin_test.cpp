@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/data_manager.h"
 #include "home/ui_home_play.h"
 #include "home/ui_lucky_spin.h"
 #include "platform/sandbox/sandbox_ad_network.h"
@@ -116,6 +117,23 @@ TEST(LuckySpin, TheThreeOtherSegmentsShowCatalogueIconsAndNothingSitsOnThemForev
     EXPECT_EQ(icon->object().getComponent<eng::RectTransform>()->size(), icon->sprite()->rect.size()) << "its own size";
   }
   for (int k : {0, 2, 4}) EXPECT_FALSE(spin.listItems[static_cast<size_t>(k)]->anim->activeInHierarchy());
+}
+
+TEST(LuckySpin, WithNothingInTheCatalogueListsTheirSegmentsStayBareAndTheWheelStillPays) {
+  static const KeyChaimData noKeychains;
+  static const ColorData noColours;
+  static const DecalData noStickers;
+  HomeSceneWorld h(Record(0, true), test::Date("2026-03-01"), [](HomeSceneWorld&) {
+    DataManager* dm = DataManager::instance();
+    dm->keyChamData = &noKeychains;
+    dm->colorData = &noColours;
+    dm->stickerData = &noStickers;
+  });
+  UILuckySpin& spin = OpenSpin(h);
+  for (int k : {1, 3, 5}) EXPECT_FALSE(spin.listItems[static_cast<size_t>(k)]->icon->object().activeInHierarchy()) << k;
+  SpinAndWatch(h, spin);
+  EXPECT_FALSE(spin.Spinning());
+  EXPECT_GT(h.record().playerCoin, 0);
 }
 
 TEST(LuckySpin, TheFreeSpinIsSpentByThePayOutAndEveryFurtherSpinAsksForARewardedAd) {
