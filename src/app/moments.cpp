@@ -26,6 +26,9 @@ const Known kKnown[] = {
     {"result", false, "the result screen popped in and counted the reward up (fired by the game)"},
     {"shop-table", false, "the skin shop's table tab popped its skins in (fired by the game)"},
     {"shop-dryer", false, "the skin shop's dryer tab popped its skins in (fired by the game)"},
+    {"daily-dialog", false, "the daily reward popped in (fired by the game)"},
+    {"spin-dialog", false, "the lucky spin popped in (fired by the game)"},
+    {"spin-won", false, "the lucky spin's wheel stopped and lit its prize (fired by the game)"},
     {"ad:", true, "a full-screen test ad of the ad sandbox came up: ad:FORMAT, or ad:FORMAT:SCENE over scene SCENE"},
 };
 

@@ -54,6 +54,11 @@ std::string usage() {
          "                           settings of the attribution sandbox (JSON: the install's conversion\n"
          "                           answer) over its defaults and the data folder's\n"
          "                           sandbox-attribution.json; a missing or bad file is a usage error\n"
+         "  --clock-start DATE       the game's local clock starts at DATE (YYYY-MM-DD, or\n"
+         "                           YYYY-MM-DDTHH:MM:SS) instead of the device's; with --autoplay-days\n"
+         "                           each day the player completes moves it to the next date\n"
+         "  --autoplay-extras        the scripted player also spins the free lucky spin and claims the\n"
+         "                           daily reward at home (needs --autoplay-days)\n"
          "  --seed N                 seed of the game's random source\n"
          "  --version                print the version\n"
          "  --help                   print this help\n"
@@ -84,6 +89,17 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--no-ads") {
       o.noAds = true;
+    } else if (a == "--autoplay-extras") {
+      o.autoplayExtras = true;
+    } else if (a == "--clock-start") {
+      const std::string* v = value();
+      if (!v) return r;
+      std::optional<cc::DateTime> at = cc::DateTime::Parse(v->size() == 10 ? *v + "T00:00:00" : *v);
+      if (!at) {
+        r.error = a + " needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, not \"" + *v + "\"";
+        return r;
+      }
+      o.clockStart = at;
     } else if (a == "--data-dir" || a == "--screenshot" || a == "--screenshot-at" || a == "--ads-config" ||
                a == "--remote-config" || a == "--attribution-config") {
       const std::string* v = value();
@@ -132,6 +148,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     return r;
   }
   o.display = headless ? DisplayChoice::Headless : offscreen ? DisplayChoice::Offscreen : DisplayChoice::Window;
+  if (o.autoplayExtras && !o.autoplayDays) {
+    r.error = "--autoplay-extras needs --autoplay-days N";
+    return r;
+  }
   if (o.screenshotAt && !o.screenshot) {
     r.error = "--screenshot-at needs --screenshot FILE";
     return r;

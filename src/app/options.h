@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/date_time.h"
+
 namespace app {
 
 enum class DisplayChoice {
@@ -34,6 +36,11 @@ struct Options {
   // defaults and the data folder's sandbox-remote.json / sandbox-attribution.json.
   std::optional<std::string> remoteConfig;
   std::optional<std::string> attributionConfig;
+  // The local clock the game reads its days from, set to this date-time at start (else the
+  // device's clock); a scripted run moves it to the next date with every day it completes.
+  std::optional<cc::DateTime> clockStart;
+  // The scripted player also uses the home screen's extras: the free spin and the daily reward.
+  bool autoplayExtras = false;
 
   // The simulated seconds the scripted player (or a screenshot moment) may take: the given
   // limit, else 900 per day asked for (at least one day's worth).

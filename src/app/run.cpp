@@ -13,6 +13,7 @@
 #include "app/services_sandbox.h"
 #include "app/summary.h"
 #include "content/content.h"
+#include "foundation/game_clock.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
 #include "platform/assets/assets.h"
@@ -86,6 +87,12 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
 
   eng::World world;
   world.random().setSeed(opt.seed);
+  // The days the game counts: from the given date, or, for a scripted run, from the device's
+  // clock now, so that the days the player completes can move it on.
+  if (opt.clockStart)
+    cc::GameClock::Set(world, *opt.clockStart);
+  else if (opt.autoplayDays)
+    cc::GameClock::Set(world, cc::DateTime::Now());
   // The install's own id, which the analytics events carry; never logged.
   try {
     world.device().uniqueId = loadOrMakeDeviceId(dataFolder);
@@ -120,6 +127,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
   if (opt.autoplayDays) {
     player.emplace(world, desktop->engine().input, *opt.autoplayDays, opt.simulatedLimit());
     player->watchMoments(moments);
+    player->state().extras = opt.autoplayExtras;
     addKnownScreens(*player);
   }
   const auto picturesBefore = pictures(dataFolder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "app/test_scene.h"
 #include "boot/splash_popups.h"
@@ -12,6 +13,7 @@
 #include "daychoice/ui_reciver_item.h"
 #include "daychoice/ui_result.h"
 #include "daychoice/ui_select.h"
+#include "foundation/game_clock.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
 #include "gameplay/drag_3d_object.h"
@@ -21,6 +23,8 @@
 #include "gameplay/phone_controller.h"
 #include "gameplay/ui_in_game_play.h"
 #include "home/home_scene.h"
+#include "home/ui_daily_reward.h"
+#include "home/ui_lucky_spin.h"
 #include "home/ui_selec_mode_home.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
@@ -530,7 +534,11 @@ class ResultScript : public ScreenScript {
       if (gm && gm->GetPhoneController() && gm->GetPhoneController()->_phonePaintMeshTexture)
         state.tally.painted = gm->GetPhoneController()->_phonePaintMeshTexture->coverage(8);
       if (screen.caseCounted) ++state.tally.cases;
-      if (screen.dayAdvanced) ++state.tally.days;
+      if (screen.dayAdvanced) {
+        ++state.tally.days;
+        // A played day is a day on the calendar too: the next home visit is on the next date.
+        cc::GameClock::NextDay(w);
+      }
       result.day = cc::HelperManager::DataPlayer().dayNumber;
       state.tally.results.push_back(result);
       hands.wait(0.5f);
@@ -613,8 +621,119 @@ class ModeDialogScript : public ScreenScript {
   }
 };
 
-// Home: takes the finished cases when they are on show, else the first choose button of the
-// walk-in, else Play.
+// Whether the dialog `d` is up and has started (not on its way out: its start came and it is
+// still listed with the menu manager).
+template <class D>
+bool dialogUp(const D* d) {
+  const cc::MenuManager* menus = cc::MenuManager::Instance();
+  if (!d || !d->started() || !d->object().activeInHierarchy() || !menus) return false;
+  return std::any_of(menus->dialogs().begin(), menus->dialogs().end(),
+                     [d](const auto& listed) { return listed.get() == d; });
+}
+
+// The daily reward, whether the player opened it or it opened by itself at home start. With the
+// extras the player claims what is claimable and waits for the coins to land; then it closes
+// the dialog either way, so the day goes on.
+class DailyRewardScript : public ScreenScript {
+ public:
+  std::string name() const override { return "UIDailyReward"; }
+  bool isShowing(eng::World&) const override {
+    const cc::UIDailyReward* d = cc::UIDailyReward::Instance();
+    return dialogUp(d) && !(closed_ && closed_.sameAs(&d->object()));
+  }
+  void play(eng::World&, Hands& hands, PlayerState& state) override {
+    cc::UIDailyReward& d = *cc::UIDailyReward::Instance();
+    if (!seen_.sameAs(&d.object())) {
+      seen_ = &d.object();
+      claimed_ = false;
+      hands.wait(0.6f);  // it pops in
+      return;
+    }
+    const cc::DataPlayer& record = cc::HelperManager::DataPlayer();
+    if (state.extras && !claimed_ && record.isCanClaimDailyReward && d.btnClaim &&
+        d.btnClaim->object().activeInHierarchy()) {
+      claimed_ = true;
+      owedBefore_ = d.CardsPaid();
+      if (hands.pressButton("btnClaimDaily")) ++state.actions;
+      hands.wait(0.5f);
+      return;
+    }
+    if (claimed_ && !counted_.sameAs(&d.object())) {
+      counted_ = &d.object();
+      state.tally.dailyCards += d.CardsPaid() - owedBefore_;
+    }
+    const bool coinsFlying = d._uIReciverItem && d._uIReciverItem->object().activeInHierarchy();
+    const cc::PlayerCoinController* counter = d.playerCoinController.get();
+    const bool counted =
+        !counter || !counter->_playerCoin || counter->_playerCoin->text() == std::to_string(record.playerCoin);
+    if (coinsFlying || !counted) {
+      hands.wait(0.2f);
+      return;
+    }
+    if (hands.pressButton("btnHomeDaily")) {
+      ++state.actions;
+      closed_ = &d.object();
+    }
+    hands.wait(0.6f);
+  }
+
+ private:
+  eng::Ref<eng::SceneObject> seen_, counted_, closed_;
+  bool claimed_ = false;
+  int owedBefore_ = 0;
+};
+
+// The lucky spin, which the player opens only with the extras and while the spin is free: it
+// spins once, waits for the wheel and the coins, and closes the dialog.
+class LuckySpinScript : public ScreenScript {
+ public:
+  std::string name() const override { return "UILuckySpin"; }
+  bool isShowing(eng::World&) const override {
+    const cc::UILuckySpin* d = cc::UILuckySpin::Instance();
+    return dialogUp(d) && !(closed_ && closed_.sameAs(&d->object()));
+  }
+  void play(eng::World&, Hands& hands, PlayerState& state) override {
+    cc::UILuckySpin& d = *cc::UILuckySpin::Instance();
+    if (!seen_.sameAs(&d.object())) {
+      seen_ = &d.object();
+      spun_ = false;
+      hands.wait(0.6f);
+      return;
+    }
+    if (d.Spinning() || d.AdPending()) {
+      hands.wait(0.2f);
+      return;
+    }
+    if (!spun_ && d.isSpinning) {
+      spun_ = true;
+      if (hands.pressButton("btnSpin")) ++state.actions;
+      hands.wait(0.5f);
+      return;
+    }
+    const bool coinsFlying = d.uIReciverItem && d.uIReciverItem->object().activeInHierarchy();
+    if (coinsFlying) {
+      hands.wait(0.2f);
+      return;
+    }
+    if (spun_ && !counted_.sameAs(&d.object())) {
+      counted_ = &d.object();
+      state.tally.spins += d.SpinsPaid();
+    }
+    if (hands.pressButton("btnCloseSpin")) {
+      ++state.actions;
+      closed_ = &d.object();
+    }
+    hands.wait(0.6f);
+  }
+
+ private:
+  eng::Ref<eng::SceneObject> seen_, counted_, closed_;
+  bool spun_ = false;
+};
+
+// Home: with the extras, first the free spin and a claimable daily reward (each through its
+// button); then takes the finished cases when they are on show, else the first choose button
+// of the walk-in, else Play.
 class HomeScript : public ScreenScript {
  public:
   std::string name() const override { return cc::kHomeScene; }
@@ -625,6 +744,7 @@ class HomeScript : public ScreenScript {
                                   [](const auto& d) { return d && d->object().activeInHierarchy(); });
   }
   void play(eng::World& w, Hands& hands, PlayerState& state) override {
+    if (state.extras && playExtras(w, hands, state)) return;
     for (const char* button : {"takePhoneBtn", "btnChoose_1", "btnChoose_2", "playBtn"}) {
       const eng::SceneObject* o = w.findByName(button);
       if (!o || !o->activeInHierarchy()) continue;
@@ -635,6 +755,39 @@ class HomeScript : public ScreenScript {
     }
     hands.wait(0.5f);
   }
+
+ private:
+  // The home screen's extras, each visited at most once per home visit, in this order. A new
+  // extra (a screen opened from home, with its own ScreenScript above) adds its button here.
+  bool playExtras(eng::World& w, Hands& hands, PlayerState& state) {
+    if (!visit_.sameAs(w.findByName("HomeCanvas"))) {
+      visit_ = w.findByName("HomeCanvas");
+      opened_.clear();
+    }
+    const cc::DataPlayer& record = cc::HelperManager::DataPlayer();
+    struct Extra {
+      const char* button;
+      bool wanted;
+    };
+    const Extra extras[] = {
+        {"btnLuckySpin", record.isSpinning},
+        {"btnDaily", record.canShowDailyReward && record.isCanClaimDailyReward},
+    };
+    for (const Extra& e : extras) {
+      const eng::SceneObject* o = w.findByName(e.button);
+      if (!e.wanted || !o || !o->activeInHierarchy() || opened_.count(e.button)) continue;
+      opened_.insert(e.button);
+      if (hands.pressButton(e.button)) {
+        ++state.actions;
+        hands.wait(0.5f);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  eng::Ref<eng::SceneObject> visit_;  // the home screen of this visit
+  std::set<std::string> opened_;
 };
 
 // A full-screen test ad of the ad sandbox: the player waits for its countdown and presses its
@@ -696,6 +849,8 @@ void addKnownScreens(ScriptedPlayer& player) {
   player.addScreen(std::make_unique<TeaBreakScript>());
   player.addScreen(std::make_unique<ResultScript>());
   player.addScreen(std::make_unique<ModeDialogScript>());
+  player.addScreen(std::make_unique<DailyRewardScript>());
+  player.addScreen(std::make_unique<LuckySpinScript>());
   player.addScreen(std::make_unique<HomeScript>());
   player.addScreen(std::make_unique<GameSceneScript>());
   player.addScreen(std::make_unique<TestSceneScript>());

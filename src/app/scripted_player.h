@@ -59,12 +59,15 @@ struct PlayTally {
   int passes = 0;      // completed pass routines
   double painted = 0;  // share of the last play's case texels unlike the base, when its result opened
   int adsClosed = 0;   // full-screen test ads the player closed with their close button
+  int dailyCards = 0;  // daily-reward cards paid by the player's claims
+  int spins = 0;       // lucky spins that paid out
   std::vector<PlayResult> results;
 };
 
 struct PlayerState {
   int daysWanted = 0;
   bool playStarted = false;  // a day's play is on screen
+  bool extras = false;       // also use the home screen's extras (the free spin, the daily reward)
   PlayTally tally;
   int actions = 0;  // presses and drags made
 };

@@ -29,6 +29,8 @@ std::string toJson(const Summary& s) {
   j["sim_seconds"] = std::round(s.simSeconds * 1000) / 1000;
   j["frames"] = s.frames;
   j["photos"] = s.photos;
+  j["daily_cards"] = s.tally.dailyCards;
+  j["spins"] = s.tally.spins;
   nlohmann::ordered_json shown;
   shown[eng::adFormatName(eng::AdFormat::Interstitial)] = s.ads.interstitial;
   shown[eng::adFormatName(eng::AdFormat::Rewarded)] = s.ads.rewarded;

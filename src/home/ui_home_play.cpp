@@ -6,11 +6,14 @@
 #include "audio/audio.h"
 #include "daychoice/player_coin_controller.h"
 #include "foundation/data_manager.h"
+#include "foundation/game_clock.h"
 #include "foundation/helper_manager.h"
 #include "foundation/sc_static.h"
 #include "home/home_manager.h"
 #include "home/home_routines.h"
 #include "home/player_manager.h"
+#include "home/ui_daily_reward.h"
+#include "home/ui_lucky_spin.h"
 #include "home/ui_photo_popup.h"
 #include "home/ui_shop.h"
 #include "platform/core/log.h"
@@ -31,6 +34,8 @@ void UIHomePlay::Start() {
   started_ = true;
   dataManager = DataManager::instance();
   DataPlayer& record = HelperManager::DataPlayer();
+  // A new local day brings a new daily reward.
+  ReArmDailyReward(record, GameClock::Today(world()));
   HaveGiftDaily();
 
   if (animBtnLuckySpin)
@@ -63,8 +68,10 @@ void UIHomePlay::Start() {
   CheckData();
   if (GameNativeHandle* native = GameNativeHandle::Instance()) native->_DelayShowCollab();
 
-  if (record.canShowDailyReward && record.isCanClaimDailyReward)
-    eng::logInfo("[UIHomePlay] a daily reward is waiting; its dialog opens here once it exists");
+  if (record.canShowDailyReward && record.isCanClaimDailyReward) {
+    HideCoins();
+    UIDailyReward::Show();
+  }
 }
 
 void UIHomePlay::HaveGiftDaily() {
@@ -214,14 +221,22 @@ void UIHomePlay::OnShop() {
   UIShop::Show();
 }
 
+void UIHomePlay::HideCoins() {
+  if (playerCoinController) playerCoinController->object().setActive(false);
+}
+
 void UIHomePlay::OnLuckySpin() {
+  if (starting_) return;
   Audio::Play(ScStatic::SFX_BUTTONSOUND);
-  eng::logInfo("[UIHomePlay] the lucky spin is not in this build");
+  HideCoins();
+  UILuckySpin::Show();
 }
 
 void UIHomePlay::OnDailyReward() {
+  if (starting_) return;
   Audio::Play(ScStatic::SFX_BUTTONSOUND);
-  eng::logInfo("[UIHomePlay] the daily reward is not in this build");
+  HideCoins();
+  UIDailyReward::Show();
 }
 
 void UIHomePlay::OnPhoto() { UIPhotoPopup::Show(); }

@@ -73,6 +73,8 @@ class UIHomePlay : public StaticInstance<UIHomePlay> {
 
  private:
   void SetBackground(const std::shared_ptr<eng::Sprite>& sprite);
+  // The home counter goes while a dialog with its own counter is up (OnChangeCoin brings it back).
+  void HideCoins();
   void BeginDelayedStart();
   eng::Routine DelayStart();
   static void Show(const eng::Ref<eng::Button>& b, bool on);

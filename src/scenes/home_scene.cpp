@@ -21,15 +21,19 @@
 #include "home/home_scene.h"
 #include "home/load_object.h"
 #include "home/player_manager.h"
+#include "home/ui_daily_reward.h"
 #include "home/ui_home_play.h"
+#include "home/ui_lucky_spin.h"
 #include "home/ui_photo_popup.h"
 #include "home/ui_shop.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
+#include "scenes/daily_dialog.h"
 #include "scenes/scenes.h"
 #include "scenes/shop_dialog.h"
+#include "scenes/spin_dialog.h"
 #include "scenes/ui_builders.h"
 #include "ui/menu_manager.h"
 
@@ -257,10 +261,12 @@ void BuildHomeScene(eng::World& w) {
   // The small banner runs along the bottom edge at home, below Play.
   canvasObject.addComponent<UISmallBannerHelper>();
 
-  // The scene's dialogs: the album.
+  // The scene's dialogs: the album, the daily reward and the lucky spin.
   auto& menus = Node(w, "MenuManager").addComponent<MenuManager>();
   menus.AddDialogPrefab<UIPhotoPopup>(UIPhotoPopup::MakeTemplate());
   menus.AddDialogPrefab<UIShop>(ShopDialogTemplate(r));
+  menus.AddDialogPrefab<UIDailyReward>(DailyDialogTemplate(r));
+  menus.AddDialogPrefab<UILuckySpin>(SpinDialogTemplate(r));
 }
 
 }  // namespace

@@ -173,8 +173,9 @@ TEST_F(CasecraftCommand, AHeadlessRunPrintsItsSummaryWithEveryField) {
   const auto j = summary(r);
   ASSERT_TRUE(j.is_object()) << r.out;
   for (const char* f :
-       {"ok", "exit_reason", "scene", "days", "plays", "cases", "passes", "painted", "day", "coins", "seed",
-        "sim_seconds", "frames", "photos", "ads_shown", "ads_rewarded", "ads_closed", "saves_failed", "results"})
+       {"ok",        "exit_reason",  "scene",      "days",         "plays",       "cases",       "passes",
+        "painted",   "day",          "coins",      "seed",         "sim_seconds", "frames",      "photos",
+        "ads_shown", "ads_rewarded", "ads_closed", "saves_failed", "results",     "daily_cards", "spins"})
     EXPECT_TRUE(j.contains(f)) << f;
   EXPECT_EQ(j["ads_shown"], nlohmann::json::parse(R"({"interstitial": 0, "rewarded": 0, "app-open": 0})"));
   EXPECT_EQ(j["results"], nlohmann::json::array());

@@ -119,4 +119,44 @@ INSTANTIATE_TEST_SUITE_P(Autoplay, PlayedDays,
                                            Days{"10_days", 10, "", 32, 23, 5, 3, {3, 4}, false}),
                          [](const ::testing::TestParamInfo<Days>& i) { return std::string(i.param.name); });
 
+// With the extras the player also uses each home visit's free spin and claims each new date's
+// daily reward; the game's clock starts on the given date and moves on a date with every day.
+// What the record holds agrees with what the summary counted and the prizes paid.
+TEST_F(CasecraftCommand, TheExtrasSpendEachDaysFreeSpinAndClaimEachNewDatesDailyReward) {
+  Outcome r = run("--headless --autoplay-days 4 --autoplay-extras --seed 1 --clock-start 2026-03-01");
+  ASSERT_EQ(r.code, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+  const auto s = summary(r);
+  EXPECT_EQ(s["days"], 4);
+  // Day 1 starts in the game; every day completed after it brings a home visit with a free spin,
+  // but the last one, where the run ends.
+  EXPECT_EQ(s["spins"], 3);
+  const int cards = s["daily_cards"];
+  EXPECT_GE(cards, 2) << "the reward comes on the days after day 2's single case, one a date";
+  EXPECT_LE(cards, 4);
+
+  constexpr int kPrize[7] = {100, 150, 200, 250, 300, 400, 500};
+  int coins = 0;
+  for (const auto& result : s["results"])
+    coins += 20 * result["passes"].get<int>() * (result["claim"] == "paid" ? 3 : 1);
+  for (int i = 0; i < cards; ++i) coins += kPrize[i];
+  // The spins' prizes, as the wheel paid them.
+  int spins = 0;
+  for (size_t at = r.err.find("lucky spin: segment "); at != std::string::npos;
+       at = r.err.find("lucky spin: segment ", at + 1)) {
+    const size_t paid = r.err.find(" paid ", at);
+    coins += std::stoi(r.err.substr(paid + 6));
+    ++spins;
+  }
+  EXPECT_EQ(spins, 3);
+
+  const auto saved = nlohmann::json::parse(slurp(dir / "data" / "save.json"), nullptr, false)["Phone_DIY_Data"];
+  EXPECT_EQ(saved["playerCoin"], coins);
+  EXPECT_EQ(s["coins"], coins);
+  EXPECT_EQ(saved["dayLogin"], cards);
+  EXPECT_EQ(saved["listDailyDay"].size(), static_cast<size_t>(7 - cards));
+  EXPECT_EQ(saved["isSpinning"], true) << "the last day's spin is left for the next visit";
+  EXPECT_GE(saved["lastLogin"].get<std::string>(), "2026-03-02T00:00:00");
+  EXPECT_LE(saved["lastLogin"].get<std::string>(), "2026-03-05T00:00:00");
+}
+
 }  // namespace

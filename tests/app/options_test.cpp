@@ -79,6 +79,21 @@ TEST(CommandOptions, TheSimulatedLimitDefaultsToNineHundredSecondsPerDay) {
   EXPECT_EQ(parseOptions({}).options.simulatedLimit(), 900);
 }
 
+TEST(CommandOptions, TheClockStartsOnADateOrADateAndTimeAndTheExtrasGoWithAScriptedRun) {
+  const ParseResult day = parseOptions({"--clock-start", "2026-03-01"});
+  ASSERT_EQ(day.error, "");
+  EXPECT_EQ(day.options.clockStart, (cc::DateTime{2026, 3, 1, 0, 0, 0}));
+  const ParseResult moment = parseOptions({"--clock-start", "2026-12-31T23:59:30"});
+  ASSERT_EQ(moment.error, "");
+  EXPECT_EQ(moment.options.clockStart, (cc::DateTime{2026, 12, 31, 23, 59, 30}));
+  EXPECT_FALSE(parseOptions({}).options.clockStart);
+
+  const ParseResult extras = parseOptions({"--headless", "--autoplay-days", "2", "--autoplay-extras"});
+  ASSERT_EQ(extras.error, "");
+  EXPECT_TRUE(extras.options.autoplayExtras);
+  EXPECT_FALSE(parseOptions({"--autoplay-days", "2"}).options.autoplayExtras);
+}
+
 TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
   struct Case {
     std::vector<std::string> args;
@@ -108,6 +123,11 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--remote-config"}, "--remote-config needs a value"},
       {{"--remote-config", "--headless"}, "--remote-config needs a value"},
       {{"--attribution-config", ""}, "--attribution-config needs a value"},
+      {{"--clock-start"}, "--clock-start needs a value"},
+      {{"--clock-start", "2026-02-30"}, "--clock-start needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, not"},
+      {{"--clock-start", "1 March"}, "--clock-start needs a date"},
+      {{"--clock-start", "2026-03-01T25:00:00"}, "--clock-start needs a date"},
+      {{"--autoplay-extras"}, "--autoplay-extras needs --autoplay-days N"},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseOptions(c.args);

@@ -17,6 +17,7 @@
 #include "content/home_content.h"
 #include "foundation/catalogue_files.h"
 #include "foundation/data_manager.h"
+#include "foundation/game_clock.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
 #include "foundation/sc_static.h"
@@ -25,7 +26,9 @@
 #include "home/home_manager.h"
 #include "home/load_object.h"
 #include "home/player_manager.h"
+#include "home/ui_daily_reward.h"
 #include "home/ui_home_play.h"
+#include "home/ui_lucky_spin.h"
 #include "home/ui_photo_popup.h"
 #include "home/ui_shop.h"
 #include "platform/assets/assets.h"
@@ -63,6 +66,9 @@ DataPlayer Record(int dayNumber, int dayComplete, int coins = 0) {
   d.dayComplete = dayComplete;
   d.playerCoin = coins;
   d.canShowDailyReward = false;
+  // No daily reward waits to open by itself (the calendar is over) unless a test asks for one.
+  d.isCanClaimDailyReward = false;
+  d.dayLogin = 7;
   return d;
 }
 
@@ -425,16 +431,20 @@ TEST(HomeScene, TheDailyButtonFollowsTheRecordAndDayThreeOpensItsRewardBeforeIts
       {"day 3, claimable", 3, true, true, true, true, true, true},
       {"day 5, claimed today", 5, true, false, true, false, false, true},
   };
+  const DateTime today = *DateTime::Parse("2026-03-05T10:00:00");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     DataPlayer record = Record(row.day, 0);
     record.canShowDailyReward = row.canShow;
     record.isCanClaimDailyReward = row.canClaim;
-    eng::LogCapture log;
-    HomeWorld h(record);
+    if (!row.canClaim) record.lastLogin = today.Date();  // claimed today
+    HomeWorld h(record, [&today](HomeWorld& hw) { GameClock::Set(hw.w, today); });
     EXPECT_EQ(h.Shows("btnDaily"), row.button);
     EXPECT_EQ(h.Shows("_warningObj"), row.badge);
-    EXPECT_EQ(log.contains("a daily reward is waiting"), row.offered);
+    h.advance(0.3);
+    EXPECT_EQ(UIDailyReward::Instance() != nullptr && UIDailyReward::Instance()->object().activeInHierarchy(),
+              row.offered);
+    EXPECT_EQ(h.Shows("btnCoin"), !row.offered) << "the dialog brings its own counter";
     EXPECT_EQ(h.record().canShowDailyReward, row.canShowAfter);
   }
 }
@@ -460,19 +470,37 @@ TEST(HomeScene, TheShopAndCoinButtonsOpenTheShopInPlaceOfTheCounterWhichComesBac
   }
 }
 
-TEST(HomeScene, TheSpinAndDailyButtonsOpenNothingYetAndKeepTheCounter) {
-  DataPlayer record = Record(4, 0, 120);
-  record.canShowDailyReward = true;
-  HomeWorld h(record);
-  for (const char* button : {"btnLuckySpin", "btnDaily"}) {
-    SCOPED_TRACE(button);
+TEST(HomeScene, TheSpinAndDailyButtonsHideTheCounterAndOpenTheirDialogsWhichBringItBackWhenClosed) {
+  struct Row {
+    const char* button;
+    const char* close;
+    std::function<bool()> open;
+  };
+  const Row rows[] = {
+      {"btnLuckySpin", "btnCloseSpin", [] { return UILuckySpin::Instance() != nullptr; }},
+      {"btnDaily", "btnHomeDaily", [] { return UIDailyReward::Instance() != nullptr; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.button);
+    DataPlayer record = Record(4, 0, 120);
+    record.canShowDailyReward = true;
+    record.isCanClaimDailyReward = false;
+    record.lastLogin = DateTime{2026, 3, 5};
+    HomeWorld h(record, [](HomeWorld& hw) { GameClock::Set(hw.w, DateTime{2026, 3, 5, 10}); });
+    ASSERT_FALSE(row.open());
     Audio::Stop();
-    h.Tap(button);
+    h.Tap(row.button);
     EXPECT_TRUE(Audio::IsSoundPlaying(ScStatic::SFX_BUTTONSOUND));
-    h.advance(0.5);
+    EXPECT_FALSE(h.Shows("btnCoin"));
+    h.advance(0.6);
+    ASSERT_TRUE(row.open());
+    h.record().playerCoin = 175;  // as a pay-out in the dialog leaves it
+    h.Tap(row.close);
+    h.advance(0.6);
+    EXPECT_FALSE(row.open());
     EXPECT_TRUE(h.Shows("btnCoin"));
+    EXPECT_EQ(h.Find("txtPlayerCoin")->getComponent<eng::Text>()->text(), "175");
     EXPECT_TRUE(h.Shows("playBtn"));
-    EXPECT_TRUE(MenuManager::Instance()->dialogs().empty());
     EXPECT_EQ(h.gameLoads, 0);
   }
 }

@@ -57,6 +57,9 @@ DataPlayer Record(int coins, Ids lockedTables = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 
   d.dayNumber = 4;
   d.playerCoin = coins;
   d.canShowDailyReward = false;
+  // No daily reward waits to open by itself over the shop (the calendar is over).
+  d.isCanClaimDailyReward = false;
+  d.dayLogin = 7;
   d.listTableMaterial = std::move(lockedTables);
   d.listDryer = std::move(lockedDryers);
   return d;
