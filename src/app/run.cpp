@@ -13,6 +13,7 @@
 #include "app/services_sandbox.h"
 #include "app/summary.h"
 #include "content/content.h"
+#include "daychoice/player_coin_controller.h"
 #include "foundation/game_clock.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
@@ -216,6 +217,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
   const cc::DataPlayer& record = cc::HelperManager::DataPlayer();
   s.day = record.dayNumber;
   s.coins = record.playerCoin;
+  s.coinsSpent = cc::CoinsSpentThisRun();
   s.seed = opt.seed;
   s.simSeconds = world.time().unscaledSinceStart();
   s.frames = desktop->frames();

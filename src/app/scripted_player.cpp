@@ -26,6 +26,7 @@
 #include "home/ui_daily_reward.h"
 #include "home/ui_lucky_spin.h"
 #include "home/ui_selec_mode_home.h"
+#include "home/ui_shop.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -731,9 +732,62 @@ class LuckySpinScript : public ScreenScript {
   bool spun_ = false;
 };
 
-// Home: with the extras, first the free spin and a claimable daily reward (each through its
-// button); then takes the finished cases when they are on show, else the first choose button
-// of the walk-in, else Play.
+// The skin shop, which the player opens only with the extras and when it has the coins for a
+// table skin: once the tab has settled it unlocks one with coins, waits for the counter to
+// count down, and closes the shop.
+class ShopScript : public ScreenScript {
+ public:
+  std::string name() const override { return "UIShop"; }
+  bool isShowing(eng::World&) const override {
+    const cc::UIShop* d = cc::UIShop::Instance();
+    return dialogUp(d) && !(closed_ && closed_.sameAs(&d->object()));
+  }
+  void play(eng::World&, Hands& hands, PlayerState& state) override {
+    cc::UIShop& d = *cc::UIShop::Instance();
+    if (!seen_.sameAs(&d.object())) {
+      seen_ = &d.object();
+      bought_ = false;
+      hands.wait(0.6f);
+      return;
+    }
+    if (!d.TabSettled() || d.AdPending()) {
+      hands.wait(0.2f);
+      return;
+    }
+    const cc::DataPlayer& record = cc::HelperManager::DataPlayer();
+    if (!bought_ && d.btnBuySkinWithCoin && d.btnBuySkinWithCoin->object().activeInHierarchy() &&
+        record.playerCoin >= cc::UIShop::PriceOf(d.typeShop)) {
+      bought_ = true;
+      lockedBefore_ = d.ListItems().size();
+      if (hands.pressButton("btnBuySkinWithCoin")) ++state.actions;
+      hands.wait(0.5f);
+      return;
+    }
+    if (bought_ && !counted_.sameAs(&d.object())) {
+      counted_ = &d.object();
+      state.tally.skins += static_cast<int>(lockedBefore_ - d.ListItems().size());
+    }
+    const cc::PlayerCoinController* counter = d._playerCoinController.get();
+    if (counter && counter->_playerCoin && counter->_playerCoin->text() != std::to_string(record.playerCoin)) {
+      hands.wait(0.2f);
+      return;
+    }
+    if (hands.pressButton("btnShopClose")) {
+      ++state.actions;
+      closed_ = &d.object();
+    }
+    hands.wait(0.6f);
+  }
+
+ private:
+  eng::Ref<eng::SceneObject> seen_, counted_, closed_;
+  bool bought_ = false;
+  size_t lockedBefore_ = 0;
+};
+
+// Home: with the extras, first the free spin, a claimable daily reward and a table skin when
+// the coins reach its price (each through its button); then takes the finished cases when they are on show, else the
+// first choose button of the walk-in, else Play.
 class HomeScript : public ScreenScript {
  public:
   std::string name() const override { return cc::kHomeScene; }
@@ -772,6 +826,8 @@ class HomeScript : public ScreenScript {
     const Extra extras[] = {
         {"btnLuckySpin", record.isSpinning},
         {"btnDaily", record.canShowDailyReward && record.isCanClaimDailyReward},
+        {"btnShop", !cc::LockedSkins(cc::TypeButtonShop::TableShop).empty() &&
+                        record.playerCoin >= cc::UIShop::PriceOf(cc::TypeButtonShop::TableShop)},
     };
     for (const Extra& e : extras) {
       const eng::SceneObject* o = w.findByName(e.button);
@@ -851,6 +907,7 @@ void addKnownScreens(ScriptedPlayer& player) {
   player.addScreen(std::make_unique<ModeDialogScript>());
   player.addScreen(std::make_unique<DailyRewardScript>());
   player.addScreen(std::make_unique<LuckySpinScript>());
+  player.addScreen(std::make_unique<ShopScript>());
   player.addScreen(std::make_unique<HomeScript>());
   player.addScreen(std::make_unique<GameSceneScript>());
   player.addScreen(std::make_unique<TestSceneScript>());

@@ -61,13 +61,14 @@ struct PlayTally {
   int adsClosed = 0;   // full-screen test ads the player closed with their close button
   int dailyCards = 0;  // daily-reward cards paid by the player's claims
   int spins = 0;       // lucky spins that paid out
+  int skins = 0;       // skins the player bought in the shop with coins
   std::vector<PlayResult> results;
 };
 
 struct PlayerState {
   int daysWanted = 0;
   bool playStarted = false;  // a day's play is on screen
-  bool extras = false;       // also use the home screen's extras (the free spin, the daily reward)
+  bool extras = false;       // also use the home screen's extras (the free spin, the daily reward, the shop)
   PlayTally tally;
   int actions = 0;  // presses and drags made
 };

@@ -31,6 +31,8 @@ std::string toJson(const Summary& s) {
   j["photos"] = s.photos;
   j["daily_cards"] = s.tally.dailyCards;
   j["spins"] = s.tally.spins;
+  j["skins_bought"] = s.tally.skins;
+  j["coins_spent"] = s.coinsSpent;
   nlohmann::ordered_json shown;
   shown[eng::adFormatName(eng::AdFormat::Interstitial)] = s.ads.interstitial;
   shown[eng::adFormatName(eng::AdFormat::Rewarded)] = s.ads.rewarded;

@@ -13,8 +13,9 @@ struct Summary {
   std::string exitReason;  // done, stuck, frames, screenshot, quit, no-moment, error
   std::string scene;       // the active scene at the end
   PlayTally tally;
-  int day = 0;    // from the player record
-  int coins = 0;  // from the player record
+  int day = 0;               // from the player record
+  int coins = 0;             // from the player record
+  long long coinsSpent = 0;  // taken by purchases during the run
   uint64_t seed = 0;
   double simSeconds = 0;
   uint64_t frames = 0;

@@ -120,9 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Autoplay, PlayedDays,
                          [](const ::testing::TestParamInfo<Days>& i) { return std::string(i.param.name); });
 
 // With the extras the player also uses each home visit's free spin and claims each new date's
-// daily reward; the game's clock starts on the given date and moves on a date with every day.
+// daily reward, and buys a table skin whenever its coins reach the price; the game's clock starts
+// on the given date and moves on a date with every day.
 // What the record holds agrees with what the summary counted and the prizes paid.
-TEST_F(CasecraftCommand, TheExtrasSpendEachDaysFreeSpinAndClaimEachNewDatesDailyReward) {
+TEST_F(CasecraftCommand, TheExtrasSpendEachDaysFreeSpinClaimEachNewDatesDailyRewardAndBuySkins) {
   Outcome r = run("--headless --autoplay-days 4 --autoplay-extras --seed 1 --clock-start 2026-03-01");
   ASSERT_EQ(r.code, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
   const auto s = summary(r);
@@ -148,10 +149,18 @@ TEST_F(CasecraftCommand, TheExtrasSpendEachDaysFreeSpinAndClaimEachNewDatesDaily
     ++spins;
   }
   EXPECT_EQ(spins, 3);
+  // Table skins bought with coins: 300, then 50 more each.
+  const int skins = s["skins_bought"];
+  EXPECT_GE(skins, 1) << "four days earn the price of a skin";
+  int spent = 0;
+  for (int i = 0; i < skins; ++i) spent += 300 + 50 * i;
+  EXPECT_EQ(s["coins_spent"], spent);
+  coins -= spent;
 
   const auto saved = nlohmann::json::parse(slurp(dir / "data" / "save.json"), nullptr, false)["Phone_DIY_Data"];
   EXPECT_EQ(saved["playerCoin"], coins);
   EXPECT_EQ(s["coins"], coins);
+  EXPECT_EQ(saved["listTableMaterial"].size(), static_cast<size_t>(11 - skins));
   EXPECT_EQ(saved["dayLogin"], cards);
   EXPECT_EQ(saved["listDailyDay"].size(), static_cast<size_t>(7 - cards));
   EXPECT_EQ(saved["isSpinning"], true) << "the last day's spin is left for the next visit";
