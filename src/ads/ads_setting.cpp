@@ -48,9 +48,11 @@ struct Reader {
   }
   bool read(const nlohmann::json& j, const std::string& where, int& out) {
     if (!j.is_number_integer()) return fail(where, "expected a whole number");
-    const int64_t v = j.get<int64_t>();
-    if (v < -100000 || v > 100000) return fail(where, "expected a whole number from -100000 to 100000");
-    out = static_cast<int>(v);
+    // Past INT64_MAX the parser keeps the number unsigned; read as signed it would wrap into range.
+    const bool inRange = j.is_number_unsigned() ? j.get<uint64_t>() <= 100000
+                                                : j.get<int64_t>() >= -100000 && j.get<int64_t>() <= 100000;
+    if (!inRange) return fail(where, "expected a whole number from -100000 to 100000");
+    out = static_cast<int>(j.get<int64_t>());
     return true;
   }
   bool read(const nlohmann::json& j, const std::string& where, std::string& out) {
