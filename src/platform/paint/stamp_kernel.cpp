@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -225,6 +226,30 @@ class Sampler {
   const Rgba8* px;
   int w, h;
   bool point, repeat;
+  // For the vector loop: the channels (bit c for channel c) that differ between texels. A
+  // channel holding one value everywhere samples to that value times kByte wherever it is read
+  // (the bilinear steps add zero to it), so the vector loop takes it as it is.
+  unsigned varies = 0xF;
+  float constant[4] = {0, 0, 0, 0};
+
+  // Finds the channels that never change, reading at most `budget` texels (none when the
+  // picture is larger: reading it all would cost more than it saves).
+  void findConstantChannels(size_t budget) {
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (n > budget) return;
+    uint32_t first, diff = 0;
+    std::memcpy(&first, px, 4);
+    for (size_t i = 0; i < n && diff != 0xFFFFFFFFu; ++i) {
+      uint32_t t;
+      std::memcpy(&t, px + i, 4);
+      diff |= t ^ first;
+    }
+    varies = 0;
+    for (int c = 0; c < 4; ++c) {
+      if ((diff >> (8 * c)) & 0xFF) varies |= 1u << c;
+      constant[c] = static_cast<float>((first >> (8 * c)) & 0xFF) * kByte;
+    }
+  }
 };
 
 // Dot products written out, so the vector loop can add in the same order.
@@ -308,8 +333,41 @@ __attribute__((target("avx2"), always_inline)) inline __m256i gather8(const Samp
                                      _mm256_castps_si256(active), 4);
 }
 
+// Texels (x0, y) and (x0 + 1, y) of eight lanes, as gather8 finds them, but read side by side
+// in one 64-bit load each: half the loads of two gathers. Clamping needs only a fix-up where x0
+// is off the left or right column; a repeating pattern whose pair wraps round is left to
+// gather8 (false).
+__attribute__((target("avx2"), always_inline)) inline bool gatherPairs(const Sampler& s, __m256i x0, __m256i y,
+                                                                       __m256 active, __m256i& a, __m256i& b) {
+  if (s.w < 2) return false;
+  const __m256i zero = _mm256_setzero_si256(), last = _mm256_set1_epi32(s.w - 1);
+  const __m256i left = _mm256_cmpgt_epi32(zero, x0),
+                right = _mm256_cmpgt_epi32(x0, _mm256_sub_epi32(last, _mm256_set1_epi32(1)));
+  if (s.repeat && _mm256_movemask_ps(_mm256_and_ps(active, _mm256_castsi256_ps(_mm256_or_si256(left, right)))) != 0)
+    return false;
+  const __m256i xp = _mm256_min_epi32(_mm256_max_epi32(x0, zero), _mm256_sub_epi32(last, _mm256_set1_epi32(1)));
+  const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(wrap8(s, y, s.h), _mm256_set1_epi32(s.w)), xp);
+  const auto* base = reinterpret_cast<const long long*>(s.px);
+  const __m256i act = _mm256_castps_si256(active);
+  // Pairs of lanes 0..3 and 4..7: a0 b0 a1 b1 | a2 b2 a3 b3, and the same for 4..7.
+  const __m256i lo = _mm256_mask_i32gather_epi64(zero, base, _mm256_castsi256_si128(idx),
+                                                 _mm256_cvtepi32_epi64(_mm256_castsi256_si128(act)), 4);
+  const __m256i hi = _mm256_mask_i32gather_epi64(zero, base, _mm256_extracti128_si256(idx, 1),
+                                                 _mm256_cvtepi32_epi64(_mm256_extracti128_si256(act, 1)), 4);
+  const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
+  // Shuffling gives a0 a1 a4 a5 | a2 a3 a6 a7; the 64-bit permute puts them in lane order.
+  a = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))), 0xD8);
+  b = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))), 0xD8);
+  if (!s.repeat) {  // left of the first column both are the first texel; right of the last, the last
+    b = _mm256_blendv_epi8(b, a, left);
+    a = _mm256_blendv_epi8(a, b, _mm256_cmpgt_epi32(x0, _mm256_sub_epi32(last, _mm256_set1_epi32(1))));
+  }
+  return true;
+}
+
 // Sampler::at for eight lanes (the inactive ones read nothing).
-__attribute__((target("avx2"))) Rgba4 sample8(const Sampler& s, __m256 u, __m256 v, __m256 active) {
+__attribute__((target("avx2"), always_inline)) inline Rgba4 sample8(const Sampler& s, __m256 u, __m256 v,
+                                                                    __m256 active) {
   if (s.repeat) {
     u = _mm256_sub_ps(u, _mm256_floor_ps(u));
     v = _mm256_sub_ps(v, _mm256_floor_ps(v));
@@ -319,8 +377,10 @@ __attribute__((target("avx2"))) Rgba4 sample8(const Sampler& s, __m256 u, __m256
   if (s.point) {
     const __m256i t = gather8(s, _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(u, fw))),
                               _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(v, fh))), active);
-    return {_mm256_mul_ps(channel(t, 0), byte), _mm256_mul_ps(channel(t, 1), byte), _mm256_mul_ps(channel(t, 2), byte),
-            _mm256_mul_ps(channel(t, 3), byte)};
+    __m256 out[4];
+    for (int k = 0; k < 4; ++k)
+      out[k] = (s.varies >> k) & 1 ? _mm256_mul_ps(channel(t, k), byte) : _mm256_set1_ps(s.constant[k]);
+    return {out[0], out[1], out[2], out[3]};
   }
   const __m256 half = _mm256_set1_ps(0.5f);
   const __m256 fx = _mm256_sub_ps(_mm256_mul_ps(u, fw), half), fy = _mm256_sub_ps(_mm256_mul_ps(v, fh), half);
@@ -328,10 +388,19 @@ __attribute__((target("avx2"))) Rgba4 sample8(const Sampler& s, __m256 u, __m256
   const __m256 tx = _mm256_sub_ps(fx, _mm256_cvtepi32_ps(x0)), ty = _mm256_sub_ps(fy, _mm256_cvtepi32_ps(y0));
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
-  const __m256i a = gather8(s, x0, y0, active), b = gather8(s, x1, y0, active);
-  const __m256i c = gather8(s, x0, y1, active), d = gather8(s, x1, y1, active);
+  __m256i a, b, c, d;
+  if (!gatherPairs(s, x0, y0, active, a, b) || !gatherPairs(s, x0, y1, active, c, d)) {
+    a = gather8(s, x0, y0, active);
+    b = gather8(s, x1, y0, active);
+    c = gather8(s, x0, y1, active);
+    d = gather8(s, x1, y1, active);
+  }
   __m256 out[4];
   for (int k = 0; k < 4; ++k) {
+    if (!((s.varies >> k) & 1)) {
+      out[k] = _mm256_set1_ps(s.constant[k]);
+      continue;
+    }
     const __m256 ca = channel(a, k), cb = channel(b, k), cc = channel(c, k), cd = channel(d, k);
     const __m256 bottom = _mm256_add_ps(ca, _mm256_mul_ps(_mm256_sub_ps(cb, ca), tx));
     const __m256 top = _mm256_add_ps(cc, _mm256_mul_ps(_mm256_sub_ps(cd, cc), tx));
@@ -358,7 +427,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256 dot3(__m256 a, __m2
 
 // The general loop's constants for one stamp, eight lanes wide.
 struct Shading8 {
-  std::optional<Sampler> shape, tiling;
+  std::optional<Sampler> shapeSampler, tilingSampler;
+  const Sampler* shape = nullptr;
+  const Sampler* tiling = nullptr;
   std::vector<MaskLookup> masks;
   uint32_t width = 1;
   __m256 base, cx, cy, cz, gg[6], r2, fx, fy, fz;
@@ -367,9 +438,13 @@ struct Shading8 {
 
 __attribute__((target("avx2"), always_inline)) inline void initShading8(Shading8& k, const TexelMap& map,
                                                                         const StampGeometry& g, const StampShading& sh,
-                                                                        float base) {
-  if (sh.shape) k.shape.emplace(*sh.shape, TextureWrap::Clamp);
-  if (sh.tiling) k.tiling.emplace(*sh.tiling, TextureWrap::Repeat);
+                                                                        float base, size_t lanes) {
+  if (sh.shape) k.shape = &k.shapeSampler.emplace(*sh.shape, TextureWrap::Clamp);
+  if (sh.tiling) k.tiling = &k.tilingSampler.emplace(*sh.tiling, TextureWrap::Repeat);
+  // A look through a picture no larger than the stamp finds the channels it need not sample
+  // (a white brush tip varies in alpha only).
+  if (k.shapeSampler) k.shapeSampler->findConstantChannels(lanes);
+  if (k.tilingSampler) k.tilingSampler->findConstantChannels(lanes);
   for (const StampMask& m : sh.masks) k.masks.emplace_back(m);
   k.width = static_cast<uint32_t>(map.width());
   k.base = _mm256_set1_ps(base);
@@ -469,7 +544,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i packChannels(const
 
 // neighbourMean for eight lanes of one row, lane 0 at texel t (at least one row and one texel
 // from the first, and nine texels and a row from the last, so every load stays inside). Sums
-// stay exact in 16 bits (9 x 255), and the division is the portable loop's.
+// stay exact in 16 bits (9 x 255), and the division is the portable loop's. Masked: the
+// neighbours' kinds and the row's ends count; otherwise every neighbour is known to be mapped.
+template <bool Masked>
 __attribute__((target("avx2"), always_inline)) inline Rgba4 neighbourMean8(const Rgba8* texels, const uint8_t* kinds,
                                                                            size_t t, size_t w, __m256i leftOk,
                                                                            __m256i rightOk) {
@@ -478,14 +555,17 @@ __attribute__((target("avx2"), always_inline)) inline Rgba4 neighbourMean8(const
   for (size_t row : {t - w, t, t + w}) {
     for (int dx = -1; dx <= 1; ++dx) {
       const size_t at = row + static_cast<size_t>(static_cast<ptrdiff_t>(dx));
-      __m256i m =
-          _mm256_cmpgt_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kinds + at))), zero);
-      if (dx < 0) m = _mm256_and_si256(m, leftOk);
-      if (dx > 0) m = _mm256_and_si256(m, rightOk);
-      const __m256i p = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + at)), m);
+      __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + at));
+      if constexpr (Masked) {
+        __m256i m = _mm256_cmpgt_epi32(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kinds + at))), zero);
+        if (dx < 0) m = _mm256_and_si256(m, leftOk);
+        if (dx > 0) m = _mm256_and_si256(m, rightOk);
+        p = _mm256_and_si256(p, m);
+        n = _mm256_sub_epi32(n, m);
+      }
       lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(p, zero));  // texels 0, 1 | 4, 5
       hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(p, zero));  // texels 2, 3 | 6, 7
-      n = _mm256_sub_epi32(n, m);
     }
   }
   // Four texels' r g b a per half, then transposed to one channel per register in lane order.
@@ -495,6 +575,7 @@ __attribute__((target("avx2"), always_inline)) inline Rgba4 neighbourMean8(const
   const __m256i rg23 = _mm256_unpacklo_epi32(t2, t3), ba23 = _mm256_unpackhi_epi32(t2, t3);
   const __m256i sums[4] = {_mm256_unpacklo_epi64(rg01, rg23), _mm256_unpackhi_epi64(rg01, rg23),
                            _mm256_unpacklo_epi64(ba01, ba23), _mm256_unpackhi_epi64(ba01, ba23)};
+  if constexpr (!Masked) n = _mm256_set1_epi32(9);
   const __m256 fn = _mm256_cvtepi32_ps(n);
   const __m256 none = _mm256_castsi256_ps(_mm256_cmpeq_epi32(n, zero));
   __m256 mean[4];
@@ -512,7 +593,8 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
                                                  StampScratch& scratch) {
   Shading8 k;
   initShading8(k, map, g, sh,
-               Blur ? std::clamp(sh.strength, 0.0f, 1.0f) : std::clamp(sh.strength * sh.color.a, 0.0f, 1.0f));
+               Blur ? std::clamp(sh.strength, 0.0f, 1.0f) : std::clamp(sh.strength * sh.color.a, 0.0f, 1.0f),
+               pieces.size() * 8);
   Rgba8* const texels = texelSpan.data();
   const size_t texelCount = texelSpan.size();
   const auto w = static_cast<size_t>(map.width());
@@ -540,6 +622,7 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
       _mm_prefetch(fb + 64, _MM_HINT_T0);
       _mm_prefetch(fb + 128, _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(texels + f.texel), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(texels + f.texel + 7), _MM_HINT_T0);
     }
     const __m256i lanes = _mm256_and_si256(_mm256_cmpgt_epi32(lane, _mm256_set1_epi32(s.begin - 1)),
                                            _mm256_cmpgt_epi32(_mm256_set1_epi32(s.end), lane));
@@ -554,9 +637,22 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
     if constexpr (Blur) {
       Rgba4 mean;
       if (s.texel >= w + 1 && s.texel + w + 9 <= texelCount) {
-        const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.texel % w)), lane);
-        mean = neighbourMean8(texels, kinds, s.texel, w, _mm256_cmpgt_epi32(x, _mm256_setzero_si256()),
-                              _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(w) - 1), x));
+        const size_t x0 = s.texel % w;
+        // Most blocks lie well inside a chart: all ten columns around them, in all three rows,
+        // inside the row and mapped.
+        bool inside = x0 >= 1 && x0 + 9 <= w && s.texel + w + 15 <= texelCount;
+        if (inside) {
+          const __m128i none = _mm_setzero_si128();
+          int unmapped = 0;
+          for (const size_t row : {size_t{s.texel} - w, size_t{s.texel}, size_t{s.texel} + w})
+            unmapped |= _mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + row - 1)), none));
+          inside = (unmapped & 0x3FF) == 0;
+        }
+        const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x0)), lane);
+        mean = inside ? neighbourMean8<false>(texels, kinds, s.texel, w, x, x)
+                      : neighbourMean8<true>(texels, kinds, s.texel, w, _mm256_cmpgt_epi32(x, _mm256_setzero_si256()),
+                                             _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(w) - 1), x));
       } else {  // a row next to the texture's edge: lane by lane
         alignas(32) float m[4][8] = {};
         const auto x0 = static_cast<int>(s.texel % w), y = static_cast<int>(s.texel / w);

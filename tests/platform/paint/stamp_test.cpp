@@ -224,7 +224,9 @@ TEST(Stamp, FastAndPortableLoopsPaintTheSamePixels) {
 // (so a lane reading its neighbour's texel or kind shows), on charts that touch the texture's
 // borders with unmapped texels between them, and on charts sharing texels.
 enum class Charts { Sheet, GapsAtTheBorders, Overlapping };
-enum class Picture { None, Soft, Blocky };
+// Soft and Blocky vary in every channel; a white tip varies in alpha alone and an opaque
+// pattern in colour alone, which the vector loop takes without sampling the constant channels.
+enum class Picture { None, Soft, Blocky, WhiteTip, Opaque };
 
 struct LoopCase {
   const char* name;
@@ -270,7 +272,26 @@ TEST_P(GeneralLoops, VectorAndPortableLoopsPaintTheSamePixels) {
   };
   const auto soft = picture(13, 9, TextureFilter::Bilinear), blocky = picture(5, 7, TextureFilter::Point);
   const auto stencil = picture(17, 17, TextureFilter::Bilinear);
-  auto chosen = [&](Picture p) { return p == Picture::Soft ? soft : (p == Picture::Blocky ? blocky : nullptr); };
+  const auto whiteTip = picture(11, 11, TextureFilter::Bilinear), opaque = picture(6, 5, TextureFilter::Point);
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 11; ++x) whiteTip->setPixel(x, y, {1, 1, 1, whiteTip->pixel(x, y).a});
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) opaque->setTexel(x, y, {opaque->texel(x, y).r, 200, opaque->texel(x, y).b, 255});
+  auto chosen = [&](Picture p) -> std::shared_ptr<Texture> {
+    switch (p) {
+      case Picture::None:
+        return nullptr;
+      case Picture::Soft:
+        return soft;
+      case Picture::Blocky:
+        return blocky;
+      case Picture::WhiteTip:
+        return whiteTip;
+      case Picture::Opaque:
+        return opaque;
+    }
+    return nullptr;
+  };
   std::vector<Rgba8> noise(static_cast<size_t>(c.size) * static_cast<size_t>(c.size));
   for (Rgba8& p : noise) p = toRgba8({pictures.value(), pictures.value(), pictures.value(), pictures.value()});
 
@@ -344,6 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
                  PaintBlend::Normal,
                  {1, 1, 1, 1},
                  400},
+        LoopCase{"white_tip_opaque_pattern", Charts::Sheet, 61, 0.1f, 0.6f, Picture::WhiteTip, Picture::Opaque},
+        LoopCase{"opaque_tip_white_pattern", Charts::GapsAtTheBorders, 67, 0.1f, 0.6f, Picture::Opaque,
+                 Picture::WhiteTip},
         LoopCase{"soft_pattern", Charts::GapsAtTheBorders, 67, 0.1f, 0.9f, Picture::None, Picture::Soft},
         LoopCase{"blocky_pattern_and_shape", Charts::Overlapping, 61, 0.05f, 0.5f, Picture::Soft, Picture::Blocky},
         LoopCase{"masked", Charts::Sheet, 67, 0.1f, 0.8f, Picture::None, Picture::None, true},
