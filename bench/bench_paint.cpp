@@ -90,7 +90,8 @@ struct Scene {
   }
 };
 
-void runStamps(benchmark::State& state, bool fast, bool shaped, Vec3 scale = Vec3(1), bool blur = false) {
+void runStamps(benchmark::State& state, bool fast, bool shaped, Vec3 scale = Vec3(1), bool blur = false,
+               bool patterned = false) {
   setFastStampEnabled(fast);
   const float radius = static_cast<float>(state.range(0)) / 100.0f;
   Scene s(radius);
@@ -104,6 +105,14 @@ void runStamps(benchmark::State& state, bool fast, bool shaped, Vec3 scale = Vec
         soft->setPixel(x, y, {1, 1, 1, std::max(0.0f, 1 - d)});
       }
     s.decal->shape = soft;
+  }
+  if (patterned) {  // a coloured, opaque pattern tiled eight times across the texture
+    auto pattern = Texture::create(64, 64);
+    Random texels(3);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) pattern->setPixel(x, y, {texels.value(), texels.value(), texels.value(), 1});
+    s.decal->tiling = pattern;
+    s.decal->tilingScale = {8, 8};
   }
   if (blur) s.decal->blend = PaintBlend::Blur;
   std::vector<size_t> inside(s.points.size());
@@ -144,6 +153,10 @@ BENCHMARK(BM_StampStretched)->Arg(20)->Unit(benchmark::kMicrosecond);
 // A soft round shape texture: the loop that samples the shape per texel.
 void BM_StampShaped(benchmark::State& state) { runStamps(state, true, true); }
 BENCHMARK(BM_StampShaped)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// A pattern laid in texture space: the loop that samples the pattern per texel.
+void BM_StampPatterned(benchmark::State& state) { runStamps(state, true, false, Vec3(1), false, true); }
+BENCHMARK(BM_StampPatterned)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // The blur blend (drying, wiping): each texel moves towards the mean of its neighbours.
 void BM_StampBlur(benchmark::State& state) { runStamps(state, true, false, Vec3(1), true); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -225,6 +226,30 @@ class Sampler {
   const Rgba8* px;
   int w, h;
   bool point, repeat;
+  // For the vector loop: the channels (bit c for channel c) that differ between texels. A
+  // channel holding one value everywhere samples to that value times kByte wherever it is read
+  // (the bilinear steps add zero to it), so the vector loop takes it as it is.
+  unsigned varies = 0xF;
+  float constant[4] = {0, 0, 0, 0};
+
+  // Finds the channels that never change, reading at most `budget` texels (none when the
+  // picture is larger: reading it all would cost more than it saves).
+  void findConstantChannels(size_t budget) {
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (n > budget) return;
+    uint32_t first, diff = 0;
+    std::memcpy(&first, px, 4);
+    for (size_t i = 0; i < n && diff != 0xFFFFFFFFu; ++i) {
+      uint32_t t;
+      std::memcpy(&t, px + i, 4);
+      diff |= t ^ first;
+    }
+    varies = 0;
+    for (int c = 0; c < 4; ++c) {
+      if ((diff >> (8 * c)) & 0xFF) varies |= 1u << c;
+      constant[c] = static_cast<float>((first >> (8 * c)) & 0xFF) * kByte;
+    }
+  }
 };
 
 // Dot products written out, so the vector loop can add in the same order.
@@ -308,8 +333,41 @@ __attribute__((target("avx2"), always_inline)) inline __m256i gather8(const Samp
                                      _mm256_castps_si256(active), 4);
 }
 
+// Texels (x0, y) and (x0 + 1, y) of eight lanes, as gather8 finds them, but read side by side
+// in one 64-bit load each: half the loads of two gathers. Clamping needs only a fix-up where x0
+// is off the left or right column; a repeating pattern whose pair wraps round is left to
+// gather8 (false).
+__attribute__((target("avx2"), always_inline)) inline bool gatherPairs(const Sampler& s, __m256i x0, __m256i y,
+                                                                       __m256 active, __m256i& a, __m256i& b) {
+  if (s.w < 2) return false;
+  const __m256i zero = _mm256_setzero_si256(), last = _mm256_set1_epi32(s.w - 1);
+  const __m256i left = _mm256_cmpgt_epi32(zero, x0),
+                right = _mm256_cmpgt_epi32(x0, _mm256_sub_epi32(last, _mm256_set1_epi32(1)));
+  if (s.repeat && _mm256_movemask_ps(_mm256_and_ps(active, _mm256_castsi256_ps(_mm256_or_si256(left, right)))) != 0)
+    return false;
+  const __m256i xp = _mm256_min_epi32(_mm256_max_epi32(x0, zero), _mm256_sub_epi32(last, _mm256_set1_epi32(1)));
+  const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(wrap8(s, y, s.h), _mm256_set1_epi32(s.w)), xp);
+  const auto* base = reinterpret_cast<const long long*>(s.px);
+  const __m256i act = _mm256_castps_si256(active);
+  // Pairs of lanes 0..3 and 4..7: a0 b0 a1 b1 | a2 b2 a3 b3, and the same for 4..7.
+  const __m256i lo = _mm256_mask_i32gather_epi64(zero, base, _mm256_castsi256_si128(idx),
+                                                 _mm256_cvtepi32_epi64(_mm256_castsi256_si128(act)), 4);
+  const __m256i hi = _mm256_mask_i32gather_epi64(zero, base, _mm256_extracti128_si256(idx, 1),
+                                                 _mm256_cvtepi32_epi64(_mm256_extracti128_si256(act, 1)), 4);
+  const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
+  // Shuffling gives a0 a1 a4 a5 | a2 a3 a6 a7; the 64-bit permute puts them in lane order.
+  a = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))), 0xD8);
+  b = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))), 0xD8);
+  if (!s.repeat) {  // left of the first column both are the first texel; right of the last, the last
+    b = _mm256_blendv_epi8(b, a, left);
+    a = _mm256_blendv_epi8(a, b, _mm256_cmpgt_epi32(x0, _mm256_sub_epi32(last, _mm256_set1_epi32(1))));
+  }
+  return true;
+}
+
 // Sampler::at for eight lanes (the inactive ones read nothing).
-__attribute__((target("avx2"))) Rgba4 sample8(const Sampler& s, __m256 u, __m256 v, __m256 active) {
+__attribute__((target("avx2"), always_inline)) inline Rgba4 sample8(const Sampler& s, __m256 u, __m256 v,
+                                                                    __m256 active) {
   if (s.repeat) {
     u = _mm256_sub_ps(u, _mm256_floor_ps(u));
     v = _mm256_sub_ps(v, _mm256_floor_ps(v));
@@ -319,8 +377,10 @@ __attribute__((target("avx2"))) Rgba4 sample8(const Sampler& s, __m256 u, __m256
   if (s.point) {
     const __m256i t = gather8(s, _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(u, fw))),
                               _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(v, fh))), active);
-    return {_mm256_mul_ps(channel(t, 0), byte), _mm256_mul_ps(channel(t, 1), byte), _mm256_mul_ps(channel(t, 2), byte),
-            _mm256_mul_ps(channel(t, 3), byte)};
+    __m256 out[4];
+    for (int k = 0; k < 4; ++k)
+      out[k] = (s.varies >> k) & 1 ? _mm256_mul_ps(channel(t, k), byte) : _mm256_set1_ps(s.constant[k]);
+    return {out[0], out[1], out[2], out[3]};
   }
   const __m256 half = _mm256_set1_ps(0.5f);
   const __m256 fx = _mm256_sub_ps(_mm256_mul_ps(u, fw), half), fy = _mm256_sub_ps(_mm256_mul_ps(v, fh), half);
@@ -328,10 +388,19 @@ __attribute__((target("avx2"))) Rgba4 sample8(const Sampler& s, __m256 u, __m256
   const __m256 tx = _mm256_sub_ps(fx, _mm256_cvtepi32_ps(x0)), ty = _mm256_sub_ps(fy, _mm256_cvtepi32_ps(y0));
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
-  const __m256i a = gather8(s, x0, y0, active), b = gather8(s, x1, y0, active);
-  const __m256i c = gather8(s, x0, y1, active), d = gather8(s, x1, y1, active);
+  __m256i a, b, c, d;
+  if (!gatherPairs(s, x0, y0, active, a, b) || !gatherPairs(s, x0, y1, active, c, d)) {
+    a = gather8(s, x0, y0, active);
+    b = gather8(s, x1, y0, active);
+    c = gather8(s, x0, y1, active);
+    d = gather8(s, x1, y1, active);
+  }
   __m256 out[4];
   for (int k = 0; k < 4; ++k) {
+    if (!((s.varies >> k) & 1)) {
+      out[k] = _mm256_set1_ps(s.constant[k]);
+      continue;
+    }
     const __m256 ca = channel(a, k), cb = channel(b, k), cc = channel(c, k), cd = channel(d, k);
     const __m256 bottom = _mm256_add_ps(ca, _mm256_mul_ps(_mm256_sub_ps(cb, ca), tx));
     const __m256 top = _mm256_add_ps(cc, _mm256_mul_ps(_mm256_sub_ps(cd, cc), tx));
@@ -351,106 +420,288 @@ __attribute__((target("avx2"), always_inline)) inline __m256 inUnit(__m256 u, __
                        _mm256_and_ps(_mm256_cmp_ps(u, one, _CMP_LE_OQ), _mm256_cmp_ps(v, one, _CMP_LE_OQ)));
 }
 
-// The general loop's alpha-over (shape, pattern, masks) eight lanes at a time; it repeats the
-// portable loop's arithmetic step for step.
-__attribute__((target("avx2"))) void overAvx2(const TexelMap& map, const StampGeometry& g, const StampShading& sh,
-                                              std::span<const StampLanePiece> pieces, Rgba8* texels,
-                                              size_t texelCount) {
-  const int w = map.width(), h = map.height();
-  std::optional<Sampler> shape, tiling;
-  if (sh.shape) shape.emplace(*sh.shape, TextureWrap::Clamp);
-  if (sh.tiling) tiling.emplace(*sh.tiling, TextureWrap::Repeat);
-  const std::vector<MaskLookup> masks(sh.masks.begin(), sh.masks.end());
-  const __m256 base = _mm256_set1_ps(std::clamp(sh.strength * sh.color.a, 0.0f, 1.0f));
-  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), c255 = _mm256_set1_ps(255.0f);
-  const __m256 half = _mm256_set1_ps(0.5f);
-  const __m256 cx = _mm256_set1_ps(g.center.x), cy = _mm256_set1_ps(g.center.y), cz = _mm256_set1_ps(g.center.z);
-  __m256 gg[6];
-  for (int i = 0; i < 6; ++i) gg[i] = _mm256_set1_ps(g.g[i]);
-  const __m256 r2 = _mm256_set1_ps(g.radius2);
-  const __m256 fx = _mm256_set1_ps(g.facing.x), fy = _mm256_set1_ps(g.facing.y), fz = _mm256_set1_ps(g.facing.z);
-  const __m256 tu = _mm256_set1_ps(sh.tilingScale.x / static_cast<float>(w));
-  const __m256 tv = _mm256_set1_ps(sh.tilingScale.y / static_cast<float>(h));
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256 laneF = _mm256_cvtepi32_ps(lane);
+__attribute__((target("avx2"), always_inline)) inline __m256 dot3(__m256 a, __m256 b, __m256 c, __m256 x, __m256 y,
+                                                                  __m256 z) {
+  return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a, x), _mm256_mul_ps(b, y)), _mm256_mul_ps(c, z));
+}
 
-  for (const StampLanePiece& s : pieces) {
-    const float* b = map.laneBlock(s.slot);
+// The general loop's constants for one stamp, eight lanes wide.
+struct Shading8 {
+  std::optional<Sampler> shapeSampler, tilingSampler;
+  const Sampler* shape = nullptr;
+  const Sampler* tiling = nullptr;
+  std::vector<MaskLookup> masks;
+  uint32_t width = 1;
+  __m256 base, cx, cy, cz, gg[6], r2, fx, fy, fz;
+  __m256 shapeU[3], shapeV[3], tu, tv, colour[3];
+};
+
+__attribute__((target("avx2"), always_inline)) inline void initShading8(Shading8& k, const TexelMap& map,
+                                                                        const StampGeometry& g, const StampShading& sh,
+                                                                        float base, size_t lanes) {
+  if (sh.shape) k.shape = &k.shapeSampler.emplace(*sh.shape, TextureWrap::Clamp);
+  if (sh.tiling) k.tiling = &k.tilingSampler.emplace(*sh.tiling, TextureWrap::Repeat);
+  // A look through a picture no larger than the stamp finds the channels it need not sample
+  // (a white brush tip varies in alpha only).
+  if (k.shapeSampler) k.shapeSampler->findConstantChannels(lanes);
+  if (k.tilingSampler) k.tilingSampler->findConstantChannels(lanes);
+  for (const StampMask& m : sh.masks) k.masks.emplace_back(m);
+  k.width = static_cast<uint32_t>(map.width());
+  k.base = _mm256_set1_ps(base);
+  k.cx = _mm256_set1_ps(g.center.x);
+  k.cy = _mm256_set1_ps(g.center.y);
+  k.cz = _mm256_set1_ps(g.center.z);
+  for (int i = 0; i < 6; ++i) k.gg[i] = _mm256_set1_ps(g.g[i]);
+  k.r2 = _mm256_set1_ps(g.radius2);
+  k.fx = _mm256_set1_ps(g.facing.x);
+  k.fy = _mm256_set1_ps(g.facing.y);
+  k.fz = _mm256_set1_ps(g.facing.z);
+  for (int i = 0; i < 3; ++i) {
+    k.shapeU[i] = _mm256_set1_ps(g.shapeU[i]);
+    k.shapeV[i] = _mm256_set1_ps(g.shapeV[i]);
+  }
+  k.tu = _mm256_set1_ps(sh.tilingScale.x / static_cast<float>(map.width()));
+  k.tv = _mm256_set1_ps(sh.tilingScale.y / static_cast<float>(map.height()));
+  k.colour[0] = _mm256_set1_ps(sh.color.r);
+  k.colour[1] = _mm256_set1_ps(sh.color.g);
+  k.colour[2] = _mm256_set1_ps(sh.color.b);
+}
+
+// What the eight lanes of a piece take: whether they take paint at all (ok), how much (weight,
+// at most 1) and of which colour (0..1, unused by the blur).
+struct Lanes8 {
+  __m256 ok, weight, r, g, b;
+};
+
+// The portable loop's tests and weights for the lanes of one piece, step for step; false when
+// no lane takes paint.
+__attribute__((target("avx2"), always_inline)) inline bool shadeLanes(const Shading8& k, const StampLanePiece& s,
+                                                                      const float* b, __m256 lanes, Lanes8& out) {
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+  const __m256 px = _mm256_load_ps(b), py = _mm256_load_ps(b + 8), pz = _mm256_load_ps(b + 16);
+  const __m256 dx = _mm256_sub_ps(px, k.cx), dy = _mm256_sub_ps(py, k.cy), dz = _mm256_sub_ps(pz, k.cz);
+  __m256 q = _mm256_mul_ps(k.gg[0], _mm256_mul_ps(dx, dx));
+  q = _mm256_add_ps(q, _mm256_mul_ps(k.gg[1], _mm256_mul_ps(dy, dy)));
+  q = _mm256_add_ps(q, _mm256_mul_ps(k.gg[2], _mm256_mul_ps(dz, dz)));
+  q = _mm256_add_ps(q, _mm256_mul_ps(k.gg[3], _mm256_mul_ps(dx, dy)));
+  q = _mm256_add_ps(q, _mm256_mul_ps(k.gg[4], _mm256_mul_ps(dx, dz)));
+  q = _mm256_add_ps(q, _mm256_mul_ps(k.gg[5], _mm256_mul_ps(dy, dz)));
+  const __m256 f = _mm256_add_ps(
+      _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(b + 24), k.fx), _mm256_mul_ps(_mm256_load_ps(b + 32), k.fy)),
+      _mm256_mul_ps(_mm256_load_ps(b + 40), k.fz));
+  __m256 ok =
+      _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(q, k.r2, _CMP_LE_OQ), _mm256_cmp_ps(f, zero, _CMP_LT_OQ)), lanes);
+  if (_mm256_movemask_ps(ok) == 0) return false;
+
+  __m256 weight = k.base, cr = k.colour[0], cg = k.colour[1], cb = k.colour[2];
+  if (k.shape) {
+    const __m256 su = _mm256_add_ps(half, dot3(k.shapeU[0], k.shapeU[1], k.shapeU[2], dx, dy, dz));
+    const __m256 sv = _mm256_add_ps(half, dot3(k.shapeV[0], k.shapeV[1], k.shapeV[2], dx, dy, dz));
+    ok = _mm256_and_ps(ok, inUnit(su, sv));
+    const Rgba4 c = sample8(*k.shape, su, sv, ok);
+    cr = _mm256_mul_ps(cr, c.r);
+    cg = _mm256_mul_ps(cg, c.g);
+    cb = _mm256_mul_ps(cb, c.b);
+    weight = _mm256_mul_ps(weight, c.a);
+  }
+  if (k.tiling) {
+    const auto x0 = static_cast<float>(s.texel % k.width), y0 = static_cast<float>(s.texel / k.width);
+    const __m256 laneF = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(x0), laneF), half), k.tu);
+    const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(y0), half), k.tv);
+    const Rgba4 c = sample8(*k.tiling, u, v, ok);
+    cr = _mm256_mul_ps(cr, c.r);
+    cg = _mm256_mul_ps(cg, c.g);
+    cb = _mm256_mul_ps(cb, c.b);
+    weight = _mm256_mul_ps(weight, c.a);
+  }
+  for (const MaskLookup& m : k.masks) {
+    const __m256 mu = affine8(m.u, px, py, pz), mv = affine8(m.v, px, py, pz);
+    const __m256 in = inUnit(mu, mv);
+    __m256 allow = one;
+    if (m.sampler) {
+      const Rgba4 c = sample8(*m.sampler, mu, mv, _mm256_and_ps(ok, in));
+      allow = _mm256_min_ps(_mm256_max_ps(c.a, zero), one);
+    }
+    weight = _mm256_mul_ps(weight, _mm256_blendv_ps(m.outsidePasses ? one : zero, allow, in));
+  }
+  ok = _mm256_and_ps(ok, _mm256_cmp_ps(weight, zero, _CMP_GT_OQ));
+  if (_mm256_movemask_ps(ok) == 0) return false;
+  out = {ok, _mm256_min_ps(weight, one), cr, cg, cb};
+  return true;
+}
+
+// Byte channels 0..255 of eight lanes packed back into texels.
+__attribute__((target("avx2"), always_inline)) inline __m256i packChannels(const __m256 (&v)[4]) {
+  const __m256 zero = _mm256_setzero_ps(), c255 = _mm256_set1_ps(255.0f);
+  __m256i out = _mm256_setzero_si256();
+  for (int c = 0; c < 4; ++c) {
+    const __m256i byte = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(v[c], zero), c255));
+    out = _mm256_or_si256(out, _mm256_slli_epi32(byte, 8 * c));
+  }
+  return out;
+}
+
+// neighbourMean for eight lanes of one row, lane 0 at texel t (at least one row and one texel
+// from the first, and nine texels and a row from the last, so every load stays inside). Sums
+// stay exact in 16 bits (9 x 255), and the division is the portable loop's. Masked: the
+// neighbours' kinds and the row's ends count; otherwise every neighbour is known to be mapped.
+template <bool Masked>
+__attribute__((target("avx2"), always_inline)) inline Rgba4 neighbourMean8(const Rgba8* texels, const uint8_t* kinds,
+                                                                           size_t t, size_t w, __m256i leftOk,
+                                                                           __m256i rightOk) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i lo = zero, hi = zero, n = zero;
+  for (size_t row : {t - w, t, t + w}) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const size_t at = row + static_cast<size_t>(static_cast<ptrdiff_t>(dx));
+      __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + at));
+      if constexpr (Masked) {
+        __m256i m = _mm256_cmpgt_epi32(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kinds + at))), zero);
+        if (dx < 0) m = _mm256_and_si256(m, leftOk);
+        if (dx > 0) m = _mm256_and_si256(m, rightOk);
+        p = _mm256_and_si256(p, m);
+        n = _mm256_sub_epi32(n, m);
+      }
+      lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(p, zero));  // texels 0, 1 | 4, 5
+      hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(p, zero));  // texels 2, 3 | 6, 7
+    }
+  }
+  // Four texels' r g b a per half, then transposed to one channel per register in lane order.
+  const __m256i t0 = _mm256_unpacklo_epi16(lo, zero), t1 = _mm256_unpackhi_epi16(lo, zero);
+  const __m256i t2 = _mm256_unpacklo_epi16(hi, zero), t3 = _mm256_unpackhi_epi16(hi, zero);
+  const __m256i rg01 = _mm256_unpacklo_epi32(t0, t1), ba01 = _mm256_unpackhi_epi32(t0, t1);
+  const __m256i rg23 = _mm256_unpacklo_epi32(t2, t3), ba23 = _mm256_unpackhi_epi32(t2, t3);
+  const __m256i sums[4] = {_mm256_unpacklo_epi64(rg01, rg23), _mm256_unpackhi_epi64(rg01, rg23),
+                           _mm256_unpacklo_epi64(ba01, ba23), _mm256_unpackhi_epi64(ba01, ba23)};
+  if constexpr (!Masked) n = _mm256_set1_epi32(9);
+  const __m256 fn = _mm256_cvtepi32_ps(n);
+  const __m256 none = _mm256_castsi256_ps(_mm256_cmpeq_epi32(n, zero));
+  __m256 mean[4];
+  for (int c = 0; c < 4; ++c)
+    mean[c] = _mm256_blendv_ps(_mm256_div_ps(_mm256_cvtepi32_ps(sums[c]), fn), _mm256_setzero_ps(), none);
+  return {mean[0], mean[1], mean[2], mean[3]};
+}
+
+// The general loop eight lanes at a time, alpha-over or blur; it repeats the portable loop's
+// arithmetic step for step. The blur keeps its results aside and writes them once every texel
+// has read its neighbours, as the portable loop does.
+template <bool Blur>
+__attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const StampGeometry& g, const StampShading& sh,
+                                                 std::span<const StampLanePiece> pieces, std::span<Rgba8> texelSpan,
+                                                 StampScratch& scratch) {
+  Shading8 k;
+  initShading8(k, map, g, sh,
+               Blur ? std::clamp(sh.strength, 0.0f, 1.0f) : std::clamp(sh.strength * sh.color.a, 0.0f, 1.0f),
+               pieces.size() * 8);
+  Rgba8* const texels = texelSpan.data();
+  const size_t texelCount = texelSpan.size();
+  const auto w = static_cast<size_t>(map.width());
+  const auto* kinds = reinterpret_cast<const uint8_t*>(map.kinds().data());
+  const __m256 c255 = _mm256_set1_ps(255.0f);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256 blurStrength[4];
+  for (int c = 0; c < 4; ++c) blurStrength[c] = _mm256_set1_ps(std::clamp(sh.blurStrength[c], 0.0f, 1.0f));
+  if constexpr (Blur) {
+    scratch.colours.resize(pieces.size() * 8);
+    scratch.texels.clear();
+    scratch.taken.clear();
+  }
+  Rgba8* const kept = Blur ? scratch.colours.data() : nullptr;
+
+  // As in the plain loop, the data of a piece a few ahead is fetched meanwhile.
+  constexpr size_t kAhead = 8;
+  const size_t n = pieces.size();
+  for (size_t pi = 0; pi < n; ++pi) {
+    const StampLanePiece& s = pieces[pi];
+    if (pi + kAhead < n) {
+      const StampLanePiece& f = pieces[pi + kAhead];
+      const char* fb = reinterpret_cast<const char*>(map.laneBlock(f.slot));
+      _mm_prefetch(fb, _MM_HINT_T0);
+      _mm_prefetch(fb + 64, _MM_HINT_T0);
+      _mm_prefetch(fb + 128, _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(texels + f.texel), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(texels + f.texel + 7), _MM_HINT_T0);
+    }
     const __m256i lanes = _mm256_and_si256(_mm256_cmpgt_epi32(lane, _mm256_set1_epi32(s.begin - 1)),
                                            _mm256_cmpgt_epi32(_mm256_set1_epi32(s.end), lane));
-    const __m256 px = _mm256_load_ps(b), py = _mm256_load_ps(b + 8), pz = _mm256_load_ps(b + 16);
-    const __m256 dx = _mm256_sub_ps(px, cx), dy = _mm256_sub_ps(py, cy), dz = _mm256_sub_ps(pz, cz);
-    __m256 q = _mm256_mul_ps(gg[0], _mm256_mul_ps(dx, dx));
-    q = _mm256_add_ps(q, _mm256_mul_ps(gg[1], _mm256_mul_ps(dy, dy)));
-    q = _mm256_add_ps(q, _mm256_mul_ps(gg[2], _mm256_mul_ps(dz, dz)));
-    q = _mm256_add_ps(q, _mm256_mul_ps(gg[3], _mm256_mul_ps(dx, dy)));
-    q = _mm256_add_ps(q, _mm256_mul_ps(gg[4], _mm256_mul_ps(dx, dz)));
-    q = _mm256_add_ps(q, _mm256_mul_ps(gg[5], _mm256_mul_ps(dy, dz)));
-    const __m256 f = _mm256_add_ps(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(b + 24), fx), _mm256_mul_ps(_mm256_load_ps(b + 32), fy)),
-        _mm256_mul_ps(_mm256_load_ps(b + 40), fz));
-    __m256 ok = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(q, r2, _CMP_LE_OQ), _mm256_cmp_ps(f, zero, _CMP_LT_OQ)),
-                              _mm256_castsi256_ps(lanes));
-    if (_mm256_movemask_ps(ok) == 0) continue;
-
-    __m256 weight = base;
-    __m256 cr = _mm256_set1_ps(sh.color.r), cg = _mm256_set1_ps(sh.color.g), cb = _mm256_set1_ps(sh.color.b);
-    if (shape) {
-      const __m256 su = _mm256_add_ps(half, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(g.shapeU.x), dx),
-                                                                        _mm256_mul_ps(_mm256_set1_ps(g.shapeU.y), dy)),
-                                                          _mm256_mul_ps(_mm256_set1_ps(g.shapeU.z), dz)));
-      const __m256 sv = _mm256_add_ps(half, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(g.shapeV.x), dx),
-                                                                        _mm256_mul_ps(_mm256_set1_ps(g.shapeV.y), dy)),
-                                                          _mm256_mul_ps(_mm256_set1_ps(g.shapeV.z), dz)));
-      ok = _mm256_and_ps(ok, inUnit(su, sv));
-      const Rgba4 c = sample8(*shape, su, sv, ok);
-      cr = _mm256_mul_ps(cr, c.r);
-      cg = _mm256_mul_ps(cg, c.g);
-      cb = _mm256_mul_ps(cb, c.b);
-      weight = _mm256_mul_ps(weight, c.a);
-    }
-    if (tiling) {
-      const auto x0 = static_cast<float>(s.texel % static_cast<uint32_t>(w));
-      const auto y0 = static_cast<float>(s.texel / static_cast<uint32_t>(w));
-      const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(x0), laneF), half), tu);
-      const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(y0), half), tv);
-      const Rgba4 c = sample8(*tiling, u, v, ok);
-      cr = _mm256_mul_ps(cr, c.r);
-      cg = _mm256_mul_ps(cg, c.g);
-      cb = _mm256_mul_ps(cb, c.b);
-      weight = _mm256_mul_ps(weight, c.a);
-    }
-    for (const MaskLookup& m : masks) {
-      const __m256 mu = affine8(m.u, px, py, pz), mv = affine8(m.v, px, py, pz);
-      const __m256 in = inUnit(mu, mv);
-      __m256 allow = one;
-      if (m.sampler) {
-        const Rgba4 c = sample8(*m.sampler, mu, mv, _mm256_and_ps(ok, in));
-        allow = _mm256_min_ps(_mm256_max_ps(c.a, zero), one);
-      }
-      weight = _mm256_mul_ps(weight, _mm256_blendv_ps(m.outsidePasses ? one : zero, allow, in));
-    }
-    ok = _mm256_and_ps(ok, _mm256_cmp_ps(weight, zero, _CMP_GT_OQ));
-    if (_mm256_movemask_ps(ok) == 0) continue;
-    weight = _mm256_min_ps(weight, one);
+    Lanes8 p;
+    if (!shadeLanes(k, s, map.laneBlock(s.slot), _mm256_castsi256_ps(lanes), p)) continue;
 
     int* dst = reinterpret_cast<int*>(texels + s.texel);
     const bool wide = s.texel + 8 <= texelCount;
     const __m256i old =
         wide ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)) : _mm256_maskload_epi32(dst, lanes);
-    const __m256 src[4] = {_mm256_mul_ps(cr, c255), _mm256_mul_ps(cg, c255), _mm256_mul_ps(cb, c255), c255};
-    __m256i out = _mm256_setzero_si256();
-    for (int k = 0; k < 4; ++k) {
-      const __m256 dv = channel(old, k);
-      const __m256 o = _mm256_add_ps(dv, _mm256_mul_ps(_mm256_sub_ps(src[k], dv), weight));
-      const __m256i ob = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(o, zero), c255));
-      out = _mm256_or_si256(out, _mm256_slli_epi32(ob, 8 * k));
+    __m256 o[4];
+    if constexpr (Blur) {
+      Rgba4 mean;
+      if (s.texel >= w + 1 && s.texel + w + 9 <= texelCount) {
+        const size_t x0 = s.texel % w;
+        // Most blocks lie well inside a chart: all ten columns around them, in all three rows,
+        // inside the row and mapped.
+        bool inside = x0 >= 1 && x0 + 9 <= w && s.texel + w + 15 <= texelCount;
+        if (inside) {
+          const __m128i none = _mm_setzero_si128();
+          int unmapped = 0;
+          for (const size_t row : {size_t{s.texel} - w, size_t{s.texel}, size_t{s.texel} + w})
+            unmapped |= _mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + row - 1)), none));
+          inside = (unmapped & 0x3FF) == 0;
+        }
+        const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x0)), lane);
+        mean = inside ? neighbourMean8<false>(texels, kinds, s.texel, w, x, x)
+                      : neighbourMean8<true>(texels, kinds, s.texel, w, _mm256_cmpgt_epi32(x, _mm256_setzero_si256()),
+                                             _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(w) - 1), x));
+      } else {  // a row next to the texture's edge: lane by lane
+        alignas(32) float m[4][8] = {};
+        const auto x0 = static_cast<int>(s.texel % w), y = static_cast<int>(s.texel / w);
+        for (int l = s.begin; l < s.end; ++l) {
+          const Vec4 v = neighbourMean(map, texelSpan, x0 + l, y);
+          for (int c = 0; c < 4; ++c) m[c][l] = v[c];
+        }
+        mean = {_mm256_load_ps(m[0]), _mm256_load_ps(m[1]), _mm256_load_ps(m[2]), _mm256_load_ps(m[3])};
+      }
+      const __m256 means[4] = {mean.r, mean.g, mean.b, mean.a};
+      for (int c = 0; c < 4; ++c) {
+        const __m256 dv = channel(old, c);
+        o[c] = _mm256_add_ps(dv, _mm256_mul_ps(_mm256_sub_ps(means[c], dv), _mm256_mul_ps(p.weight, blurStrength[c])));
+      }
+    } else {
+      const __m256 src[4] = {_mm256_mul_ps(p.r, c255), _mm256_mul_ps(p.g, c255), _mm256_mul_ps(p.b, c255), c255};
+      for (int c = 0; c < 4; ++c) {
+        const __m256 dv = channel(old, c);
+        o[c] = _mm256_add_ps(dv, _mm256_mul_ps(_mm256_sub_ps(src[c], dv), p.weight));
+      }
     }
-    out = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(old), _mm256_castsi256_ps(out), ok));
+    const __m256i out = packChannels(o);
+    if constexpr (Blur) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + 8 * scratch.texels.size()), out);
+      scratch.texels.push_back(s.texel);
+      scratch.taken.push_back(static_cast<uint8_t>(_mm256_movemask_ps(p.ok)));
+      continue;
+    }
+    const __m256i merged =
+        _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(old), _mm256_castsi256_ps(out), p.ok));
     if (wide)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), merged);
     else
-      _mm256_maskstore_epi32(dst, lanes, out);
+      _mm256_maskstore_epi32(dst, lanes, merged);
+  }
+  if constexpr (!Blur) return;
+  // Written only now, in the order they were found, as the portable loop writes them.
+  const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  for (size_t i = 0; i < scratch.texels.size(); ++i) {
+    const uint32_t t = scratch.texels[i];
+    int* dst = reinterpret_cast<int*>(texels + t);
+    const __m256i take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(scratch.taken[i]), bit), bit);
+    const __m256i out = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept + 8 * i));
+    if (t + 8 <= texelCount) {
+      const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_blendv_epi8(cur, out, take));
+    } else {
+      _mm256_maskstore_epi32(dst, take, out);
+    }
   }
 }
 #endif
@@ -572,11 +823,6 @@ void clipRunsPortable(const TexelMap& map, const StampGeometry& g, uint32_t firs
 }
 
 #ifdef CC_PAINT_AVX2
-__attribute__((target("avx2"), always_inline)) inline __m256 dot3(__m256 a, __m256 b, __m256 c, __m256 x, __m256 y,
-                                                                  __m256 z) {
-  return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a, x), _mm256_mul_ps(b, y)), _mm256_mul_ps(c, z));
-}
-
 __attribute__((target("avx2"))) void clipRunsAvx2(const TexelMap& map, const StampGeometry& g, uint32_t first,
                                                   uint32_t count, std::vector<StampSpan>& out) {
   const TexelRunArrays& ra = map.runArrays();
@@ -763,9 +1009,12 @@ void paintSpans(const TexelMap& map, const StampGeometry& geo, const StampShadin
   if (spans.empty()) return;
   if (!sh.plain()) {
 #ifdef CC_PAINT_AVX2
-    if (sh.blend == PaintBlend::Normal && gFastEnabled && cpuHasAvx2()) {
+    if (gFastEnabled && cpuHasAvx2()) {
       buildPieces(spans, texels, scratch.pieces);
-      overAvx2(map, geo, sh, scratch.pieces, texels.data(), texels.size());
+      if (sh.blend == PaintBlend::Blur)
+        generalAvx2<true>(map, geo, sh, scratch.pieces, texels, scratch);
+      else
+        generalAvx2<false>(map, geo, sh, scratch.pieces, texels, scratch);
       return;
     }
 #endif

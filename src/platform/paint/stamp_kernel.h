@@ -9,8 +9,8 @@
 //
 // Two steps: collectSpans finds the runs of the map the sphere may reach and clips each one to
 // the sphere, and paintSpans blends them. The plain stamp (no shape, pattern or mask, normal
-// blend) has a vector loop for x86-64 with AVX2, chosen at run time, and a portable loop that
-// gives bit-identical results; anything else takes the general loop.
+// blend) and the general one (shapes, patterns, masks, the blur) each have a vector loop for
+// x86-64 with AVX2, chosen at run time, and a portable loop that gives bit-identical results.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -96,11 +96,13 @@ struct StampLanePiece {
   int begin, end;
 };
 
-// Working memory kept between stamps: the blur's results between reading and writing, and the
-// spans cut at lane-block edges for the vector loop.
+// Working memory kept between stamps: the blur's results between reading and writing (the
+// portable loop keeps one texel each; the vector loop eight from each texel it lists, those of
+// `taken`'s bits), and the spans cut at lane-block edges for the vector loops.
 struct StampScratch {
   std::vector<Rgba8> colours;
   std::vector<uint32_t> texels;
+  std::vector<uint8_t> taken;
   std::vector<StampLanePiece> pieces;
 };
 
@@ -118,7 +120,7 @@ SpanExtent measureSpans(std::span<const StampSpan> spans, int width);
 // Entries of `map` inside the sphere, by testing every one (for checks and measurements).
 size_t countInside(const TexelMap& map, const StampGeometry& geometry);
 
-// Whether the plain stamp runs its vector loop; tests turn it off to compare the two loops.
+// Whether the stamps run their vector loops; tests turn them off to compare the two kinds of loop.
 bool fastStampAvailable();
 void setFastStampEnabled(bool enabled);
 bool fastStampEnabled();

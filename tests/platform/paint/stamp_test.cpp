@@ -219,6 +219,195 @@ TEST(Stamp, FastAndPortableLoopsPaintTheSamePixels) {
   EXPECT_EQ(sums[0], sums[1]);
 }
 
+// The general loop's vector form against its portable form, texel for texel, case by case:
+// shapes, patterns, a stencil mask and the blur, over radii from a texel's width up, on noise
+// (so a lane reading its neighbour's texel or kind shows), on charts that touch the texture's
+// borders with unmapped texels between them, and on charts sharing texels.
+enum class Charts { Sheet, GapsAtTheBorders, Overlapping };
+// Soft and Blocky vary in every channel; a white tip varies in alpha alone and an opaque
+// pattern in colour alone, which the vector loop takes without sampling the constant channels.
+enum class Picture { None, Soft, Blocky, WhiteTip, Opaque };
+
+struct LoopCase {
+  const char* name;
+  Charts charts;
+  int size;  // texture side; not a multiple of eight, so runs and the texture end mid lane block
+  float minRadius, maxRadius;
+  Picture shape = Picture::None;
+  Picture tiling = Picture::None;
+  bool mask = false;
+  PaintBlend blend = PaintBlend::Normal;
+  Vec4 blurStrength{1, 1, 1, 1};
+  int stamps = 40;
+};
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
+std::shared_ptr<Mesh> chartsMesh(Charts c) {
+  switch (c) {
+    case Charts::Sheet:
+      return makeBentSheet(8);
+    case Charts::GapsAtTheBorders:  // the left chart touches three borders, the mirrored right one the fourth
+      return makePatches(
+          {Patch{{-1, -1}, {0, 1}, 0, {0, 0}, {0.45f, 1}}, Patch{{0, -1}, {1, 1}, 0, {1, 0.2f}, {0.6f, 0.9f}}});
+    case Charts::Overlapping:  // a smaller chart just in front, mapped over texels of the larger
+      return makePatches({Patch{{-1, -1}, {1, 1}, 0, {0, 0}, {1, 1}},
+                          Patch{{-0.5f, -0.5f}, {0.5f, 0.5f}, -0.05f, {0.2f, 0.25f}, {0.7f, 0.6f}}});
+  }
+  return nullptr;
+}
+
+class GeneralLoops : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(GeneralLoops, VectorAndPortableLoopsPaintTheSamePixels) {
+  if (!fastStampAvailable()) GTEST_SKIP() << "no vector loop on this machine";
+  const LoopCase& c = GetParam();
+  Random pictures(5);
+  auto picture = [&](int w, int h, TextureFilter filter) {
+    auto t = Texture::create(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        t->setPixel(x, y, {pictures.value(), pictures.value(), pictures.value(), pictures.value()});
+    t->setFilter(filter);
+    return t;
+  };
+  const auto soft = picture(13, 9, TextureFilter::Bilinear), blocky = picture(5, 7, TextureFilter::Point);
+  const auto stencil = picture(17, 17, TextureFilter::Bilinear);
+  const auto whiteTip = picture(11, 11, TextureFilter::Bilinear), opaque = picture(6, 5, TextureFilter::Point);
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 11; ++x) whiteTip->setPixel(x, y, {1, 1, 1, whiteTip->pixel(x, y).a});
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) opaque->setTexel(x, y, {opaque->texel(x, y).r, 200, opaque->texel(x, y).b, 255});
+  auto chosen = [&](Picture p) -> std::shared_ptr<Texture> {
+    switch (p) {
+      case Picture::None:
+        return nullptr;
+      case Picture::Soft:
+        return soft;
+      case Picture::Blocky:
+        return blocky;
+      case Picture::WhiteTip:
+        return whiteTip;
+      case Picture::Opaque:
+        return opaque;
+    }
+    return nullptr;
+  };
+  std::vector<Rgba8> noise(static_cast<size_t>(c.size) * static_cast<size_t>(c.size));
+  for (Rgba8& p : noise) p = toRgba8({pictures.value(), pictures.value(), pictures.value(), pictures.value()});
+
+  std::vector<Rgba8> result[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    setFastStampEnabled(pass == 0);
+    PaintScene s;
+    PaintableTexture& surface = s.surface(chartsMesh(c.charts), c.size);
+    surface.object().setLocalScale({1.3f, 1, 0.7f});
+    ASSERT_TRUE(surface.texture()->setTexels(noise));
+    const auto map = surface.texelMap();
+    auto& maskObject = s.world.createObject("mask");
+    maskObject.setPosition({0.2f, 0, -1});
+    maskObject.setEuler({0, 0, 25});
+    maskObject.setLocalScale(1.5f);
+    maskObject.addComponent<StencilMask>().texture = stencil;
+    maskObject.setActive(c.mask);
+    PaintDecal& d = s.decal({1, 1, 1, 1}, c.minRadius);
+    d.shape = chosen(c.shape);
+    d.tiling = chosen(c.tiling);
+    d.blend = c.blend;
+    d.blurStrength = c.blurStrength;
+    Random random(11);
+    for (int i = 0; i < c.stamps; ++i) {
+      const bool full = i % 7 == 0;  // full strength, where a weight of 1 must reach the target itself
+      d.color = {random.value(), random.value(), random.value(), full ? 1 : random.range(0.1f, 1.0f)};
+      d.opacity = full ? 1 : random.range(0.2f, 1.0f);
+      d.radius = random.range(c.minRadius, c.maxRadius);
+      d.tilingScale = {random.range(0.5f, 4.0f), random.range(0.5f, 4.0f)};
+      // Near a point of the surface, and past the charts' edges (which are the texture's borders).
+      const TexelRun& run = map->runs()[static_cast<size_t>(random.range(0, static_cast<int>(map->runs().size())))];
+      const Vec3 near = surface.object().transformPoint(
+          map->point(run.first + static_cast<size_t>(random.range(0, static_cast<int>(run.count)))));
+      const Vec3 p = near + Vec3(random.range(-0.15f, 0.15f), random.range(-0.15f, 0.15f), 0) * c.maxRadius;
+      const Vec3 towardsViewer =
+          glm::normalize(Vec3(random.range(-0.6f, 0.6f), random.range(-0.6f, 0.6f), i % 5 == 4 ? 1 : -1));
+      d.stamp(StampPose::facing(p, towardsViewer, full ? 1 : random.range(0.5f, 1.0f)), StampKind::Final);
+    }
+    const auto texels = surface.texture()->texels();
+    result[pass].assign(texels.begin(), texels.end());
+  }
+  setFastStampEnabled(true);
+
+  size_t changed = 0, differ = 0, first = 0;
+  for (size_t i = 0; i < noise.size(); ++i) {
+    changed += result[1][i] != noise[i];
+    if (result[0][i] != result[1][i] && differ++ == 0) first = i;
+  }
+  EXPECT_GT(changed, 20u) << "the stamps hardly painted: the comparison would prove little";
+  const auto at = [&](const std::vector<Rgba8>& r) {
+    const Rgba8 p = r[first];
+    return ::testing::PrintToString(std::vector<int>{p.r, p.g, p.b, p.a});
+  };
+  EXPECT_EQ(differ, 0u) << "first at texel (" << first % static_cast<size_t>(c.size) << ", "
+                        << first / static_cast<size_t>(c.size) << "): vector " << at(result[0]) << ", portable "
+                        << at(result[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneralLoops,
+    ::testing::Values(
+        LoopCase{"soft_shape", Charts::Sheet, 61, 0.05f, 0.6f, Picture::Soft},
+        LoopCase{"blocky_shape_tiny",
+                 Charts::GapsAtTheBorders,
+                 61,
+                 0.01f,
+                 0.06f,
+                 Picture::Blocky,
+                 Picture::None,
+                 false,
+                 PaintBlend::Normal,
+                 {1, 1, 1, 1},
+                 400},
+        LoopCase{"white_tip_opaque_pattern", Charts::Sheet, 61, 0.1f, 0.6f, Picture::WhiteTip, Picture::Opaque},
+        LoopCase{"opaque_tip_white_pattern", Charts::GapsAtTheBorders, 67, 0.1f, 0.6f, Picture::Opaque,
+                 Picture::WhiteTip},
+        LoopCase{"soft_pattern", Charts::GapsAtTheBorders, 67, 0.1f, 0.9f, Picture::None, Picture::Soft},
+        LoopCase{"blocky_pattern_and_shape", Charts::Overlapping, 61, 0.05f, 0.5f, Picture::Soft, Picture::Blocky},
+        LoopCase{"masked", Charts::Sheet, 67, 0.1f, 0.8f, Picture::None, Picture::None, true},
+        LoopCase{"masked_shape", Charts::GapsAtTheBorders, 61, 0.05f, 0.6f, Picture::Blocky, Picture::None, true},
+        LoopCase{"blur", Charts::Sheet, 61, 0.05f, 0.7f, Picture::None, Picture::None, false, PaintBlend::Blur},
+        LoopCase{"blur_tiny",
+                 Charts::Sheet,
+                 67,
+                 0.005f,
+                 0.05f,
+                 Picture::None,
+                 Picture::None,
+                 false,
+                 PaintBlend::Blur,
+                 {1, 1, 1, 1},
+                 400},
+        LoopCase{"blur_at_borders_and_gaps",
+                 Charts::GapsAtTheBorders,
+                 61,
+                 0.1f,
+                 0.9f,
+                 Picture::None,
+                 Picture::None,
+                 false,
+                 PaintBlend::Blur,
+                 {0.3f, 1, 0, 0.7f}},
+        LoopCase{"blur_overlapping", Charts::Overlapping, 67, 0.05f, 0.6f, Picture::None, Picture::None, false,
+                 PaintBlend::Blur},
+        LoopCase{"blur_shaped_patterned_masked",
+                 Charts::GapsAtTheBorders,
+                 67,
+                 0.05f,
+                 0.7f,
+                 Picture::Soft,
+                 Picture::Blocky,
+                 true,
+                 PaintBlend::Blur,
+                 {1, 0.5f, 0.25f, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Alpha-over arithmetic, and the shape, pattern and blur paths, on one texel of known colour.
 TEST(Stamp, BlendsColourShapePatternAndBlurPerChannel) {
   PaintScene s;
