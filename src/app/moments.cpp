@@ -1,5 +1,6 @@
 #include "app/moments.h"
 
+#include "boot/consent_form.h"
 #include "boot/game_flow_handle.h"
 #include "platform/core/log.h"
 #include "platform/services/ad_network.h"
@@ -20,6 +21,7 @@ const Known kKnown[] = {
     {"home", false, "the home screen started (fired by the game)"},
     {"scene:", true, "scene NAME became active"},
     {"boot-done", false, "the boot ended: the first scene after it is active"},
+    {"consent-form", false, "the consent form came up and settled (with --consent required)"},
     {"opening", false, "the opening animation of a day's play ended (fired by the game)"},
     {"step:", true, "step N of a day's play was set up (fired by the game)"},
     {"mode-dialog", false, "the mode dialog's grid is built (fired by the game)"},
@@ -68,6 +70,10 @@ Moments::Moments(eng::World& world) : world_(world) {
   world_.resources().add<MomentHook>(kMomentHookPath, hook_);
   watch("start", [](eng::World& w) { return w.time().frame() >= 1; });
   watch("boot-done", [](eng::World&) { return cc::GameFlowHandle::gameLoaded; });
+  watch("consent-form", [](eng::World& w) {
+    const cc::ConsentForm* form = w.findFirst<cc::ConsentForm>();
+    return form && form->IsShowing() && form->panel && form->panel->localScale().x >= 0.999f;
+  });
 }
 
 Moments::~Moments() {

@@ -54,6 +54,9 @@ std::string usage() {
          "                           settings of the attribution sandbox (JSON: the install's conversion\n"
          "                           answer) over its defaults and the data folder's\n"
          "                           sandbox-attribution.json; a missing or bad file is a usage error\n"
+         "  --consent required|not-required\n"
+         "                           whether the consent sandbox asks the player before ads (over the\n"
+         "                           data folder's sandbox-consent.json; default: not required)\n"
          "  --seed N                 seed of the game's random source\n"
          "  --version                print the version\n"
          "  --help                   print this help\n"
@@ -98,6 +101,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
        : a == "--remote-config"      ? o.remoteConfig
        : a == "--attribution-config" ? o.attributionConfig
                                      : o.screenshotAt) = *v;
+    } else if (a == "--consent") {
+      const std::string* v = value();
+      if (!v) return r;
+      if (*v != "required" && *v != "not-required") {
+        r.error = "--consent needs required or not-required, not \"" + *v + "\"";
+        return r;
+      }
+      o.consentRequired = *v == "required";
     } else if (a == "--frames" || a == "--seed" || a == "--autoplay-days") {
       const std::string* v = value();
       if (!v) return r;

@@ -34,6 +34,9 @@ struct Options {
   // defaults and the data folder's sandbox-remote.json / sandbox-attribution.json.
   std::optional<std::string> remoteConfig;
   std::optional<std::string> attributionConfig;
+  // The consent stand-in: whether the player must be asked (over the data folder's
+  // sandbox-consent.json); empty: as the settings say.
+  std::optional<bool> consentRequired;
 
   // The simulated seconds the scripted player (or a screenshot moment) may take: the given
   // limit, else 900 per day asked for (at least one day's worth).

@@ -9,6 +9,7 @@
 #include "ads/ump.h"
 #include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_handle.h"
+#include "boot/consent_form.h"
 #include "boot/game_flow_handle.h"
 #include "boot/splash_handle.h"
 #include "boot/splash_popups.h"
@@ -108,6 +109,37 @@ void BuildLoadingOverlay(eng::World& w) {
   w.createObject("UIWaitScreen").addComponent<UIWaitScreen>();
 }
 
+// The consent form, for a consent service that draws none of its own: above the overlay, kept
+// for the run so the retry later on can show it over any scene.
+void BuildConsentForm(eng::World& w) {
+  const eng::Resources& r = w.resources();
+  SceneObject& root = w.createObject("ConsentForm");
+  root.addComponent<eng::Canvas>().setSortingOrder(kOverlayCanvasOrder + 1);
+  SceneObject& content = Stretch(w, "ConsentContent", root).object();
+  Picture(content, nullptr, Alpha(palette::kInk, 0.55f), true);
+  const Vec2 panelSize{640, 760};
+  SceneObject& panel = Ui(w, "ConsentPanel", content, panelSize).object();
+  Picture(panel, FindUi(r, "panel"), Color::white(), true);
+  Label(w, panel, "ConsentTitle", "Your privacy matters", 48, palette::kInk, {580, 90}, {0, 290});
+  Label(w, panel, "ConsentBody",
+        "We and our ad partners use data from this device to show you ads that suit you and to learn "
+        "how the game is played. Accept to allow it, or decline: the game stays free either way, and "
+        "you can change your answer later.",
+        32, palette::kInk, {560, 330}, {0, 60});
+  eng::Button& accept =
+      LabelledButton(w, panel, "ConsentAccept", FindUi(r, "button_green"), "Accept", {420, 120}, {0, -180}, 44);
+  eng::Button& decline =
+      LabelledButton(w, panel, "ConsentDecline", FindUi(r, "button_pink"), "Decline", {300, 90}, {0, -305}, 34);
+  ConsentForm& form = root.addComponent<ConsentForm>();
+  form.content = &content;
+  form.panel = &panel;
+  form.acceptBtn = &accept;
+  form.declineBtn = &decline;
+  content.setActive(false);
+  form.RegisterAsDrawer();
+  w.keepAcrossLoads(root);
+}
+
 void BuildInitScene(eng::World& w, eng::Scene&) {
   Camera(w, palette::kCream);
 
@@ -139,6 +171,7 @@ void BuildInitScene(eng::World& w, eng::Scene&) {
   data._phoneSavePos = &savePos;
 
   BuildLoadingOverlay(w);
+  BuildConsentForm(w);
 }
 
 // ---- SplashScene ----

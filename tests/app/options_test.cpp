@@ -73,6 +73,14 @@ TEST(CommandOptions, TheSandboxOptions) {
   EXPECT_NE(help.find("ad:FORMAT[:SCENE]"), std::string::npos) << "the ad moments are listed";
 }
 
+TEST(CommandOptions, ConsentIsRequiredOrNotOrAsTheSettingsSay) {
+  EXPECT_EQ(parseOptions({"--headless"}).options.consentRequired, std::nullopt);
+  EXPECT_EQ(parseOptions({"--consent", "required"}).options.consentRequired, true);
+  EXPECT_EQ(parseOptions({"--consent", "not-required"}).options.consentRequired, false);
+  EXPECT_EQ(parseOptions({"--consent", "required", "--consent", "not-required"}).options.consentRequired, false);
+  EXPECT_NE(usage().find("--consent required|not-required"), std::string::npos);
+}
+
 TEST(CommandOptions, TheSimulatedLimitDefaultsToNineHundredSecondsPerDay) {
   EXPECT_EQ(parseOptions({"--autoplay-days", "0"}).options.simulatedLimit(), 900);
   EXPECT_EQ(parseOptions({"--autoplay-days", "3"}).options.simulatedLimit(), 2700);
@@ -108,6 +116,8 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--remote-config"}, "--remote-config needs a value"},
       {{"--remote-config", "--headless"}, "--remote-config needs a value"},
       {{"--attribution-config", ""}, "--attribution-config needs a value"},
+      {{"--consent"}, "--consent needs a value"},
+      {{"--consent", "yes"}, "--consent needs required or not-required, not \"yes\""},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseOptions(c.args);
