@@ -1,5 +1,6 @@
 // "InitScene" (the boot: services, the loading overlay, the keepers of the run) and
 // "SplashScene" (the first-run questions), laid out for the 720 x 1280 portrait canvas.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/layout.h"
+#include "scenes/native_panels.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_builders.h"
 
@@ -42,6 +44,8 @@ using SpritePtr = std::shared_ptr<eng::Sprite>;
 // Sorting orders: the popups under the dialogs (999999), the overlay above everything.
 constexpr int kSplashCanvasOrder = 10;
 constexpr int kOverlayCanvasOrder = 1000000;
+// The height a first-run popup may take above the boot MREC.
+constexpr float kPopupRoom = 700;
 
 void Camera(eng::World& w, Color clear) {
   SceneObject& o = w.createObject("Main Camera");
@@ -158,10 +162,7 @@ void BuildInitScene(eng::World& w, eng::Scene&) {
   w.createObject("FirebaseHandle").addComponent<FirebaseHandle>().logDebug = true;
   // Attribution, with its key and app id from the settings asset; it starts after consent.
   w.createObject("AppFlyerHelper").addComponent<AppFlyerHelper>().LoadSettings(w.resources());
-  w.createObject("GameNativeHandle").addComponent<GameNativeHandle>();
-  SceneObject& nativeGame = w.createObject("AdNativeGame");
-  AdNativeGame& adNative = nativeGame.addComponent<AdNativeGame>();
-  adNative.nativeHomeParent = &w.createObject("NativeHome", &nativeGame);
+  BuildNativePlacements(w);
 
   DataManager& data = w.createObject("DataManager").addComponent<DataManager>();
   SceneObject& keeper = w.createObject("PhoneDontDestroy");
@@ -192,6 +193,11 @@ PopupFrame BuildPopupFrame(eng::World& w, SceneObject& parent, const std::string
   SceneObject& panel = Ui(w, name + "Panel", root, panelSize).object();
   Picture(panel, FindUi(r, "panel"), Color::white(), true);
   Label(w, panel, name + "Title", title, 46, palette::kInk, {panelSize.x - 60, 90}, {0, panelSize.y / 2 - 80});
+  // The boot MREC (600 x 500 at the bottom) shows while the popups do: the panel sits above it,
+  // its top 50 below the screen's, made smaller when it would not fit.
+  const float scale = std::min(1.f, kPopupRoom / panelSize.y);
+  panel.setLocalScale(scale);
+  panel.getComponent<eng::RectTransform>()->setAnchoredPosition({0, 640 - 50 - panelSize.y * scale / 2});
   root.setActive(false);
   return {&root, &panel};
 }
@@ -200,7 +206,6 @@ SplashMode& BuildModePopup(eng::World& w, SceneObject& parent) {
   const eng::Resources& r = w.resources();
   const Vec2 panelSize{640, 980};
   PopupFrame f = BuildPopupFrame(w, parent, "SplashMode", "Which mode do you like?", panelSize);
-  f.panel->getComponent<eng::RectTransform>()->setAnchoredPosition({0, -40});
   SplashMode& popup = f.root->addComponent<SplashMode>();
   popup.saveKey = SplashPopupType::SelectMode;
 
