@@ -18,6 +18,8 @@ struct AdsBootLink {
   std::function<bool()> gameLoaded;
   std::function<bool()> canUseSplashPopup;
   std::function<bool()> waitSplashLoad;
+  // The boot's forceFullAds: every install is treated as not organic.
+  std::function<bool()> forceFullAds;
   // GameFlowHandle::WaitAdsOpen / ShowAdsOpenDone.
   std::function<void()> waitAdsOpen;
   std::function<void()> showAdsOpenDone;
@@ -29,6 +31,7 @@ struct AdsBootLink {
   bool GameLoaded() const { return gameLoaded && gameLoaded(); }
   bool CanUseSplashPopup() const { return canUseSplashPopup && canUseSplashPopup(); }
   bool WaitSplashLoad() const { return waitSplashLoad && waitSplashLoad(); }
+  bool ForceFullAds() const { return forceFullAds && forceFullAds(); }
 
   // The world's link, made empty on first use.
   static AdsBootLink& Of(eng::World& world) {

@@ -1,6 +1,9 @@
 #include "app/moments.h"
 
+#include "ads/game_native_handle.h"
+#include "boot/consent_form.h"
 #include "boot/game_flow_handle.h"
+#include "foundation/scene_names.h"
 #include "platform/core/log.h"
 #include "platform/services/ad_network.h"
 
@@ -20,6 +23,10 @@ const Known kKnown[] = {
     {"home", false, "the home screen started (fired by the game)"},
     {"scene:", true, "scene NAME became active"},
     {"boot-done", false, "the boot ended: the first scene after it is active"},
+    {"consent-form", false, "the consent form came up and settled (with --consent required)"},
+    {"first-run", false, "a first-run question is up in SplashScene, one second after it came"},
+    {"native:default", false, "the default native slot shows a loaded ad"},
+    {"native:inter", false, "the full-screen native shows a loaded ad (an install that is not organic)"},
     {"opening", false, "the opening animation of a day's play ended (fired by the game)"},
     {"step:", true, "step N of a day's play was set up (fired by the game)"},
     {"mode-dialog", false, "the mode dialog's grid is built (fired by the game)"},
@@ -73,6 +80,38 @@ Moments::Moments(eng::World& world) : world_(world) {
   world_.resources().add<MomentHook>(kMomentHookPath, hook_);
   watch("start", [](eng::World& w) { return w.time().frame() >= 1; });
   watch("boot-done", [](eng::World&) { return cc::GameFlowHandle::gameLoaded; });
+  // A slot container showing, its panel laid out, a second on (drawn and settled).
+  auto slotShowing = [](size_t slot) {
+    auto since = std::make_shared<double>(-1);
+    return [slot, since](eng::World& w) {
+      const cc::GameNativeHandle* native = cc::GameNativeHandle::Instance();
+      const bool up = native && slot < native->nativeParent.size() && native->nativeParent[slot] &&
+                      native->nativeParent[slot]->activeInHierarchy();
+      if (!up) {
+        *since = -1;
+        return false;
+      }
+      if (*since < 0) *since = w.time().unscaledSinceStart();
+      return w.time().unscaledSinceStart() - *since >= 1;
+    };
+  };
+  watch("native:default", slotShowing(static_cast<size_t>(cc::NativePriority::Banner)));
+  watch("native:inter", slotShowing(static_cast<size_t>(cc::NativePriority::Inter)));
+  auto popupSince = std::make_shared<double>(-1);
+  watch("first-run", [popupSince](eng::World& w) {
+    const eng::Scene* scene = w.activeScene();
+    const eng::SceneObject* mode = w.findByName("SplashMode");
+    const eng::SceneObject* age = w.findByName("SplashAge");
+    const bool up = scene && scene->name() == cc::kSplashScene &&
+                    ((mode && mode->activeInHierarchy()) || (age && age->activeInHierarchy()));
+    if (!up) return false;
+    if (*popupSince < 0) *popupSince = w.time().unscaledSinceStart();
+    return w.time().unscaledSinceStart() - *popupSince >= 1;
+  });
+  watch("consent-form", [](eng::World& w) {
+    const cc::ConsentForm* form = w.findFirst<cc::ConsentForm>();
+    return form && form->IsShowing() && form->panel && form->panel->localScale().x >= 0.999f;
+  });
 }
 
 Moments::~Moments() {

@@ -57,8 +57,12 @@ std::string usage() {
          "  --clock-start DATE       the game's local clock starts at DATE (YYYY-MM-DD, or\n"
          "                           YYYY-MM-DDTHH:MM:SS) instead of the device's; with --autoplay-days\n"
          "                           each day the player completes moves it to the next date\n"
-         "  --autoplay-extras        the scripted player also spins the free lucky spin and claims the\n"
-         "                           daily reward at home (needs --autoplay-days)\n"
+         "  --autoplay-extras        the scripted player also spins the free lucky spin, claims the\n"
+         "                           daily reward and buys a table skin when it has the coins, at home\n"
+         "                           (needs --autoplay-days)\n"
+         "  --consent required|not-required\n"
+         "                           whether the consent sandbox asks the player before ads (over the\n"
+         "                           data folder's sandbox-consent.json; default: not required)\n"
          "  --seed N                 seed of the game's random source\n"
          "  --version                print the version\n"
          "  --help                   print this help\n"
@@ -114,6 +118,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
        : a == "--remote-config"      ? o.remoteConfig
        : a == "--attribution-config" ? o.attributionConfig
                                      : o.screenshotAt) = *v;
+    } else if (a == "--consent") {
+      const std::string* v = value();
+      if (!v) return r;
+      if (*v != "required" && *v != "not-required") {
+        r.error = "--consent needs required or not-required, not \"" + *v + "\"";
+        return r;
+      }
+      o.consentRequired = *v == "required";
     } else if (a == "--frames" || a == "--seed" || a == "--autoplay-days") {
       const std::string* v = value();
       if (!v) return r;

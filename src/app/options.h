@@ -41,6 +41,9 @@ struct Options {
   std::optional<cc::DateTime> clockStart;
   // The scripted player also uses the home screen's extras: the free spin and the daily reward.
   bool autoplayExtras = false;
+  // The consent stand-in: whether the player must be asked (over the data folder's
+  // sandbox-consent.json); empty: as the settings say.
+  std::optional<bool> consentRequired;
 
   // The simulated seconds the scripted player (or a screenshot moment) may take: the given
   // limit, else 900 per day asked for (at least one day's worth).

@@ -898,9 +898,25 @@ class TeaBreakScript : public ScreenScript {
   void play(eng::World&, Hands& hands, PlayerState&) override { hands.wait(0.2f); }
 };
 
+// The consent form, where the player must be asked: the player accepts.
+class ConsentFormScript : public ScreenScript {
+ public:
+  std::string name() const override { return "ConsentForm"; }
+  bool isShowing(eng::World& w) const override {
+    const eng::SceneObject* o = w.findByName("ConsentContent");
+    return o && o->activeInHierarchy();
+  }
+  bool interrupts() const override { return true; }
+  void play(eng::World&, Hands& hands, PlayerState& state) override {
+    if (hands.pressButton("ConsentAccept")) ++state.actions;
+    hands.wait(0.3f);
+  }
+};
+
 }  // namespace
 
 void addKnownScreens(ScriptedPlayer& player) {
+  player.addScreen(std::make_unique<ConsentFormScript>());
   player.addScreen(std::make_unique<TestAdScript>());
   player.addScreen(std::make_unique<TeaBreakScript>());
   player.addScreen(std::make_unique<ResultScript>());

@@ -54,6 +54,24 @@ ServicesSandboxSettings loadServicesSandboxSettings(const Options& options, cons
                   out.attributionLayers, out)) {
     out.remote.reset();
     out.attribution.reset();
+    return out;
+  }
+  std::string error;
+  const std::string consentFile = (dataFolder / eng::kSandboxConsentFileName).string();
+  out.consent = eng::LoadSandboxConsentSettings({eng::SandboxConfigFile::Optional(consentFile)}, &error);
+  if (!out.consent) {
+    out.error = "the consent sandbox's settings cannot be used: " + oneLine(error);
+    out.exitCode = kExitRuntimeError;
+    out.remote.reset();
+    out.attribution.reset();
+    return out;
+  }
+  out.consentLayers = "built-in defaults";
+  std::error_code ec;
+  if (fs::exists(consentFile, ec)) out.consentLayers += " + " + consentFile;
+  if (options.consentRequired) {
+    out.consent->required = *options.consentRequired;
+    out.consentLayers += *options.consentRequired ? " + --consent required" : " + --consent not-required";
   }
   return out;
 }
@@ -62,9 +80,12 @@ void installServicesSandbox(eng::World& world, const ServicesSandboxSettings& se
   eng::SandboxRemoteConfig::Install(world, *settings.remote);
   const auto analytics = eng::SandboxAnalytics::Install(world, dataFolder);
   const auto attribution = eng::SandboxAttribution::Install(world, *settings.attribution, dataFolder);
+  const auto consent = eng::SandboxConsent::Install(world, *settings.consent, dataFolder);
   eng::logInfo("service sandboxes: remote config from " + settings.remoteLayers + "; attribution from " +
                settings.attributionLayers + "; analytics to " + analytics->filePath().string() + ", ad revenue to " +
-               attribution->filePath().string());
+               attribution->filePath().string() + "; consent from " + settings.consentLayers + " (" +
+               (consent->settings().required ? "required" : "not required") + ", the answer kept in " +
+               consent->answerPath().string() + ")");
 }
 
 }  // namespace app

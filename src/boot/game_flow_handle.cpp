@@ -35,6 +35,7 @@ void GameFlowHandle::onInstanceCreate() {
   link.gameLoaded = [] { return gameLoaded; };
   link.canUseSplashPopup = [self] { return self && self->_canUseSplashPopup; };
   link.waitSplashLoad = [self] { return self && self->waitSplashLoad; };
+  link.forceFullAds = [self] { return self && self->forceFullAds; };
   link.waitAdsOpen = [self] {
     if (self) self->WaitAdsOpen();
   };
@@ -48,6 +49,7 @@ void GameFlowHandle::onInstanceDestroy() {
   link.gameLoaded = nullptr;
   link.canUseSplashPopup = nullptr;
   link.waitSplashLoad = nullptr;
+  link.forceFullAds = nullptr;
   link.waitAdsOpen = nullptr;
   link.showAdsOpenDone = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/ads_types.h"
+#include "ads/game_native_handle.h"
 #include "analytics/firebase_log_handle.h"
 #include "audio/audio.h"
 #include "content/content.h"
@@ -41,6 +42,7 @@ eng::SceneObject* Bar(const eng::Ref<eng::Image>& fill) { return fill ? fill->ob
 }  // namespace
 
 void UIInGamePlay::onStart() {
+  if (GameNativeHandle* native = GameNativeHandle::Instance()) native->_DelayShowCollab();
   dataManager = DataManager::instance();
   startRoutine(DelayLoadShopData());
   const DataPlayer& record = HelperManager::DataPlayer();

@@ -1,5 +1,6 @@
 // "InitScene" (the boot: services, the loading overlay, the keepers of the run) and
 // "SplashScene" (the first-run questions), laid out for the 720 x 1280 portrait canvas.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "ads/ump.h"
 #include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_handle.h"
+#include "boot/consent_form.h"
 #include "boot/game_flow_handle.h"
 #include "boot/splash_handle.h"
 #include "boot/splash_popups.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/layout.h"
+#include "scenes/native_panels.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_builders.h"
 
@@ -41,6 +44,8 @@ using SpritePtr = std::shared_ptr<eng::Sprite>;
 // Sorting orders: the popups under the dialogs (999999), the overlay above everything.
 constexpr int kSplashCanvasOrder = 10;
 constexpr int kOverlayCanvasOrder = 1000000;
+// The height a first-run popup may take above the boot MREC.
+constexpr float kPopupRoom = 700;
 
 void Camera(eng::World& w, Color clear) {
   SceneObject& o = w.createObject("Main Camera");
@@ -108,6 +113,37 @@ void BuildLoadingOverlay(eng::World& w) {
   w.createObject("UIWaitScreen").addComponent<UIWaitScreen>();
 }
 
+// The consent form, for a consent service that draws none of its own: above the overlay, kept
+// for the run so the retry later on can show it over any scene.
+void BuildConsentForm(eng::World& w) {
+  const eng::Resources& r = w.resources();
+  SceneObject& root = w.createObject("ConsentForm");
+  root.addComponent<eng::Canvas>().setSortingOrder(kOverlayCanvasOrder + 1);
+  SceneObject& content = Stretch(w, "ConsentContent", root).object();
+  Picture(content, nullptr, Alpha(palette::kInk, 0.55f), true);
+  const Vec2 panelSize{640, 760};
+  SceneObject& panel = Ui(w, "ConsentPanel", content, panelSize).object();
+  Picture(panel, FindUi(r, "panel"), Color::white(), true);
+  Label(w, panel, "ConsentTitle", "Your privacy matters", 48, palette::kInk, {580, 90}, {0, 290});
+  Label(w, panel, "ConsentBody",
+        "We and our ad partners use data from this device to show you ads that suit you and to learn "
+        "how the game is played. Accept to allow it, or decline: the game stays free either way, and "
+        "you can change your answer later.",
+        32, palette::kInk, {560, 330}, {0, 60});
+  eng::Button& accept =
+      LabelledButton(w, panel, "ConsentAccept", FindUi(r, "button_green"), "Accept", {420, 120}, {0, -180}, 44);
+  eng::Button& decline =
+      LabelledButton(w, panel, "ConsentDecline", FindUi(r, "button_pink"), "Decline", {300, 90}, {0, -305}, 34);
+  ConsentForm& form = root.addComponent<ConsentForm>();
+  form.content = &content;
+  form.panel = &panel;
+  form.acceptBtn = &accept;
+  form.declineBtn = &decline;
+  content.setActive(false);
+  form.RegisterAsDrawer();
+  w.keepAcrossLoads(root);
+}
+
 void BuildInitScene(eng::World& w, eng::Scene&) {
   Camera(w, palette::kCream);
 
@@ -126,10 +162,7 @@ void BuildInitScene(eng::World& w, eng::Scene&) {
   w.createObject("FirebaseHandle").addComponent<FirebaseHandle>().logDebug = true;
   // Attribution, with its key and app id from the settings asset; it starts after consent.
   w.createObject("AppFlyerHelper").addComponent<AppFlyerHelper>().LoadSettings(w.resources());
-  w.createObject("GameNativeHandle").addComponent<GameNativeHandle>();
-  SceneObject& nativeGame = w.createObject("AdNativeGame");
-  AdNativeGame& adNative = nativeGame.addComponent<AdNativeGame>();
-  adNative.nativeHomeParent = &w.createObject("NativeHome", &nativeGame);
+  BuildNativePlacements(w);
 
   DataManager& data = w.createObject("DataManager").addComponent<DataManager>();
   SceneObject& keeper = w.createObject("PhoneDontDestroy");
@@ -139,6 +172,7 @@ void BuildInitScene(eng::World& w, eng::Scene&) {
   data._phoneSavePos = &savePos;
 
   BuildLoadingOverlay(w);
+  BuildConsentForm(w);
 }
 
 // ---- SplashScene ----
@@ -159,6 +193,11 @@ PopupFrame BuildPopupFrame(eng::World& w, SceneObject& parent, const std::string
   SceneObject& panel = Ui(w, name + "Panel", root, panelSize).object();
   Picture(panel, FindUi(r, "panel"), Color::white(), true);
   Label(w, panel, name + "Title", title, 46, palette::kInk, {panelSize.x - 60, 90}, {0, panelSize.y / 2 - 80});
+  // The boot MREC (600 x 500 at the bottom) shows while the popups do: the panel sits above it,
+  // its top 50 below the screen's, made smaller when it would not fit.
+  const float scale = std::min(1.f, kPopupRoom / panelSize.y);
+  panel.setLocalScale(scale);
+  panel.getComponent<eng::RectTransform>()->setAnchoredPosition({0, 640 - 50 - panelSize.y * scale / 2});
   root.setActive(false);
   return {&root, &panel};
 }
@@ -167,7 +206,6 @@ SplashMode& BuildModePopup(eng::World& w, SceneObject& parent) {
   const eng::Resources& r = w.resources();
   const Vec2 panelSize{640, 980};
   PopupFrame f = BuildPopupFrame(w, parent, "SplashMode", "Which mode do you like?", panelSize);
-  f.panel->getComponent<eng::RectTransform>()->setAnchoredPosition({0, -40});
   SplashMode& popup = f.root->addComponent<SplashMode>();
   popup.saveKey = SplashPopupType::SelectMode;
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/game_native_handle.h"
 #include "ads/ui_small_banner_helper.h"
 #include "content/content.h"
 #include "content/home_content.h"
@@ -260,6 +261,8 @@ void BuildHomeScene(eng::World& w) {
   BuildScreen(w, r, ui, canvasObject);
   // The small banner runs along the bottom edge at home, below Play.
   canvasObject.addComponent<UISmallBannerHelper>();
+  // The run's native set-up at home: the default slot, the full-screen native.
+  w.createObject("InitNativeHelper").addComponent<InitNativeHelper>();
 
   // The scene's dialogs: the album, the daily reward and the lucky spin.
   auto& menus = Node(w, "MenuManager").addComponent<MenuManager>();

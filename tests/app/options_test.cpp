@@ -73,6 +73,14 @@ TEST(CommandOptions, TheSandboxOptions) {
   EXPECT_NE(help.find("ad:FORMAT[:SCENE]"), std::string::npos) << "the ad moments are listed";
 }
 
+TEST(CommandOptions, ConsentIsRequiredOrNotOrAsTheSettingsSay) {
+  EXPECT_EQ(parseOptions({"--headless"}).options.consentRequired, std::nullopt);
+  EXPECT_EQ(parseOptions({"--consent", "required"}).options.consentRequired, true);
+  EXPECT_EQ(parseOptions({"--consent", "not-required"}).options.consentRequired, false);
+  EXPECT_EQ(parseOptions({"--consent", "required", "--consent", "not-required"}).options.consentRequired, false);
+  EXPECT_NE(usage().find("--consent required|not-required"), std::string::npos);
+}
+
 TEST(CommandOptions, TheSimulatedLimitDefaultsToNineHundredSecondsPerDay) {
   EXPECT_EQ(parseOptions({"--autoplay-days", "0"}).options.simulatedLimit(), 900);
   EXPECT_EQ(parseOptions({"--autoplay-days", "3"}).options.simulatedLimit(), 2700);
@@ -128,6 +136,8 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--clock-start", "1 March"}, "--clock-start needs a date"},
       {{"--clock-start", "2026-03-01T25:00:00"}, "--clock-start needs a date"},
       {{"--autoplay-extras"}, "--autoplay-extras needs --autoplay-days N"},
+      {{"--consent"}, "--consent needs a value"},
+      {{"--consent", "yes"}, "--consent needs required or not-required, not \"yes\""},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseOptions(c.args);

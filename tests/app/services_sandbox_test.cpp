@@ -14,6 +14,7 @@
 #include "platform/sandbox/sandbox_analytics.h"
 #include "platform/services/analytics.h"
 #include "platform/services/attribution.h"
+#include "platform/services/consent.h"
 #include "platform/services/remote_config.h"
 #include "support/temp_folder.h"
 
@@ -22,6 +23,45 @@ namespace {
 
 namespace fs = std::filesystem;
 using cc::test::TempFolder;
+
+TEST(ServicesSandboxSettings, ConsentComesFromTheDataFolderWithTheCommandLineOver) {
+  struct Case {
+    const char* data;  // the data folder's sandbox-consent.json (null: none)
+    std::optional<bool> option;
+    bool required;
+    double updateSeconds;
+    const char* layers;  // after "built-in defaults"
+  };
+  const Case cases[] = {
+      {nullptr, std::nullopt, false, 0.3, ""},
+      {R"({"required": true, "updateSeconds": 1})", std::nullopt, true, 1, " + D"},
+      {R"({"required": true})", false, false, 0.3, " + D + --consent not-required"},
+      {nullptr, true, true, 0.3, " + --consent required"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layers);
+    TempFolder t;
+    Options o;
+    o.consentRequired = c.option;
+    std::string data;
+    if (c.data) data = t.write(eng::kSandboxConsentFileName, c.data).string();
+    const ServicesSandboxSettings s = loadServicesSandboxSettings(o, t.path);
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_EQ(s.consent->required, c.required);
+    EXPECT_EQ(s.consent->updateSeconds, c.updateSeconds);
+    std::string layers = std::string("built-in defaults") + c.layers;
+    if (c.data) layers.replace(layers.find(" D"), 2, " " + data);
+    EXPECT_EQ(s.consentLayers, layers);
+  }
+  // A bad data-folder file is the player's data: a runtime error naming the file and the key.
+  TempFolder t;
+  t.write(eng::kSandboxConsentFileName, R"({"required": "yes"})");
+  const ServicesSandboxSettings bad = loadServicesSandboxSettings(Options{}, t.path);
+  EXPECT_FALSE(bad.ok());
+  EXPECT_EQ(bad.exitCode, kExitRuntimeError);
+  EXPECT_NE(bad.error.find("required: expected a boolean"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find(eng::kSandboxConsentFileName), std::string::npos) << bad.error;
+}
 
 TEST(ServicesSandboxSettings, LayersGoDefaultsThenTheDataFolderThenTheCommandLine) {
   struct Case {
@@ -164,7 +204,10 @@ TEST(ServicesSandbox, TheInstallPutsTheThreeServicesInTheWorldAndLogsItsLayersAn
   EXPECT_EQ(line, "service sandboxes: remote config from built-in defaults + " + *o.remoteConfig +
                       "; attribution from built-in defaults; analytics to " +
                       (t.path / eng::kSandboxAnalyticsFileName).string() + ", ad revenue to " +
-                      (t.path / eng::kSandboxRevenueFileName).string());
+                      (t.path / eng::kSandboxRevenueFileName).string() +
+                      "; consent from built-in defaults (not required, the answer kept in " +
+                      (t.path / eng::kSandboxConsentAnswerFileName).string() + ")");
+  EXPECT_TRUE(eng::ConsentService::Of(world));
 
   // The analytics go to the data folder.
   analytics->logEvent("day_all_start", {{"day_number", int64_t{1}}});

@@ -44,7 +44,7 @@ const Stage* Find(const std::vector<Stage>& stages, const std::string& message) 
 TEST(BootProgress, StagesShowTheirFractionsInOrderWithAndWithoutConsent) {
   struct Case {
     const char* name;
-    ConsentService::Settings consent;
+    eng::SandboxConsentSettings consent;
     std::vector<std::pair<std::string, float>> stages;
   };
   const std::vector<std::pair<std::string, float>> before{{"Data manager initialize...", 0.05f},
@@ -129,9 +129,9 @@ TEST(BootWait, WithoutConsentTheWaitLastsTheFullThirtySeconds) {
   const Stage* ump = Find(stages, "Checking UMP...");
   const Stage* ok = Find(stages, "Everything OK!...");
   ASSERT_TRUE(ump && ok);
-  // The consent step takes the service's two answers (a frame each) before the wait starts.
+  // The consent step takes the form's pop-in (0.3 s) and the player's tap before the wait starts.
   EXPECT_GE(ok->at - ump->at, 30.0);
-  EXPECT_LT(ok->at - ump->at, 30.2);
+  EXPECT_LT(ok->at - ump->at, 30.5);
   EXPECT_FALSE(AdsManager::Instance()->IsModuleActive()) << "ads are not started without consent";
   EXPECT_EQ(AdsManager::Instance()->stepLoadSplash, 0);
 }
@@ -225,7 +225,7 @@ TEST(ConsentRetry, IsIssuedOnceEvenIfTheNetworkComesAndGoes) {
   EXPECT_EQ(b.consent->updateCount(), 1) << "offline: no retry yet";
 
   // Asked again, the player now agrees: the late consent starts the ads.
-  b.consent->settings.playerAgrees = true;
+  b.consentAnswer = true;
   for (int i = 0; i < 4; ++i) {
     b.w.device().reachability = eng::Reachability::ReachableViaCarrierDataNetwork;
     b.advance(0.5);
@@ -235,6 +235,38 @@ TEST(ConsentRetry, IsIssuedOnceEvenIfTheNetworkComesAndGoes) {
   EXPECT_EQ(b.consent->updateCount(), 2);
   EXPECT_EQ(b.consent->formsShown(), 2) << "the retry resets the stored answer, so the form shows again";
   EXPECT_TRUE(AdsManager::Instance()->IsInitialized());
+}
+
+TEST(ConsentRetry, DeclinedAtBootTheBootGoesOnWithoutAdsAndTheRetryAsksExactlyOnce) {
+  BootWorld b(WithoutConsent());
+  b.bootToSplash();
+  const auto network = Sandbox(b.w);
+  EXPECT_EQ(b.consentTaps, 1) << "the form showed at boot and was declined";
+  EXPECT_FALSE(network->isInitialized()) << "no ad SDK start without consent";
+  for (eng::AdFormat f : {eng::AdFormat::Interstitial, eng::AdFormat::Rewarded, eng::AdFormat::AppOpen,
+                          eng::AdFormat::Banner, eng::AdFormat::Mrec, eng::AdFormat::Native})
+    EXPECT_EQ(b.adCounts(f).loadsAsked, 0) << eng::adFormatName(f);
+  EXPECT_TRUE(FirebaseLogHandle::consentStepEnded) << "tracking follows the consent step, whatever the answer";
+
+  // Loaded and online: asked once more, declined again, and never after.
+  b.advance(20);
+  EXPECT_EQ(b.consentTaps, 2);
+  EXPECT_EQ(b.consent->formsShown(), 2);
+  EXPECT_EQ(b.consent->updateCount(), 2);
+  EXPECT_FALSE(network->isInitialized());
+  EXPECT_EQ(b.adCounts(eng::AdFormat::Interstitial).loadsAsked, 0);
+}
+
+TEST(ConsentRetry, ConsentAcceptedLateStartsTheAdsAndTheyLoad) {
+  BootWorld b(WithoutConsent());
+  b.bootToSplash();
+  ASSERT_FALSE(Sandbox(b.w)->isInitialized());
+  b.consentAnswer = true;
+  b.advance(5);
+  EXPECT_EQ(b.consent->status(), eng::ConsentStatus::Obtained);
+  EXPECT_TRUE(Sandbox(b.w)->isInitialized());
+  EXPECT_TRUE(AdsManager::Instance()->IsInitialized());
+  EXPECT_GT(b.adCounts(eng::AdFormat::Interstitial).loadsAsked, 0) << "the re-initialised ads load";
 }
 
 TEST(ConsentRetry, ConsentGivenAtBootIsNeverAskedAgain) {

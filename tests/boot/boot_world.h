@@ -15,7 +15,6 @@
 #include "ads/ads_loading.h"
 #include "ads/ads_manager.h"
 #include "ads/ads_setting.h"
-#include "ads/consent_service.h"
 #include "analytics/firebase_log_handle.h"
 #include "boot/game_flow_handle.h"
 #include "boot/splash_popups.h"
@@ -27,6 +26,7 @@
 #include "platform/core/runner.h"
 #include "platform/engine/engine.h"
 #include "platform/sandbox/sandbox_ad_network.h"
+#include "platform/sandbox/sandbox_consent.h"
 #include "platform/sandbox/sandbox_remote_config.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/picking.h"
@@ -37,12 +37,17 @@
 
 namespace cc::test {
 
-// Consent as a setting: given (nothing to ask), or asked and declined.
-inline ConsentService::Settings WithConsent() { return {}; }
-inline ConsentService::Settings WithoutConsent() {
-  ConsentService::Settings s;
+// Consent: not asked for where the player lives (ads may be requested), or asked for. The
+// player's answer to a form is the test's (BootWorld::consentAnswer).
+inline eng::SandboxConsentSettings WithConsent() {
+  eng::SandboxConsentSettings s;
+  s.updateSeconds = 0;
+  s.formSeconds = 0;
+  return s;
+}
+inline eng::SandboxConsentSettings WithoutConsent() {
+  eng::SandboxConsentSettings s = WithConsent();
   s.required = true;
-  s.playerAgrees = false;
   return s;
 }
 
@@ -54,7 +59,10 @@ struct BootWorld {
   std::unique_ptr<eng::World> world = std::make_unique<eng::World>();
   eng::World& w = *world;
   eng::Engine engine = eng::installEngine(w);
-  std::shared_ptr<ConsentService> consent;
+  std::shared_ptr<eng::SandboxConsent> consent;
+  // What the player answers when the consent form shows (frame() presses the button).
+  bool consentAnswer = false;
+  int consentTaps = 0;
   std::map<std::string, int> builds;  // stand-in scenes built, by name
   // What the ad network does; installed by boot(), so a test changes it before.
   eng::SandboxAdConfig adNetwork = QuickAds();
@@ -62,7 +70,7 @@ struct BootWorld {
   eng::SandboxRemoteSettings remote;
 
   // Stored answers to start with: {"SelectMode", 0}, ...
-  explicit BootWorld(ConsentService::Settings consentSettings = WithConsent(),
+  explicit BootWorld(eng::SandboxConsentSettings consentSettings = WithConsent(),
                      const std::map<std::string, int>& answers = {}, int dayNumber = 1) {
     w.device().screenWidth = 720;
     w.device().screenHeight = 1280;
@@ -75,7 +83,7 @@ struct BootWorld {
     FirebaseLogHandle::AnalyticStatus = FirebaseStatus::Initialing;
     FirebaseLogHandle::consentStepEnded = false;
     GameFlowHandle::gameLoaded = false;
-    consent = ConsentService::Install(w, consentSettings);
+    consent = eng::SandboxConsent::Install(w, consentSettings, dir.path);
     // The facade reads the shipped settings from the resources, as in a run.
     w.resources().add(kAdsSettingResource,
                       std::make_shared<eng::TextResource>(eng::TextResource{"AdsSetting", ShippedAdsSettingText()}));
@@ -90,8 +98,29 @@ struct BootWorld {
   BootWorld(const BootWorld&) = delete;
   BootWorld& operator=(const BootWorld&) = delete;
 
-  void frame() { w.step(kFrame); }
-  void advance(double seconds) { eng::advance(w, seconds, kFrame); }
+  // One frame; a consent form that is up is answered first, through its button.
+  void frame() {
+    if (formUp()) answerConsent(consentAnswer);
+    w.step(kFrame);
+  }
+  void advance(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += kFrame) frame();
+  }
+  // The consent form is up and has popped in (a player taps it then).
+  bool formUp() const {
+    const eng::SceneObject* o = w.findByName("ConsentContent");
+    const eng::SceneObject* panel = w.findByName("ConsentPanel");
+    return o && o->activeInHierarchy() && panel && panel->localScale().x >= 0.999f;
+  }
+  // Presses the form's accept or decline button (two frames).
+  void answerConsent(bool agree) {
+    const eng::Vec2 at = pixelOf(object(agree ? "ConsentAccept" : "ConsentDecline"));
+    ++consentTaps;
+    engine.input.injectPointerDown(at);
+    w.step(kFrame);
+    engine.input.injectPointerUp(at);
+    w.step(kFrame);
+  }
   double now() const { return w.time().unscaledSinceStart(); }
   std::string scene() const { return w.activeScene() ? w.activeScene()->name() : ""; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "platform/core/log.h"
@@ -735,48 +736,134 @@ std::vector<SandboxBannerInfo> SandboxAdNetwork::showingBanners() const {
 // ---------------------------------------------------------------------------------------------
 // Native ads
 
+namespace {
+
+// A made-up picture: a diagonal blend of two colours with a lighter disc in the middle.
+NativeAdPicture samplePicture(int width, int height, int seed) {
+  NativeAdPicture p;
+  p.width = width;
+  p.height = height;
+  p.rgba.resize(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
+  const float hue = static_cast<float>(seed % 7) / 7.f;
+  const float r0 = 0.5f + 0.5f * std::sin(6.2832f * hue), g0 = 0.5f + 0.5f * std::sin(6.2832f * (hue + 0.33f)),
+              b0 = 0.5f + 0.5f * std::sin(6.2832f * (hue + 0.66f));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float t = (static_cast<float>(x) / std::max(1, width) + static_cast<float>(y) / std::max(1, height)) * 0.5f;
+      const float dx = (static_cast<float>(x) + 0.5f) / std::max(1, width) - 0.5f;
+      const float dy = (static_cast<float>(y) + 0.5f) / std::max(1, height) - 0.5f;
+      const float disc = dx * dx + dy * dy < 0.08f ? 0.35f : 0.f;
+      auto channel = [&](float base) {
+        return static_cast<uint8_t>(std::clamp(base * (1 - t) + (1 - base) * t + disc, 0.f, 1.f) * 255.f + 0.5f);
+      };
+      uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+      px[0] = channel(r0);
+      px[1] = channel(g0);
+      px[2] = channel(b0);
+      px[3] = 255;
+    }
+  return p;
+}
+
+std::string repeated(const std::string& piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+}  // namespace
+
+NativeAdContent SandboxAdNetwork::sampleNativeContent(int n) {
+  static const char* const kApps[] = {"Sparkle Garden", "Puzzle Bakery", "Cosy Aquarium", "Sticker Club",
+                                      "Tiny Tailor",    "Moon Farm",     "Paper Planes"};
+  static const char* const kActions[] = {"Install", "Play now", "Open", "Get"};
+  const size_t i = static_cast<size_t>(n - 1);
+  NativeAdContent content;
+  content.headline = "Test ad: " + std::string(kApps[i % 7]);
+  content.body = "A made-up native ad from the desktop sandbox, number " + std::to_string(n) + ".";
+  content.callToAction = kActions[i % 4];
+  content.advertiser = "Sandbox advertiser";
+  content.store = i % 3 == 2 ? "" : "Test store";
+  content.price = i % 2 == 1 ? "" : "Free";
+  // Every fourth one gives no rating, as real ones often do.
+  content.starRating = i % 4 == 3 ? 0 : 3.5 + 0.5 * static_cast<double>(i % 3);
+  content.icon = samplePicture(128, 128, n);
+  content.adChoices = samplePicture(24, 24, 0);
+  content.images.push_back(samplePicture(400, 225, n + 3));
+  return content;
+}
+
+NativeAdContent SandboxAdNetwork::hostileNativeContent(int k) {
+  NativeAdContent content;
+  content.callToAction = "install";
+  switch ((k - 1) % 4) {
+    case 0:  // far too long, and all multi-byte
+      content.headline = repeated("\u30b1\u30fc\u30b9\u2728\U0001F4F1", 60);
+      content.body = repeated("\u00e9t\u00e9 ", 2000);
+      content.advertiser = repeated("\u00df", 500);
+      content.icon = samplePicture(5000, 10, k);
+      content.images.push_back(samplePicture(10, 3000, k));
+      break;
+    case 1:  // text that looks like markup, pictures of no size
+      content.headline = "<b>FREE</b> <color=#ff0000>COINS</color> [url=x]tap[/url]";
+      content.body = "<size=400>BIG</size> & <i>more</i>";
+      content.icon = NativeAdPicture{0, 0, {}};
+      content.adChoices = NativeAdPicture{0, 0, {}};
+      content.images.push_back(std::nullopt);
+      break;
+    case 2:  // nothing given, and a picture whose pixels do not match its size
+      content.callToAction.clear();
+      content.icon = NativeAdPicture{64, 64, std::vector<uint8_t>(10, 255)};
+      content.images.push_back(NativeAdPicture{-5, 20, {}});
+      break;
+    default:  // exactly 30 characters and a wide icon
+      content.headline = "abcdefghijklmnopqrstuvwxyz1234";
+      content.body = "A hostile ad of the desktop sandbox.";
+      content.icon = samplePicture(400, 100, k);
+      content.starRating = std::numeric_limits<double>::quiet_NaN();
+      break;
+  }
+  return content;
+}
+
 void SandboxAdNetwork::loadNative(const std::string& unitId, NativeLoadCallback done) {
   if (refuse("loadNative")) return;
   ++count(AdFormat::Native, unitId).loadsAsked;
   const SandboxFormatConfig cfg = config_.resolve(AdFormat::Native, unitId);
   const bool fills = !config_.noAds && draw() < cfg.fill;
-  schedule(now() + cfg.loadSeconds, 0, [this, unitId, cfg, fills, done = std::move(done)]() mutable -> Delivery {
-    SandboxAdCounts& c = count(AdFormat::Native, unitId);
-    if (!fills) {
-      ++c.loadsFailed;
-      return [done = std::move(done),
-              e = AdError{sandbox_error::kNoFill, config_.noAds ? "No fill (ads are off)" : "No fill"}] {
-        if (done) done(nullptr, e);
-      };
-    }
-    ++c.loadsFilled;
-    const int n = ++nativeLoads_;
-    NativeAdContent content;
-    content.headline = "Test ad: sample app " + std::to_string(n);
-    content.body = "A made-up native ad from the desktop sandbox.";
-    content.callToAction = "Install";
-    content.advertiser = "Sandbox advertiser";
-    content.store = "Test store";
-    content.price = "Free";
-    content.starRating = 4.5;
-    const uint64_t id = nextId_++;
-    auto ad = std::make_shared<Native>(weak_from_this(), id, unitId, std::move(content));
-    std::weak_ptr<Native> weak = ad;
-    // The paid event follows the load, so a handler set inside the load callback hears it.
-    schedule(now(), id, [this, weak, unitId, cfg]() -> Delivery {
-      auto a = weak.lock();
-      if (!a || a->destroyed()) return {};
-      SandboxAdCounts& pc = count(AdFormat::Native, unitId);
-      ++pc.paidEvents;
-      pc.paidMicros += cfg.paidMicros;
-      auto call = a->paidHandler();
-      if (!call) return {};
-      return [call, value = AdValue{cfg.paidMicros, cfg.currency}] { call(value); };
-    });
-    return [done = std::move(done), ad = std::move(ad)] {
-      if (done) done(ad, std::nullopt);
-    };
-  });
+  // Drawn only when asked for, so runs without hostile ads keep their sequence.
+  const bool hostile = fills && config_.hostileNatives > 0 && draw() < config_.hostileNatives;
+  schedule(now() + cfg.loadSeconds, 0,
+           [this, unitId, cfg, fills, hostile, done = std::move(done)]() mutable -> Delivery {
+             SandboxAdCounts& c = count(AdFormat::Native, unitId);
+             if (!fills) {
+               ++c.loadsFailed;
+               return [done = std::move(done),
+                       e = AdError{sandbox_error::kNoFill, config_.noAds ? "No fill (ads are off)" : "No fill"}] {
+                 if (done) done(nullptr, e);
+               };
+             }
+             ++c.loadsFilled;
+             const int n = ++nativeLoads_;
+             NativeAdContent content = hostile ? hostileNativeContent(++hostileNativeLoads_) : sampleNativeContent(n);
+             const uint64_t id = nextId_++;
+             auto ad = std::make_shared<Native>(weak_from_this(), id, unitId, std::move(content));
+             std::weak_ptr<Native> weak = ad;
+             // The paid event follows the load, so a handler set inside the load callback hears it.
+             schedule(now(), id, [this, weak, unitId, cfg]() -> Delivery {
+               auto a = weak.lock();
+               if (!a || a->destroyed()) return {};
+               SandboxAdCounts& pc = count(AdFormat::Native, unitId);
+               ++pc.paidEvents;
+               pc.paidMicros += cfg.paidMicros;
+               auto call = a->paidHandler();
+               if (!call) return {};
+               return [call, value = AdValue{cfg.paidMicros, cfg.currency}] { call(value); };
+             });
+             return [done = std::move(done), ad = std::move(ad)] {
+               if (done) done(ad, std::nullopt);
+             };
+           });
 }
 
 // ---------------------------------------------------------------------------------------------

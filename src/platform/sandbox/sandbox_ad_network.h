@@ -39,8 +39,12 @@
 // an MREC view). Anchored positions sit inside the safe area; setPosition(x, y) is in points from
 // the screen's top-left corner. A view whose last reference is dropped counts as destroyed.
 //
-// Native ads. A load answers a NativeAd with made-up texts ("Test ad: ...") and no pictures; its
-// paid event follows in the next frame (to the handler set by then, from any thread).
+// Native ads. A load answers a NativeAd made up from its number: texts ("Test ad: ..."), an icon,
+// an ad-choices mark and a main picture drawn procedurally, a rating (none for every fourth), a
+// store and a price (missing for some). With hostileNatives, that share of them is hostile in
+// turn: texts far too long and multi-byte, markup-like texts, pictures of extreme proportions
+// (a 5000x10 icon), of no size, missing, or with pixels that do not match their size. The paid
+// event follows in the next frame (to the handler set by then, from any thread).
 //
 // App state. The world's app pause tells the listeners Background, the resume Foreground (with
 // the next delivery). setAppPauseOnBackground is accepted and changes nothing: the desktop has
@@ -229,6 +233,9 @@ class SandboxAdNetwork : public AdNetwork, public std::enable_shared_from_this<S
   void syncBanners();
   void syncBanner(BannerSlot& slot);
   void destroyBanner(sandbox_detail::Banner& banner);
+  // The content of the n-th filled native ad, and of the k-th hostile one.
+  static NativeAdContent sampleNativeContent(int n);
+  static NativeAdContent hostileNativeContent(int k);
 
   World* world_;
   SandboxAdConfig config_;
@@ -250,6 +257,7 @@ class SandboxAdNetwork : public AdNetwork, public std::enable_shared_from_this<S
   };
   std::vector<std::weak_ptr<Listener>> listeners_;
   int nativeLoads_ = 0;
+  int hostileNativeLoads_ = 0;
 };
 
 }  // namespace eng

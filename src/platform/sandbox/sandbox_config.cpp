@@ -251,6 +251,8 @@ void SandboxAdConfig::Merge(const json& layer) {
       if (auto d = number(v, k, 0, kAny, f)) next.safeWidth = *d;
     } else if (k == "noAds") {
       if (auto b = boolean(v, k, f)) next.noAds = *b;
+    } else if (k == "hostileNatives") {
+      if (auto d = number(v, k, 0, 1, f)) next.hostileNatives = *d;
     } else if (k == "units") {
       if (!isObject(v, k, f)) continue;
       for (auto u = v.begin(); u != v.end(); ++u) {
@@ -283,8 +285,13 @@ void SandboxAdConfig::Merge(const json& layer) {
 }
 
 json SandboxAdConfig::ToJson() const {
-  json j{{"initSeconds", initSeconds}, {"threads", threads}, {"ordered", ordered}, {"scale", scale},
-         {"safeWidth", safeWidth},     {"noAds", noAds}};
+  json j{{"initSeconds", initSeconds},
+         {"threads", threads},
+         {"ordered", ordered},
+         {"scale", scale},
+         {"safeWidth", safeWidth},
+         {"noAds", noAds},
+         {"hostileNatives", hostileNatives}};
   for (AdFormat fmt : kFormats) j[formatKey(fmt)] = formatJson(format(fmt));
   json u = json::object();
   for (const auto& [id, o] : units) u[id] = overrideJson(o);

@@ -16,6 +16,10 @@
 //   scale         number >= 0    device pixels per point; 0 derives it: screen width px / 360 (0)
 //   safeWidth     number >= 0    safe-area width in points; 0 derives it: safe width px / scale (0)
 //   noAds         boolean        every load fails as "no fill" after its latency (false)
+//   hostileNatives number 0..1   chance that a filled native ad carries hostile content: texts far
+//                                too long or full of multi-byte characters, markup-like text,
+//                                pictures of extreme proportions, of no size, or whose pixels do not
+//                                match their size (0)
 //   interstitial, rewarded, appOpen, banner, mrec, native
 //                 object         the format's keys below
 //   units         object         unit id -> an object of the format keys below; they override the
@@ -99,6 +103,7 @@ struct SandboxAdConfig {
   double scale = 0;
   double safeWidth = 0;
   bool noAds = false;
+  double hostileNatives = 0;
   SandboxFormatConfig interstitial, rewarded, appOpen, banner, mrec, native;
   std::map<std::string, SandboxFormatOverride> units;
 

@@ -98,11 +98,23 @@ class BannerView {
   virtual void destroy() = 0;
 };
 
-// A loaded native ad: plain texts and pictures the game lays out itself.
+// A picture of a native ad: RGBA, 8 bits a channel, rows top to bottom. It comes from the
+// network as it is: any size (also none at all, or one that does not match its pixels).
+struct NativeAdPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// A loaded native ad: plain texts and pictures the game lays out itself. The texts are the
+// advertiser's, in UTF-8, of any length; the game shows them as plain text.
 struct NativeAdContent {
   std::string headline, body, callToAction, advertiser, store, price;
-  double starRating = 0;
-  std::string iconPath;  // the picture the back end made available, by resource path
+  double starRating = 0;  // 0 (or below, or not a number): none given
+  std::optional<NativeAdPicture> icon;
+  std::optional<NativeAdPicture> adChoices;
+  // The main pictures; an entry may be missing.
+  std::vector<std::optional<NativeAdPicture>> images;
 };
 
 class NativeAd {

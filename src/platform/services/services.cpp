@@ -3,6 +3,7 @@
 #include "platform/core/world.h"
 #include "platform/services/analytics.h"
 #include "platform/services/attribution.h"
+#include "platform/services/consent.h"
 #include "platform/services/remote_config.h"
 
 namespace eng {
@@ -42,6 +43,24 @@ std::shared_ptr<AnalyticsService> AnalyticsService::Of(World& world) {
 
 std::shared_ptr<AttributionService> AttributionService::Of(World& world) {
   return world.resources().get<AttributionService>(kAttributionPath);
+}
+
+std::shared_ptr<ConsentService> ConsentService::Of(World& world) {
+  return world.resources().get<ConsentService>(kConsentPath);
+}
+
+const char* consentStatusName(ConsentStatus status) {
+  switch (status) {
+    case ConsentStatus::Unknown:
+      return "Unknown";
+    case ConsentStatus::NotRequired:
+      return "NotRequired";
+    case ConsentStatus::Required:
+      return "Required";
+    case ConsentStatus::Obtained:
+      return "Obtained";
+  }
+  return "Unknown";
 }
 
 const char* dependencyStatusName(DependencyStatus status) {

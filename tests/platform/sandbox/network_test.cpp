@@ -252,7 +252,8 @@ TEST_F(SandboxNetwork, NativeAdsCarryMadeUpTextsAndPayToTheHandlerSetInTheLoadCa
   EXPECT_EQ(native->content().headline.rfind("Test ad: ", 0), 0u) << native->content().headline;
   EXPECT_FALSE(native->content().body.empty());
   EXPECT_FALSE(native->content().callToAction.empty());
-  EXPECT_TRUE(native->content().iconPath.empty());
+  ASSERT_TRUE(native->content().icon);
+  EXPECT_EQ(native->content().icon->rgba.size(), size_t(128 * 128 * 4));
   native->recordClick();
   const SandboxAdCounts c = net->counts(AdFormat::Native, "nat-1");
   EXPECT_EQ(c.clicks, 1);
