@@ -86,58 +86,50 @@ DailyRewardItem& Card(eng::World& w, const eng::Resources& r, SceneObject& paren
 }  // namespace
 
 eng::Template DailyDialogTemplate(const eng::Resources& r) {
-  return {
-      "UIDailyReward", [&r](SceneObject& root) {
-        eng::World& w = root.world();
-        // The canvas is the dialog's own object, so the menu manager draws it above the home screen.
-        root.addComponent<eng::Canvas>();
-        // Around the panel, a press closes the dialog.
-        eng::RectTransform& zone = Stretch(w, "btnCloseZoonDaily", root);
-        Picture(zone.object(), nullptr, Alpha(palette::kInk, 0.55f), true);
-        eng::Button& closeZone = zone.object().addComponent<eng::Button>();
+  return {"UIDailyReward", [&r](SceneObject& root) {
+            eng::World& w = root.world();
+            // The canvas is the dialog's own object, so the menu manager draws it above the home screen.
+            root.addComponent<eng::Canvas>();
+            // Around the panel, a press closes the dialog.
+            eng::Button& closeZone = DimmedCloseZone(w, "btnCloseZoonDaily", root);
 
-        eng::RectTransform& panel = Ui(w, "DailyPanel", root, {680, 1120});
-        SceneObject& p = panel.object();
-        Picture(p, FindUi(r, "panel"), Color::white(), true);
-        Label(w, p, "DailyTitle", "Daily Reward", 58, palette::kInk, {520, 80}, {-30, 492});
+            eng::RectTransform& panel = Ui(w, "DailyPanel", root, {680, 1120});
+            SceneObject& p = panel.object();
+            Picture(p, FindUi(r, "panel"), Color::white(), true);
+            Label(w, p, "DailyTitle", "Daily Reward", 58, palette::kInk, {520, 80}, {-30, 492});
 
-        eng::Button& close =
-            LabelledButton(w, p, "btnHomeDaily", FindUi(r, "button_pink"), "X", {84, 84}, {280, 492}, 44);
+            eng::Button& close =
+                LabelledButton(w, p, "btnHomeDaily", FindUi(r, "button_pink"), "X", {84, 84}, {280, 492}, 44);
 
-        // The player's coins, counting up as a claim lands.
-        eng::RectTransform& counterBox = Ui(w, "dailyCoinCounter", p, {260, 76}, {0, 405});
-        Picture(counterBox.object(), FindUi(r, "panel_item"));
-        eng::RectTransform& counterIcon = Ui(w, "dailyCoinCounterIcon", counterBox.object(), {60, 60}, {-88, 0});
-        Picture(counterIcon.object(), FindUi(r, "coin"));
-        eng::Text& total = Label(w, counterBox.object(), "txtDailyCoin", "0", 44, palette::kInk, {170, 66}, {36, 0});
-        auto& counter = counterBox.object().addComponent<PlayerCoinController>();
-        counter._playerCoin = &total;
+            // The player's coins, counting up as a claim lands.
+            const CoinCounterParts coinCounter = CoinCounter(w, r, p, "dailyCoinCounter", "txtDailyCoin", {0, 405});
+            PlayerCoinController& counter = coinCounter.counter;
 
-        auto& ver1 = root.addComponent<DailyRewardVer1>();
-        UIDailyReward& dialog = root.addComponent<UIDailyReward>();
-        for (int i = 0; i < kCards; ++i) dialog.dailyRewardItems.emplace_back(&Card(w, r, p, dialog, i));
+            auto& ver1 = root.addComponent<DailyRewardVer1>();
+            UIDailyReward& dialog = root.addComponent<UIDailyReward>();
+            for (int i = 0; i < kCards; ++i) dialog.dailyRewardItems.emplace_back(&Card(w, r, p, dialog, i));
 
-        eng::Button& claim =
-            LabelledButton(w, p, "btnClaimDaily", FindUi(r, "button_green"), "CLAIM", {360, 110}, {0, -455}, 50);
+            eng::Button& claim =
+                LabelledButton(w, p, "btnClaimDaily", FindUi(r, "button_green"), "CLAIM", {360, 110}, {0, -455}, 50);
 
-        // Instead of the claim once it is made: the time to the next day's reward.
-        eng::RectTransform& time = Ui(w, "_timeDaily", p, {560, 120}, {0, -455});
-        Label(w, time.object(), "DailyNextCaption", "Next reward in", 34, palette::kInk, {520, 44}, {0, 28});
-        ver1.countdownText =
-            &Label(w, time.object(), "DailyCountdown", "00:00:00", 48, palette::kCoral, {520, 60}, {0, -22});
-        time.object().setActive(false);
+            // Instead of the claim once it is made: the time to the next day's reward.
+            eng::RectTransform& time = Ui(w, "_timeDaily", p, {560, 120}, {0, -455});
+            Label(w, time.object(), "DailyNextCaption", "Next reward in", 34, palette::kInk, {520, 44}, {0, 28});
+            ver1.countdownText =
+                &Label(w, time.object(), "DailyCountdown", "00:00:00", 48, palette::kCoral, {520, 60}, {0, -22});
+            time.object().setActive(false);
 
-        UIReciverItem& coins = MakeCoinLayer(root, counterIcon.object(), kFlyingCoins);
+            UIReciverItem& coins = MakeCoinLayer(root, coinCounter.icon, kFlyingCoins);
 
-        dialog.ObjAnim = &p;
-        dialog.btnClaim = &claim;
-        dialog.btnHome = &close;
-        dialog.btnCloseZoon = &closeZone;
-        dialog._time = &time.object();
-        dialog._dailyVer1 = &ver1;
-        dialog.playerCoinController = &counter;
-        dialog._uIReciverItem = &coins;
-      }};
+            dialog.ObjAnim = &p;
+            dialog.btnClaim = &claim;
+            dialog.btnHome = &close;
+            dialog.btnCloseZoon = &closeZone;
+            dialog._time = &time.object();
+            dialog._dailyVer1 = &ver1;
+            dialog.playerCoinController = &counter;
+            dialog._uIReciverItem = &coins;
+          }};
 }
 
 }  // namespace cc

@@ -171,9 +171,7 @@ eng::Template ShopDialogTemplate(const eng::Resources& r) {
         eng::World& w = root.world();
         // The canvas is the dialog's own object, so the menu manager draws it above the home screen.
         root.addComponent<eng::Canvas>();
-        eng::RectTransform& zone = Stretch(w, "shopCloseZone", root);
-        Picture(zone.object(), nullptr, Alpha(palette::kInk, 0.55f), true);
-        eng::Button& closeZone = zone.object().addComponent<eng::Button>();
+        eng::Button& closeZone = DimmedCloseZone(w, "shopCloseZone", root);
 
         eng::RectTransform& panel = Ui(w, "Panel", root, {680, 1200});
         SceneObject& p = panel.object();
@@ -183,13 +181,8 @@ eng::Template ShopDialogTemplate(const eng::Resources& r) {
             LabelledButton(w, p, "btnShopClose", FindUi(r, "button_pink"), "X", {84, 84}, {292, 540}, 44);
 
         // The player's coins, counting down as a skin is bought and up as an ad pays.
-        eng::RectTransform& counterBox = Ui(w, "shopCoin", p, {280, 80}, {0, 448});
-        Picture(counterBox.object(), FindUi(r, "panel_item"));
-        eng::RectTransform& counterIcon = Ui(w, "shopCoinIcon", counterBox.object(), {62, 62}, {-94, 0});
-        Picture(counterIcon.object(), FindUi(r, "coin"));
-        eng::Text& total = Label(w, counterBox.object(), "txtShopCoin", "0", 46, palette::kInk, {180, 70}, {34, 0});
-        auto& counter = counterBox.object().addComponent<PlayerCoinController>();
-        counter._playerCoin = &total;
+        const CoinCounterParts coinCounter = CoinCounter(w, r, p, "shopCoin", "txtShopCoin", {0, 448});
+        PlayerCoinController& counter = coinCounter.counter;
 
         // The tabs: the shown one's button is pink.
         eng::Button& tableTab = TabButton(w, p, "btnTableShop", r, "Table", -158);
@@ -231,7 +224,7 @@ eng::Template ShopDialogTemplate(const eng::Resources& r) {
         toast.rectToas = &toastBox;
         toast.txt = &toastText;
 
-        UIReciverItem& coins = MakeCoinLayer(root, counterIcon.object(), kFlyingCoins);
+        UIReciverItem& coins = MakeCoinLayer(root, coinCounter.icon, kFlyingCoins);
 
         UIShop& dialog = root.addComponent<UIShop>();
         auto& anim = root.addComponent<AnimManager>();

@@ -161,9 +161,7 @@ eng::Template SpinDialogTemplate(const eng::Resources& r) {
             // The canvas is the dialog's own object, so the menu manager draws it above the home screen.
             root.addComponent<eng::Canvas>();
             // Around the panel, a press closes the dialog (not while the wheel turns).
-            eng::RectTransform& zone = Stretch(w, "btnBgCloseSpin", root);
-            Picture(zone.object(), nullptr, Alpha(palette::kInk, 0.55f), true);
-            eng::Button& closeZone = zone.object().addComponent<eng::Button>();
+            eng::Button& closeZone = DimmedCloseZone(w, "btnBgCloseSpin", root);
 
             eng::RectTransform& panel = Ui(w, "SpinPanel", root, {680, 1080});
             SceneObject& p = panel.object();
@@ -172,13 +170,8 @@ eng::Template SpinDialogTemplate(const eng::Resources& r) {
             eng::Button& close =
                 LabelledButton(w, p, "btnCloseSpin", FindUi(r, "button_pink"), "X", {84, 84}, {280, 472}, 44);
 
-            eng::RectTransform& counterBox = Ui(w, "spinCoinCounter", p, {260, 76}, {0, 388});
-            Picture(counterBox.object(), FindUi(r, "panel_item"));
-            eng::RectTransform& counterIcon = Ui(w, "spinCoinCounterIcon", counterBox.object(), {60, 60}, {-88, 0});
-            Picture(counterIcon.object(), FindUi(r, "coin"));
-            eng::Text& total = Label(w, counterBox.object(), "txtSpinCoin", "0", 44, palette::kInk, {170, 66}, {36, 0});
-            auto& counter = counterBox.object().addComponent<PlayerCoinController>();
-            counter._playerCoin = &total;
+            const CoinCounterParts coinCounter = CoinCounter(w, r, p, "spinCoinCounter", "txtSpinCoin", {0, 388});
+            PlayerCoinController& counter = coinCounter.counter;
 
             UILuckySpin& dialog = root.addComponent<UILuckySpin>();
 
@@ -198,7 +191,7 @@ eng::Template SpinDialogTemplate(const eng::Resources& r) {
             adMark.setActive(false);
 
             eng::RectTransform& coinStart = Ui(w, "SpinCoinStart", p, {10, 10}, kWheelAt);
-            UIReciverItem& coins = MakeCoinLayer(root, counterIcon.object(), kFlyingCoins);
+            UIReciverItem& coins = MakeCoinLayer(root, coinCounter.icon, kFlyingCoins);
 
             dialog.ObjAnim = &p;
             dialog.wheel = &wheel;

@@ -1,5 +1,9 @@
 #include "scenes/ui_builders.h"
 
+#include "content/content.h"
+#include "content/textures.h"
+#include "daychoice/player_coin_controller.h"
+
 namespace cc::build {
 
 eng::RectTransform& Ui(eng::World& w, const std::string& name, eng::SceneObject& parent, eng::Vec2 size, eng::Vec2 at,
@@ -62,6 +66,24 @@ eng::Button& LabelledButton(eng::World& w, eng::SceneObject& parent, const std::
   eng::Button& b = rt.object().addComponent<eng::Button>();
   Label(w, rt.object(), name + "Caption", caption, fontSize, eng::Color::white(), size);
   return b;
+}
+
+eng::Button& DimmedCloseZone(eng::World& w, const std::string& name, eng::SceneObject& parent) {
+  eng::RectTransform& zone = Stretch(w, name, parent);
+  Picture(zone.object(), nullptr, Alpha(palette::kInk, 0.55f), true);
+  return zone.object().addComponent<eng::Button>();
+}
+
+CoinCounterParts CoinCounter(eng::World& w, const eng::Resources& r, eng::SceneObject& parent, const std::string& name,
+                             const std::string& textName, eng::Vec2 at) {
+  eng::RectTransform& box = Ui(w, name, parent, {260, 76}, at);
+  Picture(box.object(), FindUi(r, "panel_item"));
+  eng::SceneObject& icon = Ui(w, name + "Icon", box.object(), {60, 60}, {-88, 0}).object();
+  Picture(icon, FindUi(r, "coin"));
+  eng::Text& total = Label(w, box.object(), textName, "0", 44, palette::kInk, {170, 66}, {36, 0});
+  auto& counter = box.object().addComponent<PlayerCoinController>();
+  counter._playerCoin = &total;
+  return {counter, icon};
 }
 
 }  // namespace cc::build

@@ -3,12 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/rect_transform.h"
+
+namespace cc {
+class PlayerCoinController;
+}
 
 namespace cc::build {
 
@@ -36,5 +41,17 @@ eng::Text& Label(eng::World& w, eng::SceneObject& parent, const std::string& nam
 eng::Button& LabelledButton(eng::World& w, eng::SceneObject& parent, const std::string& name, SpritePtr sprite,
                             const std::string& caption, eng::Vec2 size, eng::Vec2 at, float fontSize,
                             eng::Vec2 anchor = {0.5f, 0.5f});
+
+// The dimmed area over the whole of `parent` around a dialog's panel; a press on it closes the
+// dialog (its button has no listener yet).
+eng::Button& DimmedCloseZone(eng::World& w, const std::string& name, eng::SceneObject& parent);
+// A dialog's own coin counter at `at`: the coin (where flying coins land) and the count (the text
+// `textName`), which counts as coins land or are spent.
+struct CoinCounterParts {
+  PlayerCoinController& counter;
+  eng::SceneObject& icon;
+};
+CoinCounterParts CoinCounter(eng::World& w, const eng::Resources& r, eng::SceneObject& parent, const std::string& name,
+                             const std::string& textName, eng::Vec2 at);
 
 }  // namespace cc::build
