@@ -10,27 +10,11 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/sandbox/frame_driver.h"
 #include "platform/sandbox/sdk_threads.h"
 #include "platform/storage/files.h"
 
 namespace eng {
-
-namespace sandbox_detail {
-
-// Delivers the attribution sandbox's due answers at frame start.
-class AttributionDriver : public System {
- public:
-  std::shared_ptr<SandboxAttribution> service;
-
-  ~AttributionDriver() override {
-    if (service) service->detachWorld();
-  }
-  void onFrameStart(World&) override {
-    if (service) service->frameStart();
-  }
-};
-
-}  // namespace sandbox_detail
 
 namespace {
 
@@ -146,10 +130,7 @@ std::shared_ptr<SandboxAttribution> SandboxAttribution::Install(World& world, Sa
                                                                 std::filesystem::path dataFolder, uint64_t maxBytes) {
   auto service =
       std::make_shared<SandboxAttribution>(Key{}, world, std::move(settings), std::move(dataFolder), maxBytes);
-  auto* driver = world.system<sandbox_detail::AttributionDriver>();
-  if (!driver) driver = &world.addSystem<sandbox_detail::AttributionDriver>();
-  if (driver->service) driver->service->retire();
-  driver->service = service;
+  sandbox_detail::FrameDriver<SandboxAttribution>::Attach(world, service);
   world.resources().add<AttributionService>(kAttributionPath, service);
   world.resources().add<SandboxAttribution>(kSandboxAttributionPath, service);
   return service;

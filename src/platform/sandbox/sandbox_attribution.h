@@ -99,7 +99,8 @@ std::optional<SandboxAttributionSettings> LoadSandboxAttributionSettings(const s
 std::string sandboxConversionData(const SandboxAttributionSettings& settings);
 
 namespace sandbox_detail {
-class AttributionDriver;
+template <class Service>
+class FrameDriver;
 }
 
 class SandboxAttribution : public AttributionService, public std::enable_shared_from_this<SandboxAttribution> {
@@ -149,7 +150,7 @@ class SandboxAttribution : public AttributionService, public std::enable_shared_
   void setWallClock(SandboxWallClock clock);
 
  private:
-  friend class sandbox_detail::AttributionDriver;
+  friend class sandbox_detail::FrameDriver<SandboxAttribution>;
   using Delivery = std::function<void()>;
   // Runs on the main thread, under the lock, when the answer is due; returns what to call on
   // the SDK thread.

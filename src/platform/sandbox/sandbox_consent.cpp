@@ -8,27 +8,11 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/sandbox/frame_driver.h"
 #include "platform/sandbox/sdk_threads.h"
 #include "platform/storage/files.h"
 
 namespace eng {
-
-namespace sandbox_detail {
-
-// Works out the consent sandbox's due answers at frame start.
-class ConsentDriver : public System {
- public:
-  std::shared_ptr<SandboxConsent> service;
-
-  ~ConsentDriver() override {
-    if (service) service->detachWorld();
-  }
-  void onFrameStart(World&) override {
-    if (service) service->frameStart();
-  }
-};
-
-}  // namespace sandbox_detail
 
 namespace {
 
@@ -112,10 +96,7 @@ std::optional<SandboxConsentSettings> LoadSandboxConsentSettings(const std::vect
 std::shared_ptr<SandboxConsent> SandboxConsent::Install(World& world, SandboxConsentSettings settings,
                                                         std::filesystem::path dataFolder) {
   auto service = std::make_shared<SandboxConsent>(Key{}, world, std::move(settings), std::move(dataFolder));
-  auto* driver = world.system<sandbox_detail::ConsentDriver>();
-  if (!driver) driver = &world.addSystem<sandbox_detail::ConsentDriver>();
-  if (driver->service) driver->service->retire();
-  driver->service = service;
+  sandbox_detail::FrameDriver<SandboxConsent>::Attach(world, service);
   world.resources().add<ConsentService>(kConsentPath, service);
   world.resources().add<SandboxConsent>(kSandboxConsentPath, service);
   return service;

@@ -72,7 +72,8 @@ std::optional<SandboxConsentSettings> LoadSandboxConsentSettings(const std::vect
                                                                  std::string* error);
 
 namespace sandbox_detail {
-class ConsentDriver;
+template <class Service>
+class FrameDriver;
 }
 
 class SandboxConsent : public ConsentService, public std::enable_shared_from_this<SandboxConsent> {
@@ -111,7 +112,7 @@ class SandboxConsent : public ConsentService, public std::enable_shared_from_thi
   bool onSdkThread() const;
 
  private:
-  friend class sandbox_detail::ConsentDriver;
+  friend class sandbox_detail::FrameDriver<SandboxConsent>;
   // Runs on the SDK thread when due; what it returns (if anything) runs on the main thread.
   using Work = std::function<std::function<void()>()>;
   struct Pending {

@@ -12,26 +12,10 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/sandbox/frame_driver.h"
 #include "platform/sandbox/sdk_threads.h"
 
 namespace eng {
-
-namespace sandbox_detail {
-
-// Delivers the remote sandbox's due answers at frame start.
-class RemoteDriver : public System {
- public:
-  std::shared_ptr<SandboxRemoteConfig> service;
-
-  ~RemoteDriver() override {
-    if (service) service->detachWorld();
-  }
-  void onFrameStart(World&) override {
-    if (service) service->frameStart();
-  }
-};
-
-}  // namespace sandbox_detail
 
 namespace {
 
@@ -234,10 +218,7 @@ std::optional<SandboxRemoteSettings> LoadSandboxRemoteSettings(const std::vector
 
 std::shared_ptr<SandboxRemoteConfig> SandboxRemoteConfig::Install(World& world, SandboxRemoteSettings settings) {
   auto service = std::make_shared<SandboxRemoteConfig>(Key{}, world, std::move(settings));
-  auto* driver = world.system<sandbox_detail::RemoteDriver>();
-  if (!driver) driver = &world.addSystem<sandbox_detail::RemoteDriver>();
-  if (driver->service) driver->service->retire();
-  driver->service = service;
+  sandbox_detail::FrameDriver<SandboxRemoteConfig>::Attach(world, service);
   world.resources().add<RemoteConfigService>(kRemoteConfigPath, service);
   world.resources().add<SandboxRemoteConfig>(kSandboxRemoteConfigPath, service);
   return service;

@@ -95,7 +95,8 @@ std::optional<SandboxRemoteSettings> LoadSandboxRemoteSettings(const std::vector
                                                                std::string* error);
 
 namespace sandbox_detail {
-class RemoteDriver;
+template <class Service>
+class FrameDriver;
 }
 
 class SandboxRemoteConfig : public RemoteConfigService, public std::enable_shared_from_this<SandboxRemoteConfig> {
@@ -137,7 +138,7 @@ class SandboxRemoteConfig : public RemoteConfigService, public std::enable_share
   void setWallClock(SandboxWallClock clock);
 
  private:
-  friend class sandbox_detail::RemoteDriver;
+  friend class sandbox_detail::FrameDriver<SandboxRemoteConfig>;
   using Delivery = std::function<void()>;
   // Runs on the main thread, under the lock, when the answer is due; returns what to call on
   // the SDK thread.
