@@ -10,6 +10,7 @@
 #include "ads/ump.h"
 #include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_handle.h"
+#include "audio/audio.h"
 #include "boot/consent_form.h"
 #include "boot/game_flow_handle.h"
 #include "boot/splash_handle.h"
@@ -230,7 +231,7 @@ SplashMode& BuildModePopup(eng::World& w, SceneObject& parent) {
     const std::string name = "ModeChoice" + std::to_string(i);
     eng::RectTransform& row = Ui(w, name, list.object(), {560, 112});
     Picture(row.object(), FindUi(r, "panel_item"), Color::white(), true);
-    eng::Button& button = row.object().addComponent<eng::Button>();
+    eng::Button& button = AddButton(row.object());
     // The selected look: a brighter panel behind the icon and name, and a tick.
     SceneObject& mark = Stretch(w, name + "Selected", row.object()).object();
     Picture(mark, FindUi(r, "panel_item_selected"));

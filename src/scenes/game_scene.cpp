@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio.h"
 #include "content/content.h"
 #include "content/templates.h"
 #include "daychoice/shops.h"
@@ -134,7 +135,7 @@ std::shared_ptr<eng::Template> ItemButtonTemplate(const eng::Resources& r) {
                       eng::RectTransform::ensure(root).setSize({150, 150});
                       Picture(root, bg, Color::white(), true);
                       auto& b = root.addComponent<Button>();
-                      b.btnSelect = &root.addComponent<eng::Button>();
+                      b.btnSelect = &AddButton(root);
                       eng::RectTransform& frame = Ui(w, "bgChoose", root, {150, 150});
                       Picture(frame.object(), chosen);
                       frame.object().setActive(false);

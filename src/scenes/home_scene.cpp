@@ -11,6 +11,7 @@
 
 #include "ads/game_native_handle.h"
 #include "ads/ui_small_banner_helper.h"
+#include "audio/audio.h"
 #include "content/content.h"
 #include "content/home_content.h"
 #include "content/textures.h"
@@ -156,7 +157,7 @@ eng::Button& IconButton(eng::World& w, SceneObject& parent, const std::string& n
                         std::string_view icon, Vec2 at, Vec2 anchor, SceneObject** iconObject = nullptr) {
   eng::RectTransform& box = Ui(w, name, parent, {128, 128}, at, anchor);
   Picture(box.object(), FindUi(r, "panel_item"), Color::white(), true);
-  auto& b = box.object().addComponent<eng::Button>();
+  auto& b = AddButton(box.object());
   eng::RectTransform& pic = Ui(w, name + "Icon", box.object(), {92, 92});
   Picture(pic.object(), FindUi(r, icon)).setPreserveAspect(true);
   if (iconObject) *iconObject = &pic.object();
@@ -176,7 +177,7 @@ void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneOb
       &Label(w, safe, "dayTxt", "Day " + std::to_string(record.dayNumber), 68, ink, {300, 100}, {-110, -80}, {0.5f, 1});
   eng::RectTransform& coins = Ui(w, "btnCoin", safe, {220, 84}, {-130, -80}, {1, 1});
   Picture(coins.object(), FindUi(r, "panel_item"), Color::white(), true);
-  ui.btnCoin = &coins.object().addComponent<eng::Button>();
+  ui.btnCoin = &AddButton(coins.object());
   Picture(Ui(w, "coinIcon", coins.object(), {62, 62}, {-74, 0}).object(), FindUi(r, "coin"));
   eng::Text& total =
       Label(w, coins.object(), "txtPlayerCoin", std::to_string(record.playerCoin), 44, ink, {150, 70}, {30, 0});
