@@ -31,6 +31,7 @@
 #include "scenes/native_panels.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_builders.h"
+#include "ui/text_anim.h"
 
 namespace cc {
 namespace {
@@ -97,6 +98,11 @@ void BuildLoadingOverlay(eng::World& w) {
   eng::RectTransform& fill = Ui(w, "Fill", bar.object(), {0, 40});
   Picture(fill.object(), FindUi(r, "panel_item"), palette::kPink);
   slider.fill = &fill;
+  // Dots that keep counting over the bar, so a long wait still looks alive. Set from the left,
+  // so the word stays put as the dots come and go.
+  eng::Text& caption = Label(w, bar.object(), "LoadingCaption", "Loading", 32, palette::kInk, {200, 50}, {-180, 50});
+  caption.setAlignment(eng::TextAlign::Left);
+  caption.object().addComponent<TextAnim>()._text = &caption;
 
   AdsLoading& overlay = root.addComponent<AdsLoading>();
   overlay.content = &content;
