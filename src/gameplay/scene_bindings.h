@@ -30,7 +30,7 @@ class ZoomView : public eng::Component {
   eng::Ref<eng::Button> button;             // its own object's when left empty
   eng::Ref<eng::SceneObject> closeAnchor;   // where the camera goes for the look
   eng::Ref<eng::SceneObject> returnAnchor;  // an empty node the camera's pose is kept on meanwhile
-  float zoomFieldOfView = 22;
+  float zoomFieldOfView = 26;
 
   bool zoomed() const { return zoomed_; }
   void Toggle();

@@ -79,7 +79,7 @@ constexpr Pose kCamStart{{0, 1.2f, 7.4f}, {12, 0, 0}};  // wide shot the scene o
 constexpr Pose kCamTable{{0, 3.1f, 4.1f}, {40, 0, 0}};  // looking down at the case on the table
 constexpr Pose kCamPaint{{0, 0.12f, 6.4f}, {2, 0, 0}};  // the case upright, filling the view
 constexpr Pose kCamSide{{-1.2f, 1.0f, 5.2f}, {9, -12, 0}};
-constexpr Pose kCamZoom{{0, 0.1f, 5.2f}, {2, 0, 0}};  // the close look at the case
+constexpr Pose kCamZoom{{0, 0.17f, 5.9f}, {2, 0, 0}};  // the close look at the case
 constexpr float kFieldOfView = 30;
 // Phone anchors in the stage's space: at rest, lying on the table, and aside.
 constexpr Vec3 kPhoneRest{0, 0, 0};

@@ -60,9 +60,9 @@ TEST(LookButton, TakesACloseLookAtTheCaseAndASecondPressGoesBackAsItWas) {
   g.tap(look);
   g.advance(0.12);
   EXPECT_LT(cam.fieldOfView(), fov) << "the view narrows";
-  EXPECT_GT(cam.fieldOfView(), 22.f);
+  EXPECT_GT(cam.fieldOfView(), 26.f);
   g.advance(0.4);
-  EXPECT_FLOAT_EQ(cam.fieldOfView(), 22.f);
+  EXPECT_FLOAT_EQ(cam.fieldOfView(), 26.f);
   EXPECT_LT(glm::length(cam.object().localPosition() - Find(g, "camZoom").localPosition()), 1e-3f);
   EXPECT_TRUE(NoneShown(gm.wiring.tableObject)) << "the table's decorations step aside";
   // The case tips back, then comes up to where it stood.
@@ -92,7 +92,7 @@ TEST(LookButton, HiddenWhileLookingItPutsTheViewBack) {
   const float fov = gm.wiring.mainCamera->fieldOfView();
   g.tap(Find(g, "btnZoom"));
   g.advance(0.6);
-  ASSERT_FLOAT_EQ(gm.wiring.mainCamera->fieldOfView(), 22.f);
+  ASSERT_FLOAT_EQ(gm.wiring.mainCamera->fieldOfView(), 26.f);
   gm.wiring.uiGamePlay->_btnObj->setActive(false);  // as the day's end hides the block
   g.frame();
   EXPECT_FLOAT_EQ(gm.wiring.mainCamera->fieldOfView(), fov);
