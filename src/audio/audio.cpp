@@ -322,7 +322,6 @@ bool Audio::IsSoundPlaying(const std::string& id) {
 // ---- ButtonClick ----
 
 void ButtonClick::onStart() {
-  restScale_ = object().localScale();
   if (eng::Button* b = object().getComponent<eng::Button>()) b->addFeedback(*this, [this] { OnClick(); });
 }
 
@@ -330,6 +329,9 @@ void ButtonClick::OnClick() {
   Audio::Play(ScStatic::SFX_BUTTONSOUND);
   eng::Tweens* t = world().system<eng::Tweens>();
   if (!t) return;
+  // The size to come back to is the one before the bounce: taken when no bounce runs, so a press
+  // during one does not grow the button, and a button scaled in after its start keeps its size.
+  if (!bounce_.isActive()) restScale_ = object().localScale();
   bounce_.kill();
   const eng::Vec3 s = restScale_;
   object().setLocalScale(s);

@@ -104,7 +104,7 @@ struct Audio {
 
 // Gives its object's button the click sound and a little press bounce. It hears the click as
 // the button's feedback, so a screen that replaces the button's listeners keeps it. The bounce
-// always ends on the button's size at start: a quick second press restarts it from there.
+// ends on the size the button had before it: a quick second press restarts it from there.
 class ButtonClick : public eng::Component {
  public:
   void OnClick();
