@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/helper_manager.h"
+#include "foundation/sc_static.h"
 #include "platform/assets/assets.h"
 #include "platform/audio/sound_index.h"
 #include "platform/core/log.h"
@@ -168,14 +169,27 @@ eng::Routine AudioManager::MusicStart(std::string name, std::string folder, floa
     eng::logWarning("music \"" + name + "\" has no clip at \"" + folder + name + "\"");
     co_return;
   }
-  clip->prepare();
+  // Neither wait outlasts kMusicWaitLimit of real time: a clip whose data never comes is given
+  // up (the track stays silent), and a source that never reports playing (no audio output) is
+  // paused all the same when music is off.
+  eng::World* w = &world();
+  const double until = w->time().unscaledSinceStart() + kMusicWaitLimit;
+  const auto timedOut = [w, until] { return w->time().unscaledSinceStart() >= until; };
   eng::Ref<eng::AudioSource> ref(&source);
-  auto loaded = eng::waitUntil([clip] { return clip->isReady(); });
+  if (!clip->prepare()) {
+    eng::logWarning("music \"" + name + "\" could not be loaded");
+    co_return;
+  }
+  auto loaded = eng::waitUntil([clip, timedOut] { return clip->isReady() || timedOut(); });
   co_await std::move(loaded);
   if (!ref) co_return;
+  if (!clip->isReady()) {
+    eng::logWarning("music \"" + name + "\" did not load in time");
+    co_return;
+  }
   ref->play();
   if (!Audio::musicEnabled()) {
-    auto playing = eng::waitUntil([ref] { return !ref || ref->isPlaying(); });
+    auto playing = eng::waitUntil([ref, timedOut] { return !ref || ref->isPlaying() || timedOut(); });
     co_await std::move(playing);
     if (ref) PauseBackgroundMusic();
   }
@@ -308,17 +322,29 @@ bool Audio::IsSoundPlaying(const std::string& id) {
 // ---- ButtonClick ----
 
 void ButtonClick::onStart() {
-  if (eng::Button* b = object().getComponent<eng::Button>()) b->addListener(*this, [this] { OnClick(); });
+  if (eng::Button* b = object().getComponent<eng::Button>()) b->addFeedback(*this, [this] { OnClick(); });
 }
 
 void ButtonClick::OnClick() {
-  Audio::Play("TouchingButton");
+  Audio::Play(ScStatic::SFX_BUTTONSOUND);
   eng::Tweens* t = world().system<eng::Tweens>();
   if (!t) return;
-  const eng::Vec3 s = object().localScale();
+  // The size to come back to is the one before the bounce: taken when no bounce runs, so a press
+  // during one does not grow the button, and a button scaled in after its start keeps its size.
+  if (!bounce_.isActive()) restScale_ = object().localScale();
+  bounce_.kill();
+  const eng::Vec3 s = restScale_;
+  object().setLocalScale(s);
   eng::Sequence seq = t->sequence();
   seq.append(t->scale(object(), s + eng::Vec3(0.1f), 0.05f).ease(eng::Ease::InOutSine))
       .append(t->scale(object(), s, 0.05f).ease(eng::Ease::OutBack));
+  bounce_ = seq;
+}
+
+eng::Button& AddButton(eng::SceneObject& o) {
+  eng::Button& b = o.addComponent<eng::Button>();
+  if (!o.getComponent<ButtonClick>()) o.addComponent<ButtonClick>();
+  return b;
 }
 
 }  // namespace cc

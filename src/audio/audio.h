@@ -15,12 +15,16 @@
 #include "foundation/singleton.h"
 #include "platform/audio/source.h"
 #include "platform/core/routine.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/controls.h"
 
 namespace cc {
 
 class AudioManager : public StaticInstance<AudioManager> {
  public:
   static constexpr const char* kObjectName = "_audio controller";
+  // The longest the music start waits for its clip, or for it to play (real seconds).
+  static constexpr double kMusicWaitLimit = 3;
 
   eng::Ref<eng::SceneObject> p_go_music;         // "_music"
   eng::Ref<eng::SceneObject> p_go_sound;         // "_sounds"
@@ -98,13 +102,22 @@ struct Audio {
   static bool IsSoundPlaying(const std::string& id);
 };
 
-// Gives its object's button the click sound and a little press bounce.
+// Gives its object's button the click sound and a little press bounce. It hears the click as
+// the button's feedback, so a screen that replaces the button's listeners keeps it. The bounce
+// ends on the size the button had before it: a quick second press restarts it from there.
 class ButtonClick : public eng::Component {
  public:
   void OnClick();
 
  protected:
   void onStart() override;
+
+ private:
+  eng::Vec3 restScale_{1};
+  eng::Tween bounce_;
 };
+
+// Every button of the game is made here, so each one plays the click and bounces.
+eng::Button& AddButton(eng::SceneObject& o);
 
 }  // namespace cc

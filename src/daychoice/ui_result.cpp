@@ -25,6 +25,8 @@ void UIResult::onStart() {
   // 1. The day's coins and the labels.
   canClick = true;
   GameManager* gm = GameManager::Instance();
+  // The case's celebration is over once its result is up.
+  if (gm) gm->OnDisableParticleCongratukation();
   _coinValue = gm ? gm->EarnCoin() : 0;
   if (_coinEarn) _coinEarn->setText(std::to_string(_coinValue));
   if (_coinEarnX2) _coinEarnX2->setText(std::to_string(_coinValue * 2));

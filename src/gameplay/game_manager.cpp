@@ -601,12 +601,15 @@ void GameManager::OnMoveCam() {
   eng::Tweens* tw = tweens();
   if (!tw || !phonePos) return;
   const eng::Ref<GameManager> self(this);
+  // The case dips from where it stands and comes back there (not to a fixed height, which would
+  // leave it off its anchor after the look).
+  zoomRestY = phonePos->localPosition().y;
   tw->rotate(*phonePos, eng::Vec3(-75, 180, 0), tuning.timeMove).ease(eng::Ease::InOutSine).onComplete([self] {
     if (!self) return;
     self->outCam = false;
     self->OnMovePhone();
   });
-  tw->moveLocalY(*phonePos, -0.45f, tuning.timeRotate).ease(eng::Ease::InOutSine);
+  tw->moveLocalY(*phonePos, zoomRestY - 0.45f, tuning.timeRotate).ease(eng::Ease::InOutSine);
 }
 
 void GameManager::OnMovePhone() {
@@ -615,7 +618,7 @@ void GameManager::OnMovePhone() {
   eng::Tweens* tw = tweens();
   if (!tw || !phonePos) return;
   tw->rotate(*phonePos, eng::Vec3(0, 180, 0), tuning.timeMove).ease(eng::Ease::InOutSine);
-  tw->moveLocalY(*phonePos, 0.45f, tuning.timeRotate).ease(eng::Ease::InOutSine);
+  tw->moveLocalY(*phonePos, zoomRestY, tuning.timeRotate).ease(eng::Ease::InOutSine);
 }
 
 eng::Routine GameManager::DelayMovePhone() {

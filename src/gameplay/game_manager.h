@@ -389,6 +389,7 @@ class GameManager : public Singleton<GameManager> {
   bool outCam = false;
   float elapsedTime = 0;
   float currentValue = 0;
+  float zoomRestY = 0;  // the case's height when the look began
 
   bool isDayEnding = false;    // the day's end began: no pass is taken
   bool passInFlight_ = false;  // from an accepted press until its routine is done (or timed out)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio.h"
 #include "foundation/game_storage.h"
 #include "platform/core/log.h"
 #include "platform/render/sprite.h"
@@ -89,7 +90,7 @@ eng::Template UIPhotoPopup::MakeTemplate() {
             closeRect.setSize({260, 110});
             closeRect.setAnchoredPosition({0, -kPanelSize.y * 0.5f + 90});
             close.addComponent<eng::Image>().setColor({1.0f, 0.45f, 0.6f, 1.0f});
-            popup.btnClose = &close.addComponent<eng::Button>();
+            popup.btnClose = &AddButton(close);
             eng::SceneObject& label = w.createObject("txtClose", &close);
             eng::RectTransform& labelRect = eng::RectTransform::ensure(label);
             labelRect.setAnchors({0, 0}, {1, 1});

@@ -10,6 +10,7 @@
 #include "ads/ump.h"
 #include "analytics/app_flyer_helper.h"
 #include "analytics/firebase_handle.h"
+#include "audio/audio.h"
 #include "boot/consent_form.h"
 #include "boot/game_flow_handle.h"
 #include "boot/splash_handle.h"
@@ -30,6 +31,7 @@
 #include "scenes/native_panels.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_builders.h"
+#include "ui/text_anim.h"
 
 namespace cc {
 namespace {
@@ -96,6 +98,11 @@ void BuildLoadingOverlay(eng::World& w) {
   eng::RectTransform& fill = Ui(w, "Fill", bar.object(), {0, 40});
   Picture(fill.object(), FindUi(r, "panel_item"), palette::kPink);
   slider.fill = &fill;
+  // Dots that keep counting over the bar, so a long wait still looks alive. Set from the left,
+  // so the word stays put as the dots come and go.
+  eng::Text& caption = Label(w, bar.object(), "LoadingCaption", "Loading", 32, palette::kInk, {200, 50}, {-180, 50});
+  caption.setAlignment(eng::TextAlign::Left);
+  caption.object().addComponent<TextAnim>()._text = &caption;
 
   AdsLoading& overlay = root.addComponent<AdsLoading>();
   overlay.content = &content;
@@ -230,7 +237,7 @@ SplashMode& BuildModePopup(eng::World& w, SceneObject& parent) {
     const std::string name = "ModeChoice" + std::to_string(i);
     eng::RectTransform& row = Ui(w, name, list.object(), {560, 112});
     Picture(row.object(), FindUi(r, "panel_item"), Color::white(), true);
-    eng::Button& button = row.object().addComponent<eng::Button>();
+    eng::Button& button = AddButton(row.object());
     // The selected look: a brighter panel behind the icon and name, and a tick.
     SceneObject& mark = Stretch(w, name + "Selected", row.object()).object();
     Picture(mark, FindUi(r, "panel_item_selected"));

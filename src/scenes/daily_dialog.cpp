@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "audio/audio.h"
 #include "content/content.h"
 #include "content/textures.h"
 #include "daychoice/player_coin_controller.h"
@@ -55,7 +56,7 @@ DailyRewardItem& Card(eng::World& w, const eng::Resources& r, SceneObject& paren
 
   SceneObject& face = Stretch(w, "DailyCardFace" + n, root).object();
   card.bg = &Picture(face, card.normal, Color::white(), true);
-  card._clickClaim = &face.addComponent<eng::Button>();
+  card._clickClaim = &AddButton(face);
 
   // "Day N" on a dark ribbon, so both of its colours read.
   eng::RectTransform& ribbon = Ui(w, "DailyRibbon" + n, face, {size.x - 24, 52}, {0, -34}, {0.5f, 1});

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio.h"
 #include "content/content.h"
 #include "content/templates.h"
 #include "daychoice/shops.h"
@@ -19,6 +20,7 @@
 #include "foundation/data_manager.h"
 #include "foundation/scene_names.h"
 #include "gameplay/anim_pass_action_manager.h"
+#include "gameplay/auto_change_color.h"
 #include "gameplay/circle_shader_controller.h"
 #include "gameplay/color_change.h"
 #include "gameplay/game_manager.h"
@@ -27,6 +29,7 @@
 #include "gameplay/marker_decal_stamper.h"
 #include "gameplay/propylene_ani_controller.h"
 #include "gameplay/purl_random.h"
+#include "gameplay/scene_bindings.h"
 #include "gameplay/support_anim_shop.h"
 #include "gameplay/ui_in_game_play.h"
 #include "home/ui_selec_mode_home.h"
@@ -76,6 +79,7 @@ constexpr Pose kCamStart{{0, 1.2f, 7.4f}, {12, 0, 0}};  // wide shot the scene o
 constexpr Pose kCamTable{{0, 3.1f, 4.1f}, {40, 0, 0}};  // looking down at the case on the table
 constexpr Pose kCamPaint{{0, 0.12f, 6.4f}, {2, 0, 0}};  // the case upright, filling the view
 constexpr Pose kCamSide{{-1.2f, 1.0f, 5.2f}, {9, -12, 0}};
+constexpr Pose kCamZoom{{0, 0.17f, 5.9f}, {2, 0, 0}};  // the close look at the case
 constexpr float kFieldOfView = 30;
 // Phone anchors in the stage's space: at rest, lying on the table, and aside.
 constexpr Vec3 kPhoneRest{0, 0, 0};
@@ -134,7 +138,7 @@ std::shared_ptr<eng::Template> ItemButtonTemplate(const eng::Resources& r) {
                       eng::RectTransform::ensure(root).setSize({150, 150});
                       Picture(root, bg, Color::white(), true);
                       auto& b = root.addComponent<Button>();
-                      b.btnSelect = &root.addComponent<eng::Button>();
+                      b.btnSelect = &AddButton(root);
                       eng::RectTransform& frame = Ui(w, "bgChoose", root, {150, 150});
                       Picture(frame.object(), chosen);
                       frame.object().setActive(false);
@@ -273,6 +277,12 @@ void BuildStage(eng::World& w, GameManager& gm, const eng::Resources& r) {
     b.setActive(false);
     gm.wiring.acrylicObj = &b;
     gm.wiring.propyleneAniController = b.getComponent<PropyleneAniController>();
+    // The box's clip events: the pen out shows the pass button, the pen put back makes the case
+    // sparkle.
+    auto& events = b.addComponent<ClipEventsToGameManager>();
+    events.gameManager = &gm;
+    events.calls[std::string(kSupportPenInEvent)] = {&GameManager::EnableBtnPass};
+    events.calls[std::string(kSupportPenOutEvent)] = {&GameManager::EndStepWithParticle};
   }
 }
 
@@ -487,6 +497,16 @@ void BuildPassButtons(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneOb
   eng::Button& reload =
       TextButton(w, block.object(), "btnReload", FindUi(r, "button_blue"), "UNDO", {150, 100}, {-290, 62}, {1, 0});
   reload.object().setActive(false);
+  // A close look at the case, on the left edge beside it (clear of the case, the card and the
+  // table's plant); it comes and goes with the block.
+  eng::Button& zoom =
+      TextButton(w, block.object(), "btnZoom", FindUi(r, "button_pink"), "LOOK", {120, 96}, {-574, -271}, {1, 0});
+  auto& look = zoom.object().addComponent<ZoomView>();
+  look.gameManager = &gm;
+  look.button = &zoom;
+  SceneObject* rig = gm.wiring.camPosition_1 ? gm.wiring.camPosition_1->parent() : nullptr;
+  look.closeAnchor = &Node(w, "camZoom", rig, kCamZoom.position, kCamZoom.euler);
+  look.returnAnchor = &Node(w, "camZoomReturn", rig);
   hud._btnObj = &block.object();
   hud.btnPass = &pass;
   hud.btnPassFake = &fake;
@@ -588,7 +608,12 @@ void BuildSpecalCard(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const 
   Stretch(eng::RectTransform::ensure(cardHolder));
   auto& card = cardHolder.addComponent<UISpecalItem>();
   eng::RectTransform& cardRt = Ui(w, "specalItem", cardHolder, {150, 150}, {24, -176}, {0, 1}, {0, 1});
-  Picture(cardRt.object(), FindUi(r, "panel_item_selected"));
+  // The card glows softly between lemon and pink while it asks for its item.
+  auto& glow = cardRt.object().addComponent<AutoChangeColor>();
+  glow.target = &Picture(cardRt.object(), FindUi(r, "panel_item"));
+  glow.minColor = {1, 0.95f, 0.6f, 1};
+  glow.maxColor = {1, 0.75f, 0.88f, 1};
+  glow.changeSpeed = 0.8f;
   eng::Ref<eng::Image>* slots[8] = {&card.iconSpray,    &card.iconGlitter, &card.iconSticker, &card.icon3D,
                                     &card.iconKeyChaim, &card.iconCross,   &card.iconAcrylic, &card.iconPenVR};
   for (eng::Ref<eng::Image>* slot : slots) {

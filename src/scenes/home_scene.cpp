@@ -11,6 +11,7 @@
 
 #include "ads/game_native_handle.h"
 #include "ads/ui_small_banner_helper.h"
+#include "audio/audio.h"
 #include "content/content.h"
 #include "content/home_content.h"
 #include "content/textures.h"
@@ -18,6 +19,7 @@
 #include "foundation/data_manager.h"
 #include "foundation/helper_manager.h"
 #include "foundation/scene_names.h"
+#include "gameplay/camera_scaler.h"
 #include "home/home_manager.h"
 #include "home/home_scene.h"
 #include "home/load_object.h"
@@ -29,6 +31,7 @@
 #include "home/ui_shop.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "scenes/daily_dialog.h"
@@ -36,6 +39,9 @@
 #include "scenes/shop_dialog.h"
 #include "scenes/spin_dialog.h"
 #include "scenes/ui_builders.h"
+#include "ui/canvas_scalers.h"
+#include "ui/click_partical.h"
+#include "ui/looping_background.h"
 #include "ui/menu_manager.h"
 
 namespace cc {
@@ -53,6 +59,13 @@ constexpr float kFieldOfView = 30;
 // The backdrop stands behind the stage, sized to fill the view; its rug lines up with the feet.
 constexpr Vec3 kBackdropAt{0, 1.16f, 5};
 constexpr float kBackdropScale = 4.8f;
+// Tap sparkles appear this far in front of the camera, between it and the figures.
+constexpr float kTapDepth = 6;
+// The backdrop's own layer, seen only by its camera.
+constexpr int kBackdropLayer = 11;
+// The bunting strip along the top of the screen: two strips of pennants side by side.
+constexpr Vec2 kBuntingStrip{720, 64};
+constexpr int kPennants = 9;
 // Where the figures stand: the character in the middle, the girls to either side, a step back.
 constexpr Vec3 kPlayerAt{0, 0, 0};
 constexpr Vec3 kGirlAt[2] = {{-1.05f, 0, 0.4f}, {1.05f, 0, 0.4f}};
@@ -105,6 +118,24 @@ LoadObject* Girl(eng::World& w, const eng::Resources& r, std::string_view name, 
   return &lo;
 }
 
+// A short burst of sparkles in the stage's colours, just in front of the tapped point.
+eng::Template TapSparkles() {
+  return {"tapSparkles", [](SceneObject& root) {
+            auto& burst = root.addComponent<eng::ParticleEmitter>();
+            burst.settings.looping = false;
+            burst.settings.duration = 0.6f;
+            burst.settings.rate = 0;
+            burst.settings.bursts = {{0, 14}};
+            burst.settings.radius = 0.02f;
+            burst.settings.gravity = 0.3f;
+            burst.settings.startSpeed = eng::FloatRange(0.4f, 0.9f);
+            burst.settings.startSize = eng::FloatRange(0.05f, 0.1f);
+            burst.settings.lifetime = eng::FloatRange(0.4f, 0.7f);
+            burst.settings.space = eng::ParticleSpace::World;
+            burst.setStartColor(palette::kPink, palette::kLemon);
+          }};
+}
+
 void BuildStage(eng::World& w, const eng::Resources& r, HomeManager& hm, PlayerManager& pm, UIHomePlay& ui) {
   SceneObject& camObj = Node(w, "Main Camera", nullptr, kCameraAt);
   camObj.setTag(eng::Camera::kMainTag);
@@ -127,12 +158,33 @@ void BuildStage(eng::World& w, const eng::Resources& r, HomeManager& hm, PlayerM
 
   SceneObject& backdrop = Node(w, "bgHome", nullptr, kBackdropAt);
   backdrop.setLocalScale(kBackdropScale);
+  backdrop.setLayer(kBackdropLayer);
   auto& bg = backdrop.addComponent<eng::SpriteRenderer>();
   bg.setSortingOrder(-1);
   ui.home_1 = FindUi(r, kHomeBackground);
   ui.home_2 = FindUi(r, kHomeShowBackground);
   bg.setSprite(ui.home_1);
   ui.bgHome = &bg;
+  // The backdrop has a flat camera of its own, drawn first, which the scaler fits to the window's
+  // shape: the room fills a tall phone and a wide window alike, behind the figures.
+  SceneObject& bgCamObj = Node(w, "bgCamera", nullptr, {kBackdropAt.x, kBackdropAt.y, kCameraAt.z});
+  auto& bgCam = bgCamObj.addComponent<eng::Camera>();
+  bgCam.setOrthographic(true);
+  bgCam.setClipPlanes(0.1f, 60);
+  bgCam.setDepth(-1);
+  bgCam.setCullingMask(1u << kBackdropLayer);
+  bgCam.setClearColor(palette::kCream);
+  auto& fit = bgCamObj.addComponent<CameraScaler>();
+  fit.background = &bg;
+  fit.cam = &bgCam;
+  cam.setClearMode(eng::CameraClear::DepthOnly);
+  cam.setCullingMask(~(1u << kBackdropLayer));
+
+  // A tap on the stage (not on a button) leaves a little burst of sparkles there.
+  auto& taps = Node(w, "ClickPartical").addComponent<ClickPartical>();
+  taps.camera = &cam;
+  taps.depth = kTapDepth;
+  taps.effect = TapSparkles();
 
   pm.playerPos = &Node(w, "playerPos", nullptr, kPlayerAt);
   if (auto t = PlayerTemplate(r)) pm._player.push_back(std::move(t));
@@ -151,12 +203,33 @@ void BuildStage(eng::World& w, const eng::Resources& r, HomeManager& hm, PlayerM
   slot1.setActive(false);
 }
 
+// The bunting along the top: a strip as wide as the canvas, scrolling left for ever.
+void BuildBunting(eng::World& w, const eng::Resources& r, SceneObject& canvasObject) {
+  eng::RectTransform& holder = Ui(w, "bgBunting", canvasObject, kBuntingStrip, {0, 0}, {0.5f, 1}, {0.5f, 1});
+  holder.object().addComponent<ScaleObjectWithCanvas>().isWidh = true;
+  holder.object().getComponent<ScaleObjectWithCanvas>()->isFlowWidh = true;
+  const Color colors[3] = {palette::kPink, palette::kLemon, palette::kSky};
+  for (int k = 0; k < 2; ++k) {
+    eng::RectTransform& strip = Ui(w, "bgBuntingStrip_" + std::to_string(k), holder.object(), kBuntingStrip,
+                                   {kBuntingStrip.x * static_cast<float>(k), 0}, {0, 0.5f}, {0, 0.5f});
+    Picture(Ui(w, "cord", strip.object(), {kBuntingStrip.x, 4}, {0, 24}).object(), nullptr, palette::kInk);
+    for (int i = 0; i < kPennants; ++i) {
+      const float step = kBuntingStrip.x / kPennants;
+      eng::RectTransform& pennant =
+          Ui(w, "pennant", strip.object(), {34, 34}, {step * (static_cast<float>(i) + 0.5f), 6}, {0, 0.5f});
+      pennant.object().setLocalEuler({0, 0, 45});
+      Picture(pennant.object(), FindUi(r, "panel_item"), colors[(i + k) % 3]);
+    }
+    strip.object().addComponent<LoopingBackground>().speed = 40;
+  }
+}
+
 // A square button with an icon, for the side columns.
 eng::Button& IconButton(eng::World& w, SceneObject& parent, const std::string& name, const eng::Resources& r,
                         std::string_view icon, Vec2 at, Vec2 anchor, SceneObject** iconObject = nullptr) {
   eng::RectTransform& box = Ui(w, name, parent, {128, 128}, at, anchor);
   Picture(box.object(), FindUi(r, "panel_item"), Color::white(), true);
-  auto& b = box.object().addComponent<eng::Button>();
+  auto& b = AddButton(box.object());
   eng::RectTransform& pic = Ui(w, name + "Icon", box.object(), {92, 92});
   Picture(pic.object(), FindUi(r, icon)).setPreserveAspect(true);
   if (iconObject) *iconObject = &pic.object();
@@ -166,6 +239,7 @@ eng::Button& IconButton(eng::World& w, SceneObject& parent, const std::string& n
 void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneObject& canvasObject) {
   auto& canvas = canvasObject.addComponent<eng::Canvas>();
   canvas.setSortingOrder(10);
+  BuildBunting(w, r, canvasObject);
   SceneObject& safe = Node(w, "safeArea", &canvasObject);
   safe.addComponent<eng::SafeAreaPanel>();
   const Color ink = palette::kInk;
@@ -176,7 +250,7 @@ void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneOb
       &Label(w, safe, "dayTxt", "Day " + std::to_string(record.dayNumber), 68, ink, {300, 100}, {-110, -80}, {0.5f, 1});
   eng::RectTransform& coins = Ui(w, "btnCoin", safe, {220, 84}, {-130, -80}, {1, 1});
   Picture(coins.object(), FindUi(r, "panel_item"), Color::white(), true);
-  ui.btnCoin = &coins.object().addComponent<eng::Button>();
+  ui.btnCoin = &AddButton(coins.object());
   Picture(Ui(w, "coinIcon", coins.object(), {62, 62}, {-74, 0}).object(), FindUi(r, "coin"));
   eng::Text& total =
       Label(w, coins.object(), "txtPlayerCoin", std::to_string(record.playerCoin), 44, ink, {150, 70}, {30, 0});

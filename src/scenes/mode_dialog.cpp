@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio.h"
 #include "content/content.h"
 #include "content/textures.h"
 #include "foundation/data_manager.h"
@@ -99,7 +100,7 @@ CardParts CardBase(SceneObject& root, const eng::Resources& r, Vec2 size, bool s
 
   eng::RectTransform& faceBox = Stretch(w, "ModeSelect", root);
   Picture(faceBox.object(), FindUi(r, specal ? "panel" : "panel_item"), Color::white(), true);
-  auto& select = faceBox.object().addComponent<eng::Button>();
+  auto& select = AddButton(faceBox.object());
 
   auto& mode = root.addComponent<UISelectMode>();
   mode.isSpecal = specal;

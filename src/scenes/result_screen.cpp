@@ -10,6 +10,7 @@
 #include "gameplay/capture_screen_shot.h"
 #include "platform/ui/canvas.h"
 #include "scenes/ui_builders.h"
+#include "ui/canvas_scalers.h"
 #include "ui/show_toas.h"
 
 namespace cc {
@@ -43,7 +44,10 @@ eng::Template ResultScreenTemplate(const eng::Resources& r) {
         // The canvas is the dialog's own object, so the menu manager draws it above the HUD.
         SceneObject& canvasObject = root;
         canvasObject.addComponent<eng::Canvas>();
-        Picture(Stretch(w, "Backdrop", canvasObject).object(), nullptr, Alpha(palette::kInk, 0.55f), true);
+        // The dimmed backdrop is laid out at the reference size and grown to cover any screen shape.
+        eng::RectTransform& backdrop = Ui(w, "Backdrop", canvasObject, eng::kReferenceResolution);
+        Picture(backdrop.object(), nullptr, Alpha(palette::kInk, 0.55f), true);
+        backdrop.object().addComponent<BgGameCanvas>().IsUseMaxSize = true;
 
         eng::RectTransform& panel = Ui(w, "Panel", canvasObject, {660, 1100});
         Picture(panel.object(), FindUi(r, "panel"));

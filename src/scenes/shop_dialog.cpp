@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio.h"
 #include "content/content.h"
 #include "content/textures.h"
 #include "daychoice/player_coin_controller.h"
@@ -75,7 +76,7 @@ void SkinCell(SceneObject& root, const eng::Resources& r, UISkinButton& b, eng::
 
   eng::RectTransform& faceBox = Ui(w, "SkinSelect", root, {kCell - 16, kCell - 16});
   face = &Picture(faceBox.object(), FindUi(r, "panel_item"), Color::white(), true);
-  b.btnSelect = &faceBox.object().addComponent<eng::Button>();
+  b.btnSelect = &AddButton(faceBox.object());
 
   eng::Image& icon = Picture(Ui(w, "SkinIcon", root, {150, 150}).object(), nullptr);
   icon.setPreserveAspect(true);

@@ -1,5 +1,6 @@
 #include "scenes/ui_builders.h"
 
+#include "audio/audio.h"
 #include "content/content.h"
 #include "content/textures.h"
 #include "daychoice/player_coin_controller.h"
@@ -63,7 +64,7 @@ eng::Button& LabelledButton(eng::World& w, eng::SceneObject& parent, const std::
                             eng::Vec2 anchor) {
   eng::RectTransform& rt = Ui(w, name, parent, size, at, anchor);
   Picture(rt.object(), std::move(sprite), eng::Color::white(), true);
-  eng::Button& b = rt.object().addComponent<eng::Button>();
+  eng::Button& b = AddButton(rt.object());
   Label(w, rt.object(), name + "Caption", caption, fontSize, eng::Color::white(), size);
   return b;
 }
@@ -71,7 +72,7 @@ eng::Button& LabelledButton(eng::World& w, eng::SceneObject& parent, const std::
 eng::Button& DimmedCloseZone(eng::World& w, const std::string& name, eng::SceneObject& parent) {
   eng::RectTransform& zone = Stretch(w, name, parent);
   Picture(zone.object(), nullptr, Alpha(palette::kInk, 0.55f), true);
-  return zone.object().addComponent<eng::Button>();
+  return AddButton(zone.object());
 }
 
 CoinCounterParts CoinCounter(eng::World& w, const eng::Resources& r, eng::SceneObject& parent, const std::string& name,

@@ -13,8 +13,7 @@ void ClickPartical::onFrame() {
   if (eng::pointerOverUi(world(), pressed)) return;
   eng::Camera* cam = camera ? camera.get() : eng::Camera::findMain(world());
   if (!cam) return;
-  // Depth 0: the point on the camera's own plane under the press.
-  const eng::Vec3 at = cam->screenToWorld(eng::Vec3(input->pointerPosition(), 0));
+  const eng::Vec3 at = cam->screenToWorld(eng::Vec3(input->pointerPosition(), depth));
   eng::SceneObject& spawned = world().instantiate(effect, at, eng::identityQuat());
   spawned.addComponent<DestroyAfter>().seconds = effectLifetime;
 }

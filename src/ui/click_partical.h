@@ -15,6 +15,9 @@ class ClickPartical : public eng::Component {
   // The effect spawned per press (a particle burst that plays on start).
   eng::Template effect;
   float effectLifetime = 2;
+  // How far in front of the camera the effect appears: 0 is the camera's own plane, where a flat
+  // camera shows it; a perspective camera needs it some way out to show it at all.
+  float depth = 0;
 
  protected:
   void onFrame() override;

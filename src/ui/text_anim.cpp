@@ -4,7 +4,7 @@
 
 namespace cc {
 
-void TextAnim::onStart() {
+void TextAnim::onEnable() {
   if (!_text) _text = getComponent<eng::Text>();
   startRoutine(Cycle());
 }

@@ -165,5 +165,66 @@ TEST_F(Sound, AButtonWithClickFeedbackSoundsAndBouncesWhenPressed) {
   EXPECT_FLOAT_EQ(button.localScale().x, 1.0f);
 }
 
+TEST_F(Sound, AButtonsClickSurvivesAScreenThatReplacesItsListenersAndPlaysOnceWhenTheScreenAsksToo) {
+  w.device().screenWidth = 720;
+  w.device().screenHeight = 1280;
+  w.device().safeArea = {0, 0, 720, 1280};
+  eng::SceneObject& canvas = w.createObject("Canvas");
+  canvas.addComponent<eng::Canvas>();
+  eng::SceneObject& button = w.createObject("Button", &canvas);
+  eng::RectTransform::ensure(button).setSize({200, 100});
+  button.addComponent<eng::Image>();
+  eng::Button& b = AddButton(button);
+  frame();
+  // The screen starts after the button and replaces its listeners, playing the click itself.
+  int pressed = 0;
+  b.setListener([&pressed] {
+    ++pressed;
+    Audio::Play("TouchingButton");
+  });
+  const auto clicks = [this] {
+    int n = 0;
+    for (const eng::AudioSource* s : manager().p_go_sound->getComponents<eng::AudioSource>())
+      if (s->clip() && s->clip()->name() == "TouchingButton") ++n;
+    return n;
+  };
+  const auto tap = [&] {
+    engine.input.injectPointerDown({360, 640});
+    frame();
+    engine.input.injectPointerUp({360, 640});
+    frame();
+  };
+  tap();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(clicks(), 1);
+  // A second press in the middle of the bounce: the button still comes back to its own size.
+  frame();
+  tap();
+  advance(0.3);
+  EXPECT_EQ(pressed, 2);
+  EXPECT_FLOAT_EQ(button.localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(button.localScale().y, 1.0f);
+}
+
+TEST(SoundWithoutOutput, WithMusicOffTheMusicStartEndsPausedEvenWhenTheTrackNeverPlays) {
+  // No audio system: a source never reports playing. The start gives up waiting after its
+  // bound and pauses the track, as it would a playing one.
+  test::TempFolder dir;
+  GameStorage::Open(dir.path);
+  {
+    eng::World w;
+    eng::loadAssets(w.resources(), std::filesystem::path(CASECRAFT_SOURCE_ASSETS));
+    eng::LogCapture log;
+    Audio::setMusicEnabled(false);
+    Audio::PlayBackgroundMusic("Home");
+    eng::advance(w, 1, 1 / 60.f);
+    EXPECT_FALSE(Audio::pausedBackground()) << "still waiting for the track to play";
+    eng::advance(w, AudioManager::kMusicWaitLimit, 1 / 60.f);
+    EXPECT_TRUE(Audio::pausedBackground());
+    EXPECT_FALSE(Audio::isBackgroundMusicPlaying());
+  }
+  GameStorage::Close();
+}
+
 }  // namespace
 }  // namespace cc

@@ -19,6 +19,7 @@
 #include "platform/assets/assets.h"
 #include "platform/core/runner.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/elements.h"
 #include "scenes/scenes.h"
 #include "support/scene_world.h"
 #include "support/taps.h"

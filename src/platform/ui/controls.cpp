@@ -37,13 +37,26 @@ void Button::removeListener(ListenerId id) {
 
 void Button::clearListeners() { listeners_.clear(); }
 
+ListenerId Button::addFeedback(const Component& owner, std::function<void()> feedback) {
+  const ListenerId id = nextId_++;
+  feedback_.push_back({id, std::move(feedback), true, Ref<const Component>(&owner)});
+  return id;
+}
+
+void Button::removeFeedback(ListenerId id) {
+  std::erase_if(feedback_, [id](const Listener& l) { return l.id == id; });
+}
+
 void Button::onUiPress(const UiPointerEvent&) { pressed_ = interactable_; }
 void Button::onUiRelease(const UiPointerEvent&) { pressed_ = false; }
 
 void Button::onUiClick(const UiPointerEvent&) {
   if (!interactable_ || !isActiveAndEnabled()) return;
-  // Listeners may replace the listeners (or destroy the button): call a copy, skipping the
+  // Listeners may replace the listeners (or destroy the button): call copies, skipping the
   // ones whose owner is gone.
+  const auto feedback = feedback_;
+  for (const Listener& l : feedback)
+    if (l.owner && l.call) l.call();
   const auto calls = listeners_;
   for (const Listener& l : calls) {
     if (l.owned && !l.owner) continue;

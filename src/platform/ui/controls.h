@@ -28,6 +28,11 @@ class Button : public Component, public UiPressReceiver {
   void removeListener(ListenerId id);
   void clearListeners();
   size_t listenerCount() const { return listeners_.size(); }
+  // Feedback says that a click happened (a sound, a bounce) rather than what it does: it hears
+  // every click before the listeners, and setListener / clearListeners leave it in place.
+  ListenerId addFeedback(const Component& owner, std::function<void()> feedback);
+  void removeFeedback(ListenerId id);
+  size_t feedbackCount() const { return feedback_.size(); }
 
   // Held down by the pointer right now (for the pressed look).
   bool isPressed() const { return pressed_; }
@@ -49,6 +54,7 @@ class Button : public Component, public UiPressReceiver {
   };
   ListenerId add(std::function<void()> call, const Component* owner);
   std::vector<Listener> listeners_;
+  std::vector<Listener> feedback_;
   ListenerId nextId_ = 1;
   bool interactable_ = true;
   bool pressed_ = false;
