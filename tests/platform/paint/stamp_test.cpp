@@ -226,7 +226,10 @@ TEST(Stamp, FastAndPortableLoopsPaintTheSamePixels) {
 enum class Charts { Sheet, GapsAtTheBorders, Overlapping };
 // Soft and Blocky vary in every channel; a white tip varies in alpha alone and an opaque
 // pattern in colour alone, which the vector loop takes without sampling the constant channels.
-enum class Picture { None, Soft, Blocky, WhiteTip, Opaque };
+// WideBlocky and LargeTip are wider than a lane block, so the pairs of texels a lane reads wrap
+// or clamp at the far edge more often; a Streak is one row tall, so its second bilinear row is
+// its first clamped; Streak and LargeTip vary in alpha alone.
+enum class Picture { None, Soft, Blocky, WhiteTip, Opaque, WideBlocky, Streak, LargeTip };
 
 struct LoopCase {
   const char* name;
@@ -277,6 +280,11 @@ TEST_P(GeneralLoops, VectorAndPortableLoopsPaintTheSamePixels) {
     for (int x = 0; x < 11; ++x) whiteTip->setPixel(x, y, {1, 1, 1, whiteTip->pixel(x, y).a});
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 6; ++x) opaque->setTexel(x, y, {opaque->texel(x, y).r, 200, opaque->texel(x, y).b, 255});
+  const auto wideBlocky = picture(19, 8, TextureFilter::Point), streak = picture(12, 1, TextureFilter::Bilinear);
+  const auto largeTip = picture(40, 33, TextureFilter::Bilinear);
+  for (const auto& t : {streak, largeTip})
+    for (int y = 0; y < t->height(); ++y)
+      for (int x = 0; x < t->width(); ++x) t->setTexel(x, y, {255, 255, 255, t->texel(x, y).a});
   auto chosen = [&](Picture p) -> std::shared_ptr<Texture> {
     switch (p) {
       case Picture::None:
@@ -289,6 +297,12 @@ TEST_P(GeneralLoops, VectorAndPortableLoopsPaintTheSamePixels) {
         return whiteTip;
       case Picture::Opaque:
         return opaque;
+      case Picture::WideBlocky:
+        return wideBlocky;
+      case Picture::Streak:
+        return streak;
+      case Picture::LargeTip:
+        return largeTip;
     }
     return nullptr;
   };
@@ -370,6 +384,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Picture::WhiteTip},
         LoopCase{"soft_pattern", Charts::GapsAtTheBorders, 67, 0.1f, 0.9f, Picture::None, Picture::Soft},
         LoopCase{"blocky_pattern_and_shape", Charts::Overlapping, 61, 0.05f, 0.5f, Picture::Soft, Picture::Blocky},
+        LoopCase{"large_tip", Charts::Sheet, 61, 0.02f, 0.9f, Picture::LargeTip},
+        LoopCase{"large_tip_over_gaps_masked", Charts::GapsAtTheBorders, 67, 0.05f, 0.7f, Picture::LargeTip,
+                 Picture::None, true},
+        LoopCase{"wide_blocky_shape_streak_pattern", Charts::Overlapping, 67, 0.03f, 0.8f, Picture::WideBlocky,
+                 Picture::Streak},
+        LoopCase{"wide_blocky_pattern", Charts::GapsAtTheBorders, 61, 0.1f, 0.9f, Picture::None, Picture::WideBlocky},
         LoopCase{"masked", Charts::Sheet, 67, 0.1f, 0.8f, Picture::None, Picture::None, true},
         LoopCase{"masked_shape", Charts::GapsAtTheBorders, 61, 0.05f, 0.6f, Picture::Blocky, Picture::None, true},
         LoopCase{"blur", Charts::Sheet, 61, 0.05f, 0.7f, Picture::None, Picture::None, false, PaintBlend::Blur},
@@ -394,6 +414,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  PaintBlend::Blur,
                  {0.3f, 1, 0, 0.7f}},
+        LoopCase{"blur_streak_pattern", Charts::Sheet, 67, 0.05f, 0.8f, Picture::None, Picture::Streak, false,
+                 PaintBlend::Blur},
         LoopCase{"blur_overlapping", Charts::Overlapping, 67, 0.05f, 0.6f, Picture::None, Picture::None, false,
                  PaintBlend::Blur},
         LoopCase{"blur_shaped_patterned_masked",
