@@ -276,13 +276,19 @@ void PaintableTexture::releaseWorkingMemory() {
   queued_.clear();
   clearPreview();
   publish();
-  shown_.shrink_to_fit();
-  shownTexels_.shrink_to_fit();
-  spans_ = {};
-  scratch_ = {};
+  releaseScratch();
   undo_.clear();
   prepared_ = true;
   if (PaintableMesh* m = mesh()) m->releaseMaps();
+}
+
+void PaintableTexture::releaseScratch() {
+  if (shown_.empty()) {
+    shown_ = {};
+    shownTexels_ = {};
+  }
+  spans_ = {};
+  scratch_ = {};
 }
 
 void PaintableTexture::storeUndoState() {

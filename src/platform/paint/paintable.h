@@ -118,6 +118,8 @@ class PaintableTexture : public Component {
   // For a surface painted for the last time (a finished case kept on show): drops its undo
   // states, its preview and its mesh's maps, and takes no map again until a stamp asks for one.
   void releaseWorkingMemory();
+  // Lets go of the buffers the stamps reuse from one to the next (made again by the next stamp).
+  void releaseScratch();
 
   // Back to a fresh texture from the settings (the same texture object, so whoever shows it
   // keeps showing it); undo states and previews are dropped.
