@@ -183,6 +183,19 @@ void BM_TexelMapBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_TexelMapBuild)->Unit(benchmark::kMillisecond);
 
+// Taking the sheet's map from the shared cache for a fresh copy of the mesh, as a case loaded
+// again does (the content compared in place of a build); map_mib is the map's own size.
+void BM_TexelMapCacheHit(benchmark::State& state) {
+  const auto mesh = caseSheet(32);
+  TexelMapSettings settings;
+  TexelMapCache cache;
+  const auto map = cache.get(*mesh, settings);
+  const Mesh copy = *mesh;
+  for (auto _ : state) benchmark::DoNotOptimize(cache.get(copy, settings));
+  state.counters["map_mib"] = static_cast<double>(map->bytes()) / (1 << 20);
+}
+BENCHMARK(BM_TexelMapCacheHit)->Unit(benchmark::kMicrosecond);
+
 // One pass of a blur fade over the whole texture.
 void BM_FadeBlurPass(benchmark::State& state) {
   Scene s(0.2f);

@@ -578,6 +578,10 @@ void AddPaintSurface(SceneObject& object, int textureSize) {
   object.addComponent<eng::PaintableMesh>().addCollider = false;
   auto& paint = object.addComponent<eng::PaintableTexture>();
   paint.width = paint.height = textureSize;
+  // The reload button takes back the last stroke only: older restore points are never read.
+  eng::UndoLimits undo = paint.undoStates().limits();
+  undo.maxStates = 1;
+  paint.undoStates().setLimits(undo);
 }
 
 void RegisterTemplates(eng::Resources& r, const Catalogue& cat, ContentReport& report) {

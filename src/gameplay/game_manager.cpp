@@ -18,6 +18,7 @@
 #include "gameplay/script_drag_phone.h"
 #include "gameplay/ui_in_game_play.h"
 #include "platform/core/log.h"
+#include "platform/paint/paintable.h"
 #include "platform/paint/stencil_mask.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -486,6 +487,13 @@ void GameManager::PrePorcess() {
 void GameManager::Reload() {
   if (wiring.uiGamePlay) wiring.uiGamePlay->ShowBtnReload(true);
   currentTargetIndex += 1;
+}
+
+void GameManager::ReleaseStepPaint() {
+  for (eng::PaintableTexture* surface : world().findAll<eng::PaintableTexture>(true)) {
+    surface->undoStates().clear();
+    surface->releaseScratch();
+  }
 }
 
 void GameManager::UpdateProcessValue(float v) {

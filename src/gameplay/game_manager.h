@@ -235,6 +235,9 @@ class GameManager : public Singleton<GameManager> {
   void HideAcrylicObj();
   void PrePorcess();
   void Reload();
+  // The strokes of a passed step are out of the reload button's reach: every paint surface lets
+  // go of its restore points, and of its stamps' buffers until the next stamp.
+  void ReleaseStepPaint();
   void UpdateProcessValue(float v);
   void EnableCw(bool v);
   void ResetDecal();

@@ -11,6 +11,7 @@
 #include "gameplay/script_drag_phone.h"
 #include "gameplay/ui_in_game_play.h"
 #include "platform/core/log.h"
+#include "platform/paint/paintable.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tweens.h"
 
@@ -237,6 +238,9 @@ void GameManager::PhoneSave() {
     eng::logWarning("no keeper for the finished phone");
   }
   phonePos->setActive(false);
+  // A kept case is only shown from now on: its restore points and texel maps go.
+  for (eng::PaintableTexture* surface : phonePos->getComponentsInChildren<eng::PaintableTexture>(true))
+    surface->releaseWorkingMemory();
   if (PhoneDontDestroy* keeper = PhoneDontDestroy::instance()) keeper->_savePhoneToEnd = phonePos;
 }
 

@@ -293,6 +293,7 @@ float UIInGamePlay::LeaveStep(GameManager& gm) {
   }
   targetIndex = gm.CurrentTargetIndex();
   ShowBtnReload(false);
+  gm.ReleaseStepPaint();
   float w = timeValue;
   ReportPassedStep(gm);
 

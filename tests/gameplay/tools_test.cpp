@@ -168,6 +168,27 @@ TEST(Tools, UndoOfASprayStrokeRemovesItsPaint) {
   EXPECT_FLOAT_EQ(Painted(gm), first);
 }
 
+// A pass puts the step's strokes out of undo's reach, and the case lets go of their restore
+// points; a stroke of the next step is taken back to the case as the pass left it.
+TEST(Tools, AfterAPassOnlyTheNextStepsStrokeCanBeTakenBack) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying, GameAction::AddGlitter});
+  GameManager& gm = g.gm();
+  UIInGamePlay& hud = g.hud();
+  Hand(g).stroke(40);
+  ASSERT_GT(CaseSurface(gm).undoStateCount(), 0u);
+  ASSERT_TRUE(hud.btnPass->object().activeInHierarchy());
+  g.tap(hud.btnPass->object());
+  ASSERT_TRUE(g.waitFor("step:1"));
+  EXPECT_EQ(CaseSurface(gm).undoStateCount(), 0u);
+  EXPECT_FALSE(hud.btnReload->object().activeSelf());
+  const auto afterPass = CaseTexels(gm);
+  Hand(g).stroke(150);  // the dryer blurs the fresh spray
+  ASSERT_FALSE(CaseTexels(gm) == afterPass);
+  ASSERT_TRUE(hud.btnReload->object().activeInHierarchy());
+  g.tap(hud.btnReload->object());
+  EXPECT_TRUE(CaseTexels(gm) == afterPass);
+}
+
 // ---- Where the paint lands ----
 
 TEST(Tools, TheSprayPaintsWhereItsNozzlePointsNotUnderTheFinger) {

@@ -45,14 +45,14 @@ std::shared_ptr<const TexelMap> PaintableMesh::texelMap(const TexelMapSettings& 
   for (Cached& c : maps_) {
     if (!(c.settings == settings)) continue;
     if (c.mesh != m.get() || c.version != m->version()) {
-      c.map = TexelMap::build(*m, settings);
+      c.map = TexelMapCache::shared().get(*m, settings);
       c.mesh = m.get();
       c.version = m->version();
       ++builds_;
     }
     return c.map;
   }
-  maps_.push_back({settings, m.get(), m->version(), TexelMap::build(*m, settings)});
+  maps_.push_back({settings, m.get(), m->version(), TexelMapCache::shared().get(*m, settings)});
   ++builds_;
   return maps_.back().map;
 }
@@ -220,6 +220,7 @@ bool PaintableTexture::stamp(const StampRequest& request, StampKind kind) {
 }
 
 void PaintableTexture::onLateFrame() {
+  if (!prepared_ && prepareWhenShown && takesPaint()) prepare();
   clearPreview();
   if (!queued_.empty()) {
     const auto map = texelMap();
@@ -269,6 +270,25 @@ float PaintableTexture::coverage(int tolerance) {
     differ += far(texels[i], perTexel ? base_[i] : baseTexel_);
   }
   return static_cast<float>(static_cast<double>(differ) / static_cast<double>(map->coveredCount()));
+}
+
+void PaintableTexture::releaseWorkingMemory() {
+  queued_.clear();
+  clearPreview();
+  publish();
+  releaseScratch();
+  undo_.clear();
+  prepared_ = true;
+  if (PaintableMesh* m = mesh()) m->releaseMaps();
+}
+
+void PaintableTexture::releaseScratch() {
+  if (shown_.empty()) {
+    shown_ = {};
+    shownTexels_ = {};
+  }
+  spans_ = {};
+  scratch_ = {};
 }
 
 void PaintableTexture::storeUndoState() {

@@ -7,11 +7,13 @@
 //   auto& paint = phone.addComponent<PaintableTexture>();
 //   // paint.texture() is now on the renderer's material slot 0, property "mainTexture"
 //
-// PaintableMesh owns the texel map (texel_map.h) of its mesh, rebuilt whenever the mesh's version
-// moves on (the case's texture coordinates are rewritten at start), lazily at the next stamp or
-// at prepare(). PaintableTexture owns the paint texture, the CPU copy of which is the source of
-// truth: stamps, previews, undo states and fades all work on it, and the renderer uploads only
-// the rectangle that changed, published once per frame in the late-frame phase.
+// PaintableMesh holds the texel map (texel_map.h) of its mesh, taken again whenever the mesh's
+// version moves on (the case's texture coordinates are rewritten at start): from the shared
+// TexelMapCache when the same content was mapped before, else built. PaintableTexture takes it
+// in the first late frame in which it takes paint (the frame the case shows up, not the frame
+// of its first stroke), or at prepare(), or at the first stamp. PaintableTexture owns the paint texture, the CPU copy
+// of which is the source of truth: stamps, previews, undo states and fades all work on it, and the renderer uploads
+// only the rectangle that changed, published once per frame in the late-frame phase.
 //
 // A surface takes paint while both components are enabled on an active object. Disabling them
 // leaves the texture as it is; enabling them again does not touch the renderer's material, so a
@@ -44,10 +46,13 @@ class PaintableMesh : public Component {
   std::shared_ptr<Mesh> currentMesh() const;
   bool takesPaint() const { return isActiveAndEnabled(); }
 
-  // The map for a texture of these settings, rebuilt when the mesh changed since it was built.
+  // The map for a texture of these settings, taken again when the mesh changed since.
   std::shared_ptr<const TexelMap> texelMap(const TexelMapSettings& settings);
-  // How many times a map was built (for checks that the map follows the mesh).
+  // How many times a map was taken for a new mesh or mesh version (for checks that the map
+  // follows the mesh).
   int buildCount() const { return builds_; }
+  // Lets go of the maps (taken again when next asked for).
+  void releaseMaps() { maps_.clear(); }
 
  protected:
   void onCreate() override;
@@ -102,8 +107,19 @@ class PaintableTexture : public Component {
   bool takesPaint() const;
   // The texel map for this texture (null without a mesh), built now if due.
   std::shared_ptr<const TexelMap> texelMap();
-  // Builds the texel map now, so the first stamp does not pay for it.
-  void prepare() { texelMap(); }
+  // Takes the texel map now, so the first stamp does not pay for it.
+  void prepare() {
+    prepared_ = true;
+    texelMap();
+  }
+  // Take the map in the first late frame the surface takes paint.
+  bool prepareWhenShown = true;
+
+  // For a surface painted for the last time (a finished case kept on show): drops its undo
+  // states, its preview and its mesh's maps, and takes no map again until a stamp asks for one.
+  void releaseWorkingMemory();
+  // Lets go of the buffers the stamps reuse from one to the next (made again by the next stamp).
+  void releaseScratch();
 
   // Back to a fresh texture from the settings (the same texture object, so whoever shows it
   // keeps showing it); undo states and previews are dropped.
@@ -165,6 +181,7 @@ class PaintableTexture : public Component {
   std::vector<StampSpan> spans_;
   StampScratch scratch_;
   StampStats stats_, last_;
+  bool prepared_ = false;
 };
 
 }  // namespace eng

@@ -164,10 +164,24 @@ void rasteriseTriangle(const TexelTriangle& t, const TexelMapSettings& s, std::v
 // Every triangle of the chosen sub-meshes, at texel centres.
 Raster rasterise(const Mesh& mesh, const TexelMapSettings& s, size_t texelCount) {
   Raster out;
-  out.samples.reserve(texelCount);
   const size_t vertices = mesh.positions().size();
   const int firstSub = s.subMesh < 0 ? 0 : s.subMesh;
   const int lastSub = s.subMesh < 0 ? mesh.subMeshCount() - 1 : s.subMesh;
+  // Room for the triangles' area in texels and a margin for the padding ring, rather than for
+  // the whole texture: a case covers about half of its texture, and this is the build's largest
+  // buffer.
+  double area = 0;
+  for (int sub = firstSub; sub <= lastSub; ++sub) {
+    const auto& idx = mesh.triangleIndices(sub);
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+      const uint32_t i0 = idx[i], i1 = idx[i + 1], i2 = idx[i + 2];
+      if (i0 >= vertices || i1 >= vertices || i2 >= vertices) continue;
+      const Vec2 a = mesh.uv0()[i0], b = mesh.uv0()[i1], c = mesh.uv0()[i2];
+      area += 0.5 * std::abs(double(b.x - a.x) * double(c.y - a.y) - double(b.y - a.y) * double(c.x - a.x));
+    }
+  }
+  const double estimate = area * double(s.width) * double(s.height) * 1.25 + 4096.0;
+  out.samples.reserve(std::min(texelCount, static_cast<size_t>(std::min(estimate, 1e12))));
   for (int sub = firstSub; sub <= lastSub; ++sub) {
     const auto& idx = mesh.triangleIndices(sub);
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
@@ -488,6 +502,127 @@ TexelRunArrays runArraysOf(const std::vector<TexelRun>& runs) {
 }  // namespace
 
 void TexelMap::FreeAligned::operator()(float* p) const { std::free(p); }
+
+size_t TexelMap::bytes() const {
+  size_t n = (slots_ / kLanes + 2) * kBlockFloats * sizeof(float);
+  n += runs_.capacity() * sizeof(TexelRun) + cells_.capacity() * sizeof(TexelCell) +
+       blocks_.capacity() * sizeof(TexelBlock) + kinds_.capacity() * sizeof(TexelKind);
+  for (const auto* v : {&runArrays_.ax, &runArrays_.ay, &runArrays_.az, &runArrays_.dx, &runArrays_.dy, &runArrays_.dz,
+                        &runArrays_.slack, &runArrays_.last})
+    n += v->capacity() * sizeof(float);
+  return n;
+}
+
+// ---- TexelMapCache ----
+
+namespace {
+// FNV-1a over the bytes of each array, with the arrays' lengths mixed in.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void array(const std::vector<T>& v) {
+    const uint64_t n = v.size();
+    bytes(&n, sizeof n);
+    bytes(v.data(), v.size() * sizeof(T));
+  }
+};
+}  // namespace
+
+TexelMapCache& TexelMapCache::shared() {
+  static TexelMapCache cache;
+  return cache;
+}
+
+TexelMapCache::Source TexelMapCache::sourceOf(const Mesh& mesh, const TexelMapSettings& s) {
+  Source src;
+  src.positions = mesh.positions();
+  src.normals = mesh.normals();
+  src.uv = mesh.uv0();
+  const int firstSub = s.subMesh < 0 ? 0 : s.subMesh;
+  const int lastSub = s.subMesh < 0 ? mesh.subMeshCount() - 1 : s.subMesh;
+  for (int sub = firstSub; sub <= lastSub; ++sub) {
+    const auto& idx = mesh.triangleIndices(sub);
+    src.indices.insert(src.indices.end(), idx.begin(), idx.end());
+    // A marker between sub-meshes, so two splits of one list do not look alike.
+    src.indices.push_back(0xffffffffu);
+  }
+  return src;
+}
+
+std::shared_ptr<const TexelMap> TexelMapCache::get(const Mesh& mesh, const TexelMapSettings& settings) {
+  Source src = sourceOf(mesh, settings);
+  Hasher h;
+  h.array(src.positions);
+  h.array(src.normals);
+  h.array(src.uv);
+  h.array(src.indices);
+  const int fields[] = {settings.width,   settings.height,  static_cast<int>(settings.wrap),
+                        settings.padding, settings.subMesh, settings.cellTexels};
+  h.bytes(fields, sizeof fields);
+  std::lock_guard lock(mutex_);
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->hash != h.h || !(it->settings == settings) || !(it->source == src)) continue;
+    entries_.splice(entries_.begin(), entries_, it);
+    return entries_.front().map;
+  }
+  auto map = TexelMap::build(mesh, settings);
+  ++builds_;
+  Entry e;
+  e.hash = h.h;
+  e.settings = settings;
+  e.bytes = map->bytes() + src.positions.size() * sizeof(Vec3) * 2 + src.uv.size() * sizeof(Vec2) +
+            src.indices.size() * sizeof(uint32_t);
+  e.source = std::move(src);
+  e.map = map;
+  bytes_ += e.bytes;
+  entries_.push_front(std::move(e));
+  enforce();
+  return map;
+}
+
+void TexelMapCache::enforce() {
+  // The newest stays even alone over the budget: it is the one about to be painted.
+  while (entries_.size() > 1 && bytes_ > maxBytes_) {
+    bytes_ -= entries_.back().bytes;
+    entries_.pop_back();
+  }
+}
+
+void TexelMapCache::setMaxBytes(size_t maxBytes) {
+  std::lock_guard lock(mutex_);
+  maxBytes_ = maxBytes;
+  enforce();
+}
+
+size_t TexelMapCache::maxBytes() const {
+  std::lock_guard lock(mutex_);
+  return maxBytes_;
+}
+
+size_t TexelMapCache::bytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+size_t TexelMapCache::count() const {
+  std::lock_guard lock(mutex_);
+  return entries_.size();
+}
+
+uint64_t TexelMapCache::builds() const {
+  std::lock_guard lock(mutex_);
+  return builds_;
+}
+
+void TexelMapCache::clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+  bytes_ = 0;
+}
 
 uint32_t TexelMap::texelOf(size_t entry) const {
   auto it =

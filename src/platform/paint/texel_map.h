@@ -22,7 +22,9 @@
 //
 // A map is immutable once built and shared by shared_ptr; a changed mesh gets a new one.
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -124,6 +126,8 @@ class TexelMap {
   PixelRect mappedRect() const { return mappedRect_; }
   // Bounds of the entries' points (object space).
   Bounds bounds() const { return bounds_; }
+  // Heap bytes the map holds.
+  size_t bytes() const;
   // Mean edge of a texel on the surface, object units.
   float texelSize() const { return texelSize_; }
 
@@ -144,6 +148,55 @@ class TexelMap {
   PixelRect mappedRect_;
   Bounds bounds_;
   float texelSize_ = 0;
+};
+
+// Maps already built, found again by what they were built from (the mesh's points, normals,
+// texture coordinates and triangles, and the settings): a case loaded again is a new copy of the
+// same mesh, and the bubbles of a pop-it case share one. Holds the newest maps up to a byte
+// budget; a map still in use lives on with its users when it leaves the cache.
+class TexelMapCache {
+ public:
+  explicit TexelMapCache(size_t maxBytes = kDefaultBytes) : maxBytes_(maxBytes) {}
+  // Room for the map of a 1024 x 1024 case and the pop-it bubbles' maps.
+  static constexpr size_t kDefaultBytes = size_t{24} << 20;
+
+  // The one the paint kit uses.
+  static TexelMapCache& shared();
+
+  // The map for this mesh and these settings: the cached one when the same content was mapped
+  // before, else a new one (kept, the oldest going past the budget).
+  std::shared_ptr<const TexelMap> get(const Mesh& mesh, const TexelMapSettings& settings);
+
+  void setMaxBytes(size_t maxBytes);
+  size_t maxBytes() const;
+  size_t bytes() const;
+  size_t count() const;
+  // Maps built (not found) so far.
+  uint64_t builds() const;
+  void clear();
+
+ private:
+  struct Source {
+    std::vector<Vec3> positions, normals;
+    std::vector<Vec2> uv;
+    std::vector<uint32_t> indices;  // of the sub-meshes the settings take, one after the other
+    bool operator==(const Source&) const = default;
+  };
+  struct Entry {
+    uint64_t hash = 0;
+    TexelMapSettings settings;
+    Source source;
+    std::shared_ptr<const TexelMap> map;
+    size_t bytes = 0;
+  };
+  static Source sourceOf(const Mesh& mesh, const TexelMapSettings& settings);
+  void enforce();
+
+  mutable std::mutex mutex_;
+  size_t maxBytes_;
+  size_t bytes_ = 0;
+  uint64_t builds_ = 0;
+  std::list<Entry> entries_;  // newest first
 };
 
 }  // namespace eng

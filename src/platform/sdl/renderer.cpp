@@ -730,12 +730,15 @@ struct Renderer::State {
     drawCanvases(world, nullptr);
     setScissor(std::nullopt);
     ++stats.frames;
-    if (++framesSinceSweep >= 120) {
-      framesSinceSweep = 0;
-      meshes.sweep();
-      textures.sweep();
-    }
+    if (++framesSinceSweep >= 120) sweep();
     syncStats();
+  }
+
+  // Drops the GPU copies of meshes and textures that are gone.
+  void sweep() {
+    framesSinceSweep = 0;
+    meshes.sweep();
+    textures.sweep();
   }
 
   void syncStats() {
@@ -808,6 +811,9 @@ bool Renderer::renderCamera(World& world, Camera& camera) {
     ++s_->stats.cameraRenders;
     return true;
   }
+  // A headless run draws no frames, so nothing else would ever let go of the copies of the
+  // cases and pictures of the days before.
+  if (!s_->window) s_->sweep();
   const int w = target->width(), h = target->height();
   if (!s_->framebuffer(s_->cameraBuffer, w, h)) return false;
   s_->bindTarget({s_->cameraBuffer.fbo, w, h});

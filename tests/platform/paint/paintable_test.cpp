@@ -151,6 +151,45 @@ TEST_F(PaintableTest, TheTexelMapFollowsRewrittenTextureCoordinates) {
   EXPECT_EQ(mesh->buildCount(), builds + 1) << "built once per mesh version";
 }
 
+// The map is taken in the first frame the surface takes paint, so the first stroke's frame does
+// not pay for it; a surface switched off then takes it the frame it is switched on.
+TEST_F(PaintableTest, TheMapIsTakenInTheFirstFrameTheSurfaceTakesPaint) {
+  auto* mesh = surface.object().getComponent<PaintableMesh>();
+  auto& late = s.surface(makePatches({Patch{{-1, -1}, {1, 1}}}), 16, "late");
+  late.setEnabled(false);
+  EXPECT_EQ(mesh->buildCount(), 0);
+  s.frames(1);
+  EXPECT_EQ(mesh->buildCount(), 1);
+  auto* lateMesh = late.object().getComponent<PaintableMesh>();
+  EXPECT_EQ(lateMesh->buildCount(), 0);
+  late.setEnabled(true);
+  s.frames(1);
+  EXPECT_EQ(lateMesh->buildCount(), 1);
+  stampCentre();
+  EXPECT_EQ(mesh->buildCount(), 1) << "the stamp found the map ready";
+}
+
+// A finished surface lets go of its undo states and maps and keeps its paint on show; a stamp
+// that comes after all still paints.
+TEST_F(PaintableTest, ReleasingWorkingMemoryKeepsThePaintAndDropsTheRestorePoints) {
+  surface.storeUndoState();
+  stampCentre();
+  const uint64_t painted = checksum(texture());
+  surface.releaseWorkingMemory();
+  s.frames(2);
+  EXPECT_EQ(checksum(texture()), painted);
+  EXPECT_EQ(surface.undoStateCount(), 0u);
+  EXPECT_FALSE(surface.restoreUndoState());
+  EXPECT_EQ(checksum(texture()), painted);
+  auto* mesh = surface.object().getComponent<PaintableMesh>();
+  const int builds = mesh->buildCount();
+  s.frames(1);
+  EXPECT_EQ(mesh->buildCount(), builds) << "no map taken again for a finished surface";
+  surface.reset();
+  stampCentre();
+  EXPECT_EQ(texture().texel(16, 16), kRed);
+}
+
 TEST_F(PaintableTest, CoverageCountsCoveredTexelsThatDifferFromTheBase) {
   EXPECT_EQ(surface.coverage(), 0.0f);
   stampCentre();

@@ -115,3 +115,91 @@ TEST(TexelMap, RunsAreRowSegmentsWithinTheirSlack) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+using namespace paint_test;
+
+bool sameMap(const TexelMap& a, const TexelMap& b) {
+  if (a.entryCount() != b.entryCount() || a.slotCount() != b.slotCount() || a.coveredCount() != b.coveredCount())
+    return false;
+  if (!std::equal(a.kinds().begin(), a.kinds().end(), b.kinds().begin())) return false;
+  for (size_t slot = 0; slot < a.slotCount(); ++slot)
+    if (a.point(slot) != b.point(slot) || a.normal(slot) != b.normal(slot)) return false;
+  return a.runs().size() == b.runs().size() && a.mappedRect() == b.mappedRect();
+}
+
+// A copy of a mesh already mapped (a case loaded again) takes the map made for the first; a
+// mesh that differs in anything the map is made from gets its own, equal to a fresh build.
+TEST(TexelMapCache, ACopyOfAMappedMeshTakesItsMapAndAnyChangeTakesANewOne) {
+  TexelMapCache cache;
+  const auto mesh = makeBentSheet(6);
+  const TexelMapSettings s = [] {
+    TexelMapSettings t;
+    t.width = t.height = 64;
+    return t;
+  }();
+  const auto first = cache.get(*mesh, s);
+  const Mesh copy = *mesh;
+  EXPECT_EQ(cache.get(copy, s), first);
+  EXPECT_EQ(cache.builds(), 1u);
+
+  auto moved = std::make_shared<Mesh>(*mesh);
+  std::vector<Vec3> pos = moved->positions();
+  pos[0].z += 0.01f;
+  moved->setPositions(pos);
+  auto turned = std::make_shared<Mesh>(*mesh);
+  std::vector<Vec3> nor = turned->normals();
+  nor[0] = -nor[0];
+  turned->setNormals(nor);
+  TexelMapSettings padded = s;
+  padded.padding = 3;
+  struct Case {
+    const char* what;
+    const Mesh& mesh;
+    TexelMapSettings settings;
+  };
+  for (const Case& c : {Case{"a point moved", *moved, s}, Case{"a normal turned", *turned, s},
+                        Case{"another padding", *mesh, padded}}) {
+    SCOPED_TRACE(c.what);
+    const auto map = cache.get(c.mesh, c.settings);
+    EXPECT_NE(map, first);
+    EXPECT_TRUE(sameMap(*map, *TexelMap::build(c.mesh, c.settings)));
+  }
+  EXPECT_EQ(cache.builds(), 4u);
+  EXPECT_TRUE(sameMap(*first, *TexelMap::build(*mesh, s)));
+}
+
+// Past the budget the oldest maps go (the newest stays even alone over it); a map still held
+// lives on.
+TEST(TexelMapCache, TheOldestMapsLeavePastTheBudget) {
+  TexelMapCache cache;
+  TexelMapSettings s;
+  s.width = s.height = 64;
+  // Three sheets alike but for where they stand: maps of one size.
+  auto sheetAt = [](float z) {
+    auto m = makeBentSheet(5);
+    std::vector<Vec3> pos = m->positions();
+    for (Vec3& p : pos) p.z += z;
+    m->setPositions(pos);
+    return m;
+  };
+  const auto a = sheetAt(0), b = sheetAt(1), c = sheetAt(2);
+  const auto mapA = cache.get(*a, s);
+  cache.get(*b, s);
+  const size_t two = cache.bytes();
+  cache.setMaxBytes(two);
+  cache.get(*c, s);
+  EXPECT_EQ(cache.count(), 2u);
+  EXPECT_LE(cache.bytes(), two);
+  EXPECT_NE(cache.get(*a, s), mapA) << "a was the oldest and was built again";
+  EXPECT_EQ(cache.builds(), 4u);
+  EXPECT_GT(mapA->entryCount(), 0u);
+  cache.setMaxBytes(1);
+  EXPECT_EQ(cache.count(), 1u);
+  cache.clear();
+  EXPECT_EQ(cache.bytes(), 0u);
+}
+
+}  // namespace
+}  // namespace eng
