@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -112,6 +113,8 @@ struct Renderer::State {
   std::optional<ScissorBox> appliedScissor;
   Target target;
   uint64_t framesSinceSweep = 0;
+  // One fence per frame handed to the driver and not yet known to be drawn, oldest first.
+  std::deque<GLsync> inFlight;
 
   ~State() { releaseGl(); }
 
@@ -200,6 +203,8 @@ struct Renderer::State {
       window->makeCurrent();
     else if (offscreen)
       offscreen->makeCurrent();
+    for (GLsync f : inFlight) glDeleteSync(f);
+    inFlight.clear();
     meshes.clear();
     textures.clear();
     for (auto& [_, p] : meshPrograms) glDeleteProgram(p.program);
@@ -769,6 +774,24 @@ const RenderStats& Renderer::stats() const { return s_->stats; }
 void Renderer::finish() {
   if (s_->glReady && s_->makeCurrent()) glFinish();
 }
+
+void Renderer::endFrame(int maxInFlight) {
+  if (!s_->glReady || !s_->makeCurrent()) return;
+  s_->inFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  // Starts the drawing now rather than when the driver's queue runs over.
+  glFlush();
+  while (static_cast<int>(s_->inFlight.size()) > std::max(0, maxInFlight)) {
+    const GLsync oldest = s_->inFlight.front();
+    constexpr GLuint64 kSecond = 1'000'000'000;
+    GLenum r = GL_TIMEOUT_EXPIRED;
+    while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+    if (r == GL_WAIT_FAILED) logWarning("waiting for a drawn frame failed; the frame is not waited for");
+    glDeleteSync(oldest);
+    s_->inFlight.pop_front();
+  }
+}
+
+int Renderer::framesInFlight() const { return static_cast<int>(s_->inFlight.size()); }
 
 void Renderer::renderFrame(World& world) {
   // Headless runs draw no frames; only what is asked for on demand.

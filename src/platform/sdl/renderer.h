@@ -60,6 +60,12 @@ class Renderer : public RenderBackend {
   std::string glDescription() const;
   // Waits until everything drawn so far is done (for timing it).
   void finish();
+  // Marks the end of a frame and waits until no more than `maxInFlight` earlier frames are still
+  // being drawn. A window's swap holds the game back like this; an offscreen context has no swap
+  // to wait on, so without it the driver queues frame after frame and draws them much later.
+  void endFrame(int maxInFlight);
+  // Frames ended with endFrame that the driver may still be drawing.
+  int framesInFlight() const;
   // Totals since the renderer was made.
   const RenderStats& stats() const;
 
