@@ -191,9 +191,10 @@ struct Renderer::State {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, data);
     gpu::applySampling(TextureWrap::Clamp, filter);
+    glTexStorage2D(GL_TEXTURE_2D, 1, internal, w, h);  // one level: see TextureCache::get
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, GL_UNSIGNED_BYTE, data);
     return t;
   }
 
