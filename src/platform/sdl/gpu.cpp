@@ -1,5 +1,6 @@
 #include "platform/sdl/gpu.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace eng::gpu {
@@ -170,6 +171,18 @@ GLuint TextureCache::get(const std::shared_ptr<Texture>& texture, UploadStats& s
     g.filter = t.filter();
   }
   return g.id;
+}
+
+bool TextureCache::opaque(const Texture& t) {
+  auto it = textures_.find(&t);
+  if (it == textures_.end()) return false;
+  GpuTexture& g = it->second;
+  if (g.opaqueVersion != t.version()) {
+    const auto texels = t.texels();
+    g.opaque = std::all_of(texels.begin(), texels.end(), [](const Rgba8& p) { return p.a == 255; });
+    g.opaqueVersion = t.version();
+  }
+  return g.opaque;
 }
 
 void TextureCache::sweep() {

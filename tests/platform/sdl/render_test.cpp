@@ -373,6 +373,55 @@ TEST_F(UiRender, CanvasesDrawOverTheSceneBySortingOrderAndFadeWithTheirGroups) {
   EXPECT_TRUE(near(s->texel(20, 20), kSkyPixel)) << "the camera's picture under the UI";
 }
 
+// What an opaque full-screen picture hides is not drawn at all, and the screen shows the same:
+// the picture and what lies in front of it. Anything less than opaque, whole-screen and upright
+// leaves the scene behind drawn.
+TEST_F(UiRender, AnOpaqueFullScreenPictureHidesTheSceneAndTheLayersBehindIt) {
+  SceneObject& camObject = world.createObject("camera");
+  camObject.addComponent<Camera>().setClearColor(kSky);
+  image(*canvas(1), {0, 0, 1, 1}, {100, 100}, {0, -400});  // behind the cover
+  image(*canvas(5), {1, 0, 0, 1}, {100, 100}, {0, 400});   // in front of it
+  const Color cover{0.5f, 0.6f, 0.7f, 1};
+  auto holed = Texture::create(4, 4, Color::white());
+  holed->setPixel(1, 1, {1, 1, 1, 0});
+  holed->apply();
+  struct Case {
+    const char* name;
+    float alpha;
+    Vec2 size;
+    float turn;  // degrees about the screen's normal
+    std::shared_ptr<Texture> texture;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"opaque, the whole screen", 1, {720, 1280}, 0, nullptr, true},
+      {"larger than the screen", 1, {800, 1400}, 0, nullptr, true},
+      {"opaque texels", 1, {720, 1280}, 0, Texture::create(4, 4, Color::white()), true},
+      {"a texel not opaque", 1, {720, 1280}, 0, holed, false},
+      {"nearly opaque", 0.99f, {720, 1280}, 0, nullptr, false},
+      {"a pixel short", 1, {718, 1280}, 0, nullptr, false},
+      {"turned", 1, {800, 1400}, 1, nullptr, false},
+  };
+  SceneObject* middle = canvas(3);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Image& img = image(*middle, {cover.r, cover.g, cover.b, k.alpha}, k.size);
+    img.object().setEuler({0, 0, k.turn});
+    if (k.texture) img.setSprite(Sprite::fromTexture(k.texture));
+    const uint64_t before = renderer->stats().coveredFrames;
+    auto s = shot();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(renderer->stats().coveredFrames - before, k.hides ? 1u : 0u);
+    EXPECT_TRUE(near(s->texel(360, 640 + 400), {255, 0, 0, 255})) << "the layer in front";
+    if (k.hides) {
+      EXPECT_EQ(s->texel(360, 640), toRgba8(cover));
+      EXPECT_EQ(s->texel(360, 640 - 400), toRgba8(cover)) << "the layer behind is covered";
+      EXPECT_EQ(s->texel(0, 0), toRgba8(cover));
+    }
+    world.destroyImmediate(img.object());
+  }
+}
+
 TEST_F(UiRender, FilledImagesShowTheirShare) {
   struct Case {
     const char* name;
