@@ -146,6 +146,12 @@ GLuint TextureCache::get(const std::shared_ptr<Texture>& texture, UploadStats& s
     g.source = texture;
     g.wrap = t.wrap();
     g.filter = t.filter();
+    // A picture drawn in code and not written since: the GPU copy is all the screen needs, and
+    // a CPU read draws the texels again.
+    if (t.canReleaseTexels()) {
+      (void)opaque(t);
+      t.releaseTexels();
+    }
     return g.id;
   }
   glBindTexture(GL_TEXTURE_2D, g.id);

@@ -422,6 +422,34 @@ TEST_F(UiRender, AnOpaqueFullScreenPictureHidesTheSceneAndTheLayersBehindIt) {
   }
 }
 
+// A picture drawn in code is held once: the renderer's copy, its texels drawn again only when
+// read. One the game has written to keeps its texels, as a paint texture must.
+TEST_F(UiRender, APictureDrawnInCodeKeepsOnlyTheRenderersCopy) {
+  world.createObject("camera").addComponent<Camera>().setClearColor(kSky);
+  int draws = 0;
+  auto picture = Texture::deferred(8, 8, [&draws] {
+    ++draws;
+    return Texture::create(8, 8, Color(1, 0.5f, 0, 1));
+  });
+  auto painted = Texture::deferred(8, 8, [] { return Texture::create(8, 8, Color(0, 0, 1, 1)); });
+  painted->setPixel(0, 0, Color::white());
+  painted->apply();
+  SceneObject* c = canvas(0);
+  image(*c, Color::white(), {100, 100}, {-200, 0}).setSprite(Sprite::fromTexture(picture));
+  image(*c, Color::white(), {100, 100}, {200, 0}).setSprite(Sprite::fromTexture(painted));
+  for (int frame = 0; frame < 2; ++frame) {
+    auto s = shot();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(near(s->texel(360 - 200, 640), {255, 128, 0, 255})) << frame;
+    EXPECT_TRUE(near(s->texel(360 + 200, 640 + 20), {0, 0, 255, 255})) << frame;
+  }
+  EXPECT_EQ(draws, 1) << "drawn once, for the upload";
+  EXPECT_FALSE(picture->drawn()) << "its texels went once the renderer had its copy";
+  EXPECT_TRUE(painted->drawn());
+  EXPECT_EQ(picture->texel(3, 3), toRgba8(Color(1, 0.5f, 0, 1)));
+  EXPECT_EQ(draws, 2) << "a read draws it again";
+}
+
 TEST_F(UiRender, FilledImagesShowTheirShare) {
   struct Case {
     const char* name;
