@@ -114,6 +114,8 @@ struct Renderer::State {
   std::optional<ScissorBox> appliedScissor;
   Target target;
   uint64_t framesSinceSweep = 0;
+  // While set, the screen's pass skips the UI elements drawn before this one (it covers them).
+  const Component* coverFrom = nullptr;
   // One fence per frame handed to the driver and not yet known to be drawn, oldest first.
   std::deque<GLsync> inFlight;
 
@@ -669,6 +671,11 @@ struct Renderer::State {
     for (size_t i = 0; i < o.componentCount(); ++i) {
       Component* c = o.componentAt(i);
       if (!c->isActiveAndEnabled()) continue;
+      // What the layer draws before its covering picture is hidden by it.
+      if (coverFrom) {
+        if (c != coverFrom) continue;
+        coverFrom = nullptr;
+      }
       if (auto* img = dynamic_cast<Image*>(c))
         drawImage(*img, v, clip);
       else if (auto* text = dynamic_cast<Text*>(c))
@@ -782,29 +789,33 @@ struct Renderer::State {
            hi.y >= static_cast<float>(target.height);
   }
 
-  bool treeCoversTarget(SceneObject& o, Canvas& layer, const LayerView& v, std::optional<ScissorBox> clip) {
-    if (!o.activeInHierarchy()) return false;
+  // The last picture of the tree, in drawing order, that covers the target; null for none.
+  const Image* coverIn(SceneObject& o, Canvas& layer, const LayerView& v, std::optional<ScissorBox> clip) {
+    if (!o.activeInHierarchy()) return nullptr;
     if (&o != &layer.object())
-      if (auto* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;  // its own layer
+      if (auto* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled()) return nullptr;  // its own layer
     if (auto* rc = o.getComponent<RectClip>(); rc && rc->isActiveAndEnabled())
       if (auto* rt = o.getComponent<RectTransform>()) clip = clipBox(v, *rt, clip);
+    const Image* last = nullptr;
     for (size_t i = 0; i < o.componentCount(); ++i) {
       Component* c = o.componentAt(i);
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* img = dynamic_cast<Image*>(c); img && coversTarget(*img, v, clip)) return true;
+      if (auto* img = dynamic_cast<Image*>(c); img && coversTarget(*img, v, clip)) last = img;
     }
     for (SceneObject* child : o.children())
-      if (treeCoversTarget(*child, layer, v, clip)) return true;
-    return false;
+      if (const Image* below = coverIn(*child, layer, v, clip)) last = below;
+    return last;
   }
 
-  // The frontmost layer holding an opaque picture over the whole target: nothing drawn before
-  // it (the cameras' scenes, the layers behind) can show. layers.size() when there is none.
-  size_t coveringLayer(const std::vector<Canvas*>& layers) {
+  // The frontmost layer holding an opaque picture over the whole target, and that picture:
+  // nothing drawn before it (the cameras' scenes, the layers behind, what its layer draws
+  // first) can show. layers.size() when there is none.
+  size_t coveringLayer(const std::vector<Canvas*>& layers, const Image*& cover) {
     for (size_t i = layers.size(); i-- > 0;) {
       Canvas& root = *layers[i]->rootCanvas();
       const LayerView v = layerView(root);
-      if (treeCoversTarget(layers[i]->object(), *layers[i], v, layerClip(*layers[i], v))) return i;
+      cover = coverIn(layers[i]->object(), *layers[i], v, layerClip(*layers[i], v));
+      if (cover) return i;
     }
     return layers.size();
   }
@@ -823,13 +834,16 @@ struct Renderer::State {
     const std::vector<Canvas*> layers = canvasLayers(world, nullptr);
     // Under an opaque full-screen picture (a loading screen, an opaque dialog) only it and what
     // lies in front of it are drawn.
-    const size_t covering = coveringLayer(layers);
+    const Image* cover = nullptr;
+    const size_t covering = coveringLayer(layers, cover);
     if (covering == layers.size()) {
       for (Camera* c : cams) drawCameraScene(world, *c);
       drawCanvases(layers);
     } else {
       ++stats.coveredFrames;
+      coverFrom = cover;
       drawCanvases(layers, covering);
+      coverFrom = nullptr;
     }
     setScissor(std::nullopt);
     ++stats.frames;

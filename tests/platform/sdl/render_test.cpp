@@ -403,22 +403,27 @@ TEST_F(UiRender, AnOpaqueFullScreenPictureHidesTheSceneAndTheLayersBehindIt) {
       {"turned", 1, {800, 1400}, 1, nullptr, false},
   };
   SceneObject* middle = canvas(3);
+  image(*middle, {0, 1, 0, 1}, {100, 100}, {0, -200});  // in the cover's layer, before it
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Image& img = image(*middle, {cover.r, cover.g, cover.b, k.alpha}, k.size);
     img.object().setEuler({0, 0, k.turn});
     if (k.texture) img.setSprite(Sprite::fromTexture(k.texture));
+    Image& over = image(*middle, {1, 1, 0, 1}, {100, 100}, {0, 200});  // later in the cover's layer
     const uint64_t before = renderer->stats().coveredFrames;
     auto s = shot();
     ASSERT_TRUE(s);
     EXPECT_EQ(renderer->stats().coveredFrames - before, k.hides ? 1u : 0u);
     EXPECT_TRUE(near(s->texel(360, 640 + 400), {255, 0, 0, 255})) << "the layer in front";
+    EXPECT_TRUE(near(s->texel(360, 640 + 200), {255, 255, 0, 255})) << "drawn after the cover in its layer";
     if (k.hides) {
       EXPECT_EQ(s->texel(360, 640), toRgba8(cover));
       EXPECT_EQ(s->texel(360, 640 - 400), toRgba8(cover)) << "the layer behind is covered";
+      EXPECT_EQ(s->texel(360, 640 - 200), toRgba8(cover)) << "so is what its layer drew first";
       EXPECT_EQ(s->texel(0, 0), toRgba8(cover));
     }
     world.destroyImmediate(img.object());
+    world.destroyImmediate(over.object());
   }
 }
 
