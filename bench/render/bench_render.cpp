@@ -164,6 +164,43 @@ void BM_TextHeavyCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_TextHeavyCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The frames a screen of stacked full-screen layers costs: a camera's clear and `range(0)`
+// full-screen images over it, as a dialog over a dimmed game. `range(1)` 1: the images are
+// opaque (full colour, opaque texels), drawn without blending; 0: at 99 % alpha, blended.
+void BM_StackedFullScreenLayers(benchmark::State& state) {
+  Bench b(state);
+  if (!b.desktop) return;
+  b.world.createObject("camera").addComponent<Camera>();
+  SceneObject& canvas = b.world.createObject("canvas");
+  canvas.addComponent<Canvas>();
+  auto picture = checker(256);
+  const float alpha = state.range(1) ? 1.0f : 0.99f;
+  for (int i = 0; i < state.range(0); ++i) {
+    SceneObject& layer = b.world.createObject("layer", &canvas);
+    auto& rt = RectTransform::ensure(layer);
+    rt.setAnchors({0, 0}, {1, 1});
+    rt.setSizeDelta({0, 0});
+    auto& img = layer.addComponent<Image>();
+    img.setSprite(Sprite::fromTexture(picture));
+    img.setColor({1, 1, 1, alpha});
+  }
+  b.frames(state);
+}
+BENCHMARK(BM_StackedFullScreenLayers)
+    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->ArgNames({"layers", "opaque"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A frame with nothing but the camera's clear: the ceiling the screens above are measured against.
+void BM_ClearOnly(benchmark::State& state) {
+  Bench b(state);
+  if (!b.desktop) return;
+  b.world.createObject("camera").addComponent<Camera>();
+  b.frames(state);
+}
+BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -63,6 +63,9 @@ std::string usage() {
          "  --consent required|not-required\n"
          "                           whether the consent sandbox asks the player before ads (over the\n"
          "                           data folder's sandbox-consent.json; default: not required)\n"
+         "  --frame-times            draw each frame to the end before the next starts and, at exit,\n"
+         "                           print the frames' mean, 99th-percentile and worst times on\n"
+         "                           standard error (with --offscreen or a window)\n"
          "  --seed N                 seed of the game's random source\n"
          "  --version                print the version\n"
          "  --help                   print this help\n"
@@ -95,6 +98,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.noAds = true;
     } else if (a == "--autoplay-extras") {
       o.autoplayExtras = true;
+    } else if (a == "--frame-times") {
+      o.frameTimes = true;
     } else if (a == "--clock-start") {
       const std::string* v = value();
       if (!v) return r;
@@ -160,6 +165,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     return r;
   }
   o.display = headless ? DisplayChoice::Headless : offscreen ? DisplayChoice::Offscreen : DisplayChoice::Window;
+  if (o.frameTimes && headless) {
+    r.error = "--frame-times needs frames drawn: --offscreen or a window, not --headless";
+    return r;
+  }
   if (o.autoplayExtras && !o.autoplayDays) {
     r.error = "--autoplay-extras needs --autoplay-days N";
     return r;

@@ -44,6 +44,8 @@ struct Options {
   // The consent stand-in: whether the player must be asked (over the data folder's
   // sandbox-consent.json); empty: as the settings say.
   std::optional<bool> consentRequired;
+  // Each frame drawn to the end before the next starts, and the frames' times printed at exit.
+  bool frameTimes = false;
 
   // The simulated seconds the scripted player (or a screenshot moment) may take: the given
   // limit, else 900 per day asked for (at least one day's worth).

@@ -103,6 +103,10 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
   }
   eng::DesktopSettings settings;
   settings.mode = modeOf(opt.display);
+  if (opt.frameTimes) {
+    settings.recordFrameTimes = true;
+    settings.framesInFlight = 0;
+  }
   std::string error;
   std::unique_ptr<eng::Desktop> desktop = eng::Desktop::open(world, settings, error);
   if (!desktop) {
@@ -184,6 +188,17 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
   };
 
   desktop->run(hooks);
+  if (opt.frameTimes) {
+    const eng::FrameTimes t = desktop->frameTimes();
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "frame times: %llu frames, mean %.2f ms (%.1f a second; %.2f ms of it stepping the world), "
+                  "p99 %.2f ms, worst %.2f ms (frame %llu), %llu over 1/60 s",
+                  static_cast<unsigned long long>(t.count), t.meanMs, t.meanMs > 0 ? 1000 / t.meanMs : 0.0,
+                  t.meanStepMs, t.p99Ms, t.worstMs, static_cast<unsigned long long>(t.worstFrame),
+                  static_cast<unsigned long long>(t.over60Hz));
+    eng::logInfo(line);
+  }
   if (atEnd) takeShot();
   const AdsShown shownAds = adsShown(world);
   world.quit();  // the quit call-backs run at every end, as they do when the window closes

@@ -237,6 +237,16 @@ TEST_F(CasecraftCommand, ScreenshotsArePngsOfTheWholeScreen) {
   EXPECT_FALSE(fs::exists(dir / "never.png"));
 }
 
+// Timed, each frame drawn to its end: one line with the frames' count and times, the summary
+// as without.
+TEST_F(CasecraftCommand, AnOffscreenRunPrintsItsFrameTimesWhenAsked) {
+  const Outcome r = run("--offscreen --frames 30 --frame-times");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(summary(r)["frames"], 30);
+  EXPECT_NE(r.err.find("frame times: 30 frames, mean "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", p99 "), std::string::npos) << r.err;
+}
+
 // The lines of standard error, without their level, that are among `wanted`, in the order said.
 std::vector<std::string> LinesAmong(const std::string& err, const std::vector<std::string>& wanted) {
   std::vector<std::string> out;

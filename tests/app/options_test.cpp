@@ -138,6 +138,7 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--autoplay-extras"}, "--autoplay-extras needs --autoplay-days N"},
       {{"--consent"}, "--consent needs a value"},
       {{"--consent", "yes"}, "--consent needs required or not-required, not \"yes\""},
+      {{"--headless", "--frame-times"}, "--frame-times needs frames drawn: --offscreen or a window, not --headless"},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseOptions(c.args);

@@ -64,7 +64,8 @@ void Texture::drawNow() const {
   texels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Rgba8{});
   std::shared_ptr<Texture> made = draw();
   if (!made) return;
-  if (made->width_ != width_ || made->height_ != height_) {
+  const bool sameSize = made->width_ == width_ && made->height_ == height_;
+  if (!sameSize) {
     logError("texture \"" + name_ + "\" was drawn at " + std::to_string(made->width_) + "x" +
              std::to_string(made->height_) + " for a size of " + std::to_string(width_) + "x" +
              std::to_string(height_) + "; scaled");
@@ -72,10 +73,20 @@ void Texture::drawNow() const {
   }
   made->drawIfDeferred();
   texels_ = std::move(made->texels_);
+  if (sameSize) redraw_ = draw;
+}
+
+bool Texture::releaseTexels() {
+  if (!canReleaseTexels()) return false;
+  std::vector<Rgba8>().swap(texels_);
+  draw_ = std::move(redraw_);
+  redraw_ = nullptr;
+  return true;
 }
 
 void Texture::reinitialize(int width, int height, Color fill) {
   draw_ = nullptr;
+  redraw_ = nullptr;
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   texels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), toRgba8(fill));
@@ -114,7 +125,10 @@ void Texture::fill(Color c) {
   markDirty({0, 0, width_, height_});
 }
 
-void Texture::markDirty(PixelRect r) { pending_ = pending_.united(r); }
+void Texture::markDirty(PixelRect r) {
+  redraw_ = nullptr;  // written: a new drawing would no longer give these texels
+  pending_ = pending_.united(r);
+}
 
 Color Texture::sample(Vec2 uv) const {
   drawIfDeferred();
@@ -136,6 +150,7 @@ void Texture::resizeBilinear(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
   drawIfDeferred();
+  redraw_ = nullptr;
   std::vector<Rgba8> out(static_cast<size_t>(width) * static_cast<size_t>(height));
   const TextureWrap oldWrap = wrap_;
   const TextureFilter oldFilter = filter_;
@@ -179,6 +194,7 @@ bool Texture::loadPng(std::string_view bytes) {
   std::vector<Rgba8> px;
   if (!decodePngRgba(bytes, w, h, px)) return false;
   draw_ = nullptr;
+  redraw_ = nullptr;
   width_ = w;
   height_ = h;
   texels_ = std::move(px);

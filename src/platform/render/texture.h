@@ -59,8 +59,13 @@ class Texture {
   // error logged, should it come back at another size); name, wrap and filter are this texture's
   // own. A null result leaves the texels clear.
   static std::shared_ptr<Texture> deferred(int width, int height, std::function<std::shared_ptr<Texture>()> draw);
-  // False while a deferred texture's texels are still to be drawn.
+  // False while a deferred texture's texels are still to be drawn (again, after releaseTexels).
   bool drawn() const { return !draw_; }
+  // For a renderer that keeps its own copy: frees the texels of a deferred texture that nothing
+  // has written to since it was drawn, keeping its drawing, so that the next read (or write)
+  // draws the same texels again. False, and nothing freed, for any other texture.
+  bool releaseTexels();
+  bool canReleaseTexels() const { return redraw_ && !draw_; }
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -85,6 +90,7 @@ class Texture {
   // reports the rectangle it changed with markDirty, or the renderer will not see it.
   std::span<Rgba8> mutableTexels() {
     drawIfDeferred();
+    redraw_ = nullptr;
     return texels_;
   }
   // Grows the rectangle the next apply() publishes.
@@ -141,6 +147,9 @@ class Texture {
   // Mutable so that the first read of a deferred texture can draw it.
   mutable std::vector<Rgba8> texels_;
   mutable std::function<std::shared_ptr<Texture>()> draw_;
+  // A deferred texture's drawing once it has run, until the first write: what releaseTexels
+  // keeps to draw the texels again.
+  mutable std::function<std::shared_ptr<Texture>()> redraw_;
   PixelRect pending_;
   PixelRect published_;
   uint64_t version_ = 1;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 
@@ -45,6 +46,8 @@ std::unique_ptr<Desktop> Desktop::open(World& world, const DesktopSettings& s, s
   d->signals_ = std::make_unique<SignalScope>();
   d->mode_ = s.mode;
   d->deviceSize_ = s.window.size;
+  d->framesInFlight_ = s.framesInFlight;
+  d->recordFrameTimes_ = s.recordFrameTimes;
   if (s.mode != DisplayMode::Headless) {
     WindowSettings ws = s.window;
     ws.offscreen = s.mode == DisplayMode::Offscreen;
@@ -108,7 +111,9 @@ LoopEnd Desktop::run(const FrameHooks& hooks) {
     world_.quit();
     return LoopEnd::Quit;
   };
+  const bool boundFrames = window_ && window_->offscreen();
   while (true) {
+    const uint64_t frameStart = SDL_GetPerformanceCounter();
     if (signals.raised()) return quit();
     if (events_) {
       events_->pumpAll();
@@ -131,11 +136,42 @@ LoopEnd Desktop::run(const FrameHooks& hooks) {
     if (events_ && events_->paused()) dt = 0;
     world_.step(dt);  // draws the frame through the render system
     ++frames_;
+    const uint64_t stepped = SDL_GetPerformanceCounter();
     const bool goOn = !hooks.afterFrame || hooks.afterFrame();
     if (window_) window_->swap();
+    if (boundFrames) renderer_->endFrame(framesInFlight_);
+    if (recordFrameTimes_) {
+      const uint64_t end = SDL_GetPerformanceCounter();
+      frameMs_.push_back(static_cast<float>(static_cast<double>(end - frameStart) * tick * 1000));
+      stepMs_.push_back(static_cast<float>(static_cast<double>(stepped - frameStart) * tick * 1000));
+    }
     if (world_.quitRequested()) return quit();
     if (!goOn) return LoopEnd::Stopped;
   }
+}
+
+FrameTimes Desktop::frameTimes() const {
+  FrameTimes t;
+  t.count = frameMs_.size();
+  if (frameMs_.empty()) return t;
+  double sum = 0, stepSum = 0;
+  for (size_t i = 0; i < frameMs_.size(); ++i) {
+    sum += frameMs_[i];
+    stepSum += stepMs_[i];
+    if (frameMs_[i] > 1000.0 / 60) ++t.over60Hz;
+    if (frameMs_[i] > t.worstMs) {
+      t.worstMs = frameMs_[i];
+      t.worstFrame = i + 1;
+    }
+  }
+  t.meanMs = sum / static_cast<double>(t.count);
+  t.meanStepMs = stepSum / static_cast<double>(t.count);
+  std::vector<float> sorted = frameMs_;
+  // The time 99 % of the frames stay within.
+  const size_t k = std::min(sorted.size() - 1, static_cast<size_t>(static_cast<double>(sorted.size()) * 0.99));
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(k), sorted.end());
+  t.p99Ms = sorted[k];
+  return t;
 }
 
 }  // namespace eng

@@ -12,7 +12,9 @@
 // - Window: a real window on the display; the wall clock (each frame's real length, vsync-paced),
 //   the sound device when there is one.
 // - Offscreen: the same drawing into an offscreen GL context of the window's size (SDL's offscreen
-//   driver; no display needed), on the fixed 60 Hz clock, silent.
+//   driver; no display needed), on the fixed 60 Hz clock, silent. At most `framesInFlight` frames
+//   are still being drawn when the next one starts, as a window's swap would allow, so memory
+//   and frame times are those of a window.
 // - Headless: no window and no frame drawing, the fixed 60 Hz clock, silent, as fast as the CPU
 //   allows. Camera renders and captures still draw, through an offscreen context made on first use.
 //
@@ -25,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/sdl/events.h"
@@ -39,6 +42,21 @@ struct DesktopSettings {
   DisplayMode mode = DisplayMode::Window;
   WindowSettings window;  // title and size (also the device size offscreen and headless)
   bool sound = true;      // open the sound device in Window mode
+  // Offscreen: earlier frames the driver may still be drawing when a frame ends (0: each frame
+  // is drawn to the end before the next starts, which is what timing a frame needs).
+  int framesInFlight = 1;
+  // Keeps the length of every frame run() steps, for frameTimes().
+  bool recordFrameTimes = false;
+};
+
+// The frames run() stepped, from the start of a frame to the end of its drawing (or, with frames
+// in flight, to when the driver took it), in milliseconds.
+struct FrameTimes {
+  uint64_t count = 0;
+  double meanMs = 0, p99Ms = 0, worstMs = 0;
+  uint64_t worstFrame = 0;  // 1-based, as frames() counts
+  uint64_t over60Hz = 0;    // frames longer than 1/60 s
+  double meanStepMs = 0;    // of which stepping the world and handing its drawing to the driver
 };
 
 enum class LoopEnd {
@@ -76,6 +94,8 @@ class Desktop {
 
   // Frames stepped by run() so far.
   uint64_t frames() const { return frames_; }
+  // Over the frames run() stepped with recordFrameTimes set; all zero without.
+  FrameTimes frameTimes() const;
   // Draws the frame now, as the screen would show it; null when nothing can be drawn.
   std::shared_ptr<Texture> capture() { return renderer_->capture(world_); }
 
@@ -93,6 +113,9 @@ class Desktop {
   std::unique_ptr<EventPump> events_;
   PixelSize deviceSize_{720, 1280};
   uint64_t frames_ = 0;
+  int framesInFlight_ = 1;
+  bool recordFrameTimes_ = false;
+  std::vector<float> frameMs_, stepMs_;
 };
 
 }  // namespace eng

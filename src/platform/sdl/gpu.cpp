@@ -1,5 +1,6 @@
 #include "platform/sdl/gpu.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace eng::gpu {
@@ -124,25 +125,36 @@ GLuint TextureCache::get(const std::shared_ptr<Texture>& texture, UploadStats& s
   Texture& t = *texture;
   GpuTexture& g = textures_[texture.get()];
   const bool sameSource = !g.source.expired() && g.source.lock() == texture;
-  if (!g.id) glGenTextures(1, &g.id);
-  glBindTexture(GL_TEXTURE_2D, g.id);
   if (!sameSource || g.width != t.width() || g.height != t.height()) {
     // A texture this context has not seen: all of it (and forget what was published before).
+    // Storage of one level only: nothing samples a smaller copy, and a driver asked for the
+    // default sampling would reserve a whole mip chain (a third more) for every texture.
+    if (g.id) glDeleteTextures(1, &g.id);
+    glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    applySampling(t.wrap(), t.filter());
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, t.width(), t.height());
     (void)t.takeUploadRect();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.texels().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.texels().data());
     ++stats.textureUploads;
     stats.texelsUploaded += static_cast<uint64_t>(t.width()) * static_cast<uint64_t>(t.height());
     g.width = t.width();
     g.height = t.height();
     g.version = t.version();
     g.source = texture;
-    applySampling(t.wrap(), t.filter());
     g.wrap = t.wrap();
     g.filter = t.filter();
+    // A picture drawn in code and not written since: the GPU copy is all the screen needs, and
+    // a CPU read draws the texels again.
+    if (t.canReleaseTexels()) {
+      (void)opaque(t);
+      t.releaseTexels();
+    }
     return g.id;
   }
+  glBindTexture(GL_TEXTURE_2D, g.id);
   if (g.version != t.version()) {
     PixelRect r = t.takeUploadRect();
     // Another renderer took the rectangle first: this copy cannot know what changed.
@@ -165,6 +177,18 @@ GLuint TextureCache::get(const std::shared_ptr<Texture>& texture, UploadStats& s
     g.filter = t.filter();
   }
   return g.id;
+}
+
+bool TextureCache::opaque(const Texture& t) {
+  auto it = textures_.find(&t);
+  if (it == textures_.end()) return false;
+  GpuTexture& g = it->second;
+  if (g.opaqueVersion != t.version()) {
+    const auto texels = t.texels();
+    g.opaque = std::all_of(texels.begin(), texels.end(), [](const Rgba8& p) { return p.a == 255; });
+    g.opaqueVersion = t.version();
+  }
+  return g.opaque;
 }
 
 void TextureCache::sweep() {

@@ -50,6 +50,9 @@ struct GpuTexture {
   TextureWrap wrap = TextureWrap::Repeat;
   TextureFilter filter = TextureFilter::Bilinear;
   std::weak_ptr<const Texture> source;
+  // Whether every texel is fully opaque, as of `opaqueVersion` (0: not yet known).
+  bool opaque = false;
+  uint64_t opaqueVersion = 0;
 };
 
 class TextureCache {
@@ -58,6 +61,9 @@ class TextureCache {
   // The texture's GL name, uploaded first when it has changed: the whole picture when first
   // seen or resized, else only the rectangle published since the last upload.
   GLuint get(const std::shared_ptr<Texture>& texture, UploadStats& stats);
+  // Whether every texel of a texture get() has uploaded is fully opaque (so drawing it at full
+  // colour needs no blending); worked out once per version.
+  bool opaque(const Texture& texture);
   void sweep();
   void clear();
 

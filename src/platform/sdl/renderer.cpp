@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -103,15 +104,20 @@ struct Renderer::State {
   };
   Framebuffer captureBuffer, cameraBuffer;
 
-  // The quad batch: one texture, one program, one view, one scissor at a time.
+  // The quad batch: one texture, one program, one view, one scissor, blended or not at a time.
   std::vector<QuadVertex> batch;
   GLuint batchTexture = 0;
   bool batchText = false;
+  bool batchOpaque = false;
   Mat4 batchViewProjection{1};
   std::optional<ScissorBox> batchScissor;
   std::optional<ScissorBox> appliedScissor;
   Target target;
   uint64_t framesSinceSweep = 0;
+  // While set, the screen's pass skips the UI elements drawn before this one (it covers them).
+  const Component* coverFrom = nullptr;
+  // One fence per frame handed to the driver and not yet known to be drawn, oldest first.
+  std::deque<GLsync> inFlight;
 
   ~State() { releaseGl(); }
 
@@ -188,9 +194,10 @@ struct Renderer::State {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, data);
     gpu::applySampling(TextureWrap::Clamp, filter);
+    glTexStorage2D(GL_TEXTURE_2D, 1, internal, w, h);  // one level: see TextureCache::get
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, GL_UNSIGNED_BYTE, data);
     return t;
   }
 
@@ -200,6 +207,8 @@ struct Renderer::State {
       window->makeCurrent();
     else if (offscreen)
       offscreen->makeCurrent();
+    for (GLsync f : inFlight) glDeleteSync(f);
+    inFlight.clear();
     meshes.clear();
     textures.clear();
     for (auto& [_, p] : meshPrograms) glDeleteProgram(p.program);
@@ -318,19 +327,25 @@ struct Renderer::State {
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(QuadVertex)), batch.data(),
                  GL_STREAM_DRAW);
+    // Quads are drawn where blending is on; opaque ones go without, which a software rasteriser
+    // draws faster and lets it drop whatever they cover.
+    if (batchOpaque) glDisable(GL_BLEND);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+    if (batchOpaque) glEnable(GL_BLEND);
     glBindVertexArray(0);
     ++stats.drawCalls;
     stats.triangles += batch.size() / 3;
     batch.clear();
   }
 
-  void useBatch(GLuint texture, bool text, const Mat4& viewProjection, const std::optional<ScissorBox>& scissor) {
+  void useBatch(GLuint texture, bool text, const Mat4& viewProjection, const std::optional<ScissorBox>& scissor,
+                bool opaque = false) {
     if (!batch.empty() && (texture != batchTexture || text != batchText || viewProjection != batchViewProjection ||
-                           scissor != batchScissor))
+                           scissor != batchScissor || opaque != batchOpaque))
       flush();
     batchTexture = texture;
     batchText = text;
+    batchOpaque = opaque;
     batchViewProjection = viewProjection;
     batchScissor = scissor;
   }
@@ -579,7 +594,9 @@ struct Renderer::State {
     const auto& sprite = img.sprite();
     const Rect uv = sprite ? sprite->uvRect() : Rect(0, 0, 1, 1);
     const GLuint tex = sprite && sprite->texture ? textures.get(sprite->texture, uploads) : whiteTexture;
-    useBatch(tex, false, v.viewProjection, clip);
+    // At full colour over opaque texels blending changes nothing.
+    const bool opaque = col.a >= 1 && (!sprite || !sprite->texture || textures.opaque(*sprite->texture));
+    useBatch(tex, false, v.viewProjection, clip, opaque);
     const Mat4 m = img.object().localToWorld();
     // A point of the rectangle given in its own normalised coordinates, and its texture coordinate.
     auto at = [&](Vec2 n) { return Vec3(m * Vec4(r.pointAt(n), 0, 1)); };
@@ -654,6 +671,11 @@ struct Renderer::State {
     for (size_t i = 0; i < o.componentCount(); ++i) {
       Component* c = o.componentAt(i);
       if (!c->isActiveAndEnabled()) continue;
+      // What the layer draws before its covering picture is hidden by it.
+      if (coverFrom) {
+        if (c != coverFrom) continue;
+        coverFrom = nullptr;
+      }
       if (auto* img = dynamic_cast<Image*>(c))
         drawImage(*img, v, clip);
       else if (auto* text = dynamic_cast<Text*>(c))
@@ -662,8 +684,8 @@ struct Renderer::State {
     for (SceneObject* child : o.children()) drawUiTree(*child, layer, root, v, clip);
   }
 
-  // Canvas layers drawn by `camera` (null: the screen's pass).
-  void drawCanvases(World& world, const Camera* camera) {
+  // Canvas layers drawn by `camera` (null: the screen's pass), back to front.
+  std::vector<Canvas*> canvasLayers(World& world, const Camera* camera) {
     refreshCanvases(world);
     std::vector<Canvas*> layers;
     for (Canvas* c : world.findAll<Canvas>()) {
@@ -680,39 +702,122 @@ struct Renderer::State {
     }
     std::stable_sort(layers.begin(), layers.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    return layers;
+  }
+
+  LayerView layerView(const Canvas& root) const {
+    LayerView v;
+    if (root.drawsAsOverlay()) {
+      v.viewProjection =
+          glm::ortho(0.0f, static_cast<float>(target.width), 0.0f, static_cast<float>(target.height), -1e5f, 1e5f);
+      v.bounds = {0, 0, target.width, target.height};
+    } else {
+      const Camera& cam = *root.camera();
+      v.camera = &cam;
+      v.viewProjection = cam.projectionMatrix() * cam.viewMatrix();
+      v.bounds = intersect(toBox(cam.pixelViewport()), {0, 0, target.width, target.height});
+    }
+    return v;
+  }
+
+  // The clip a layer starts with: a nested layer still lies inside the clips of the objects
+  // above it.
+  std::optional<ScissorBox> layerClip(const Canvas& layer, const LayerView& v) {
+    std::optional<ScissorBox> clip = v.bounds;
+    std::vector<const SceneObject*> above;
+    for (const SceneObject* o = layer.object().parent(); o; o = o->parent()) above.push_back(o);
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+      if (auto* rc = (*it)->getComponent<RectClip>(); rc && rc->isActiveAndEnabled())
+        if (auto* rt = (*it)->getComponent<RectTransform>()) clip = clipBox(v, *rt, clip);
+    return clip;
+  }
+
+  void drawCanvases(const std::vector<Canvas*>& layers, size_t first = 0) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (Canvas* layer : layers) {
+    for (size_t i = first; i < layers.size(); ++i) {
+      Canvas* layer = layers[i];
       Canvas& root = *layer->rootCanvas();
-      LayerView v;
-      if (root.drawsAsOverlay()) {
-        v.viewProjection =
-            glm::ortho(0.0f, static_cast<float>(target.width), 0.0f, static_cast<float>(target.height), -1e5f, 1e5f);
-        v.bounds = {0, 0, target.width, target.height};
-        glViewport(0, 0, target.width, target.height);
-      } else {
-        const Camera& cam = *root.camera();
-        v.camera = &cam;
-        v.viewProjection = cam.projectionMatrix() * cam.viewMatrix();
-        const Rect r = cam.pixelViewport();
-        v.bounds = intersect(toBox(r), {0, 0, target.width, target.height});
-        flush();
+      const LayerView v = layerView(root);
+      flush();
+      if (v.camera) {
+        const Rect r = v.camera->pixelViewport();
         glViewport(static_cast<GLint>(std::lround(r.x)), static_cast<GLint>(std::lround(r.y)),
                    static_cast<GLsizei>(std::lround(r.width)), static_cast<GLsizei>(std::lround(r.height)));
+      } else {
+        glViewport(0, 0, target.width, target.height);
       }
-      // A nested layer still lies inside the clips of the objects above it.
-      std::optional<ScissorBox> clip = v.bounds;
-      std::vector<const SceneObject*> above;
-      for (const SceneObject* o = layer->object().parent(); o; o = o->parent()) above.push_back(o);
-      for (auto it = above.rbegin(); it != above.rend(); ++it)
-        if (auto* rc = (*it)->getComponent<RectClip>(); rc && rc->isActiveAndEnabled())
-          if (auto* rt = (*it)->getComponent<RectTransform>()) clip = clipBox(v, *rt, clip);
-      drawUiTree(layer->object(), *layer, root, v, clip);
+      drawUiTree(layer->object(), *layer, root, v, layerClip(*layer, v));
       flush();
     }
     glDisable(GL_BLEND);
     glViewport(0, 0, target.width, target.height);
+  }
+
+  void drawCanvases(World& world, const Camera* camera) { drawCanvases(canvasLayers(world, camera)); }
+
+  // ---- what an opaque full-screen picture covers ----
+
+  // Whether `img`, as drawImage would draw it, paints every pixel of the target opaquely.
+  bool coversTarget(const Image& img, const LayerView& v, const std::optional<ScissorBox>& clip) {
+    const ScissorBox whole{0, 0, target.width, target.height};
+    if (!clip || !(intersect(*clip, whole) == whole)) return false;
+    if (img.shownColor().a < 1) return false;
+    if (img.kind() == ImageKind::Filled && img.fillAmount() < 1) return false;
+    const Rect r = img.drawRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    const auto& sprite = img.sprite();
+    if (sprite && sprite->texture) {
+      (void)textures.get(sprite->texture, uploads);
+      if (!textures.opaque(*sprite->texture)) return false;
+    }
+    // An upright rectangle on the screen (no turn, no tilt) holding the whole target.
+    const Mat4 m = img.object().localToWorld();
+    Vec2 lo(1e30f), hi(-1e30f);
+    std::array<Vec2, 4> c{};
+    const std::array<Vec2, 4> n{Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)};
+    for (size_t i = 0; i < 4; ++i) {
+      c[i] = toScreen(v, Vec3(m * Vec4(r.pointAt(n[i]), 0, 1)));
+      lo = glm::min(lo, c[i]);
+      hi = glm::max(hi, c[i]);
+    }
+    constexpr float kEps = 1e-3f;
+    const bool upright = std::abs(c[0].x - c[1].x) < kEps && std::abs(c[2].x - c[3].x) < kEps &&
+                         std::abs(c[1].y - c[2].y) < kEps && std::abs(c[0].y - c[3].y) < kEps;
+    return upright && lo.x <= 0 && lo.y <= 0 && hi.x >= static_cast<float>(target.width) &&
+           hi.y >= static_cast<float>(target.height);
+  }
+
+  // The last picture of the tree, in drawing order, that covers the target; null for none.
+  const Image* coverIn(SceneObject& o, Canvas& layer, const LayerView& v, std::optional<ScissorBox> clip) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (&o != &layer.object())
+      if (auto* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled()) return nullptr;  // its own layer
+    if (auto* rc = o.getComponent<RectClip>(); rc && rc->isActiveAndEnabled())
+      if (auto* rt = o.getComponent<RectTransform>()) clip = clipBox(v, *rt, clip);
+    const Image* last = nullptr;
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+      Component* c = o.componentAt(i);
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* img = dynamic_cast<Image*>(c); img && coversTarget(*img, v, clip)) last = img;
+    }
+    for (SceneObject* child : o.children())
+      if (const Image* below = coverIn(*child, layer, v, clip)) last = below;
+    return last;
+  }
+
+  // The frontmost layer holding an opaque picture over the whole target, and that picture:
+  // nothing drawn before it (the cameras' scenes, the layers behind, what its layer draws
+  // first) can show. layers.size() when there is none.
+  size_t coveringLayer(const std::vector<Canvas*>& layers, const Image*& cover) {
+    for (size_t i = layers.size(); i-- > 0;) {
+      Canvas& root = *layers[i]->rootCanvas();
+      const LayerView v = layerView(root);
+      cover = coverIn(layers[i]->object(), *layers[i], v, layerClip(*layers[i], v));
+      if (cover) return i;
+    }
+    return layers.size();
   }
 
   // ---- whole frames ----
@@ -726,8 +831,20 @@ struct Renderer::State {
     for (Camera* c : world.findAll<Camera>())
       if (c->isActiveAndEnabled() && !c->targetTexture()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
-    for (Camera* c : cams) drawCameraScene(world, *c);
-    drawCanvases(world, nullptr);
+    const std::vector<Canvas*> layers = canvasLayers(world, nullptr);
+    // Under an opaque full-screen picture (a loading screen, an opaque dialog) only it and what
+    // lies in front of it are drawn.
+    const Image* cover = nullptr;
+    const size_t covering = coveringLayer(layers, cover);
+    if (covering == layers.size()) {
+      for (Camera* c : cams) drawCameraScene(world, *c);
+      drawCanvases(layers);
+    } else {
+      ++stats.coveredFrames;
+      coverFrom = cover;
+      drawCanvases(layers, covering);
+      coverFrom = nullptr;
+    }
     setScissor(std::nullopt);
     ++stats.frames;
     if (++framesSinceSweep >= 120) sweep();
@@ -772,6 +889,24 @@ const RenderStats& Renderer::stats() const { return s_->stats; }
 void Renderer::finish() {
   if (s_->glReady && s_->makeCurrent()) glFinish();
 }
+
+void Renderer::endFrame(int maxInFlight) {
+  if (!s_->glReady || !s_->makeCurrent()) return;
+  s_->inFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  // Starts the drawing now rather than when the driver's queue runs over.
+  glFlush();
+  while (static_cast<int>(s_->inFlight.size()) > std::max(0, maxInFlight)) {
+    const GLsync oldest = s_->inFlight.front();
+    constexpr GLuint64 kSecond = 1'000'000'000;
+    GLenum r = GL_TIMEOUT_EXPIRED;
+    while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+    if (r == GL_WAIT_FAILED) logWarning("waiting for a drawn frame failed; the frame is not waited for");
+    glDeleteSync(oldest);
+    s_->inFlight.pop_front();
+  }
+}
+
+int Renderer::framesInFlight() const { return static_cast<int>(s_->inFlight.size()); }
 
 void Renderer::renderFrame(World& world) {
   // Headless runs draw no frames; only what is asked for on demand.

@@ -6,7 +6,10 @@
 // then blended meshes and sprites, by sorting order and from far to near; then particles as
 // camera-facing soft discs); then every canvas layer is drawn over it, by sorting order (later
 // made in front between equal orders; inside a layer, later in the hierarchy in front). An
-// overlay canvas draws in screen pixels; a camera canvas with its camera's view.
+// overlay canvas draws in screen pixels; a camera canvas with its camera's view. UI pictures at
+// full colour over opaque texels are drawn without blending, and when one of them covers the
+// whole screen, upright and unclipped, nothing it hides is drawn: neither the cameras' scenes nor
+// the layers behind it (the screen shows the same).
 //
 // Material shaders and the properties they read are listed in shaders.h. Texts use DejaVu Sans.
 // Textures are uploaded when their version moves on, and then only the rectangle they published
@@ -34,6 +37,9 @@ struct RenderStats {
   uint64_t textureUploads = 0;
   uint64_t texelsUploaded = 0;
   uint64_t meshUploads = 0;
+  // Frames in which an opaque full-screen picture hid the cameras' scenes and the layers behind
+  // it, which were then not drawn.
+  uint64_t coveredFrames = 0;
 };
 
 class Renderer : public RenderBackend {
@@ -60,6 +66,12 @@ class Renderer : public RenderBackend {
   std::string glDescription() const;
   // Waits until everything drawn so far is done (for timing it).
   void finish();
+  // Marks the end of a frame and waits until no more than `maxInFlight` earlier frames are still
+  // being drawn. A window's swap holds the game back like this; an offscreen context has no swap
+  // to wait on, so without it the driver queues frame after frame and draws them much later.
+  void endFrame(int maxInFlight);
+  // Frames ended with endFrame that the driver may still be drawing.
+  int framesInFlight() const;
   // Totals since the renderer was made.
   const RenderStats& stats() const;
 

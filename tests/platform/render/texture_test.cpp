@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -243,6 +245,53 @@ TEST(DeferredTexture, IsDrawnOnceWhenItsTexelsAreFirstNeeded) {
     EXPECT_EQ(t->name(), "late");
     EXPECT_EQ(t->wrap(), TextureWrap::Clamp) << need.what;
   }
+}
+
+// A renderer holding its own copy lets a drawn picture's texels go; readers still get the same
+// texels (drawn again), and a picture anything has written to keeps its own.
+TEST(DeferredTexture, ReleasedTexelsAreDrawnAgainWhenReadAndWrittenOnesAreKept) {
+  int draws = 0;
+  const auto gradient = [&draws] {
+    ++draws;
+    auto made = Texture::create(4, 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) made->setTexel(x, y, {static_cast<uint8_t>(x * 60), static_cast<uint8_t>(y), 7, 255});
+    return made;
+  };
+  auto t = Texture::deferred(4, 3, gradient);
+  EXPECT_FALSE(t->releaseTexels()) << "nothing drawn yet";
+  const std::vector<Rgba8> first(t->texels().begin(), t->texels().end());
+  t->apply();
+  const uint64_t version = t->version();
+  EXPECT_TRUE(t->releaseTexels());
+  EXPECT_FALSE(t->drawn());
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(t->texel(3, 2), (Rgba8{180, 2, 7, 255}));
+  EXPECT_EQ(draws, 2);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), t->texels().begin(), t->texels().end()));
+  EXPECT_EQ(t->version(), version) << "drawing again is no change to publish";
+
+  using Write = void (*)(Texture&);
+  const std::pair<const char*, Write> writes[] = {
+      {"setTexel",
+       [](Texture& x) {
+         x.setTexel(0, 0, {1, 1, 1, 1});
+       }},
+      {"mutableTexels",
+       [](Texture& x) {
+         x.mutableTexels()[0] = {1, 1, 1, 1};
+       }},
+      {"fill", [](Texture& x) { x.fill(Color::white()); }},
+      {"resizeBilinear", [](Texture& x) { x.resizeBilinear(2, 2); }},
+  };
+  for (const auto& [what, write] : writes) {
+    auto w = Texture::deferred(4, 3, gradient);
+    (void)w->texels();
+    write(*w);
+    EXPECT_FALSE(w->releaseTexels()) << what;
+    EXPECT_TRUE(w->drawn()) << what;
+  }
+  EXPECT_FALSE(Texture::create(2, 2)->releaseTexels()) << "a texture made whole has nothing to draw it again";
 }
 
 TEST(DeferredTexture, ReplacingEveryTexelSkipsTheDrawingAndAWrongSizeIsScaledAndSaid) {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "platform/render/camera.h"
@@ -24,9 +25,8 @@ struct DesktopLoop : ::testing::Test {
   std::unique_ptr<Desktop> desktop;
   Lifecycle* life = nullptr;
 
-  void open(DisplayMode mode) {
+  void open(DisplayMode mode, DesktopSettings s = {}) {
     test::useOffscreenVideo();
-    DesktopSettings s;
     s.mode = mode;
     s.window.size = {90, 160};
     std::string error;
@@ -56,6 +56,43 @@ TEST_F(DesktopLoop, OffscreenDrawsEveryFrameOnTheFixedClockAtTheWindowSize) {
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width(), 90);
   EXPECT_TRUE(test::near(shot->texel(45, 80), toRgba8(Camera().clearColor())));
+}
+
+// Offscreen there is no swap to hold the game back: the loop itself keeps the driver from
+// queueing more than the frames asked for, and can time each frame drawn to its end.
+TEST_F(DesktopLoop, OffscreenKeepsAtMostTheFramesAskedForInFlightAndTimesThem) {
+  for (const int inFlight : {0, 1, 2}) {
+    SCOPED_TRACE(inFlight);
+    desktop.reset();
+    DesktopSettings s;
+    s.framesInFlight = inFlight;
+    s.recordFrameTimes = inFlight == 0;
+    open(DisplayMode::Offscreen, s);
+    if (IsSkipped()) return;
+    int most = 0;
+    FrameHooks hooks{{}, [&] {
+                       most = std::max(most, desktop->renderer().framesInFlight());
+                       return desktop->frames() < 12;
+                     }};
+    desktop->run(hooks);
+    EXPECT_EQ(desktop->frames(), 12u);
+    // Seen from inside a frame, before it ends: the earlier ones still being drawn.
+    EXPECT_LE(most, inFlight);
+    EXPECT_LE(desktop->renderer().framesInFlight(), inFlight);
+    const FrameTimes t = desktop->frameTimes();
+    if (!s.recordFrameTimes) {
+      EXPECT_EQ(t.count, 0u);
+      continue;
+    }
+    EXPECT_EQ(t.count, 12u);
+    EXPECT_GT(t.meanMs, 0);
+    EXPECT_LE(t.meanStepMs, t.meanMs);
+    EXPECT_LE(t.meanMs, t.worstMs);
+    EXPECT_LE(t.p99Ms, t.worstMs);
+    EXPECT_GE(t.worstFrame, 1u);
+    EXPECT_LE(t.worstFrame, 12u);
+    EXPECT_LE(t.over60Hz, 12u);
+  }
 }
 
 TEST_F(DesktopLoop, HeadlessDrawsNoFramesButStillCaptures) {

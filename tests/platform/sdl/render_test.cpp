@@ -373,6 +373,88 @@ TEST_F(UiRender, CanvasesDrawOverTheSceneBySortingOrderAndFadeWithTheirGroups) {
   EXPECT_TRUE(near(s->texel(20, 20), kSkyPixel)) << "the camera's picture under the UI";
 }
 
+// What an opaque full-screen picture hides is not drawn at all, and the screen shows the same:
+// the picture and what lies in front of it. Anything less than opaque, whole-screen and upright
+// leaves the scene behind drawn.
+TEST_F(UiRender, AnOpaqueFullScreenPictureHidesTheSceneAndTheLayersBehindIt) {
+  SceneObject& camObject = world.createObject("camera");
+  camObject.addComponent<Camera>().setClearColor(kSky);
+  image(*canvas(1), {0, 0, 1, 1}, {100, 100}, {0, -400});  // behind the cover
+  image(*canvas(5), {1, 0, 0, 1}, {100, 100}, {0, 400});   // in front of it
+  const Color cover{0.5f, 0.6f, 0.7f, 1};
+  auto holed = Texture::create(4, 4, Color::white());
+  holed->setPixel(1, 1, {1, 1, 1, 0});
+  holed->apply();
+  struct Case {
+    const char* name;
+    float alpha;
+    Vec2 size;
+    float turn;  // degrees about the screen's normal
+    std::shared_ptr<Texture> texture;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"opaque, the whole screen", 1, {720, 1280}, 0, nullptr, true},
+      {"larger than the screen", 1, {800, 1400}, 0, nullptr, true},
+      {"opaque texels", 1, {720, 1280}, 0, Texture::create(4, 4, Color::white()), true},
+      {"a texel not opaque", 1, {720, 1280}, 0, holed, false},
+      {"nearly opaque", 0.99f, {720, 1280}, 0, nullptr, false},
+      {"a pixel short", 1, {718, 1280}, 0, nullptr, false},
+      {"turned", 1, {800, 1400}, 1, nullptr, false},
+  };
+  SceneObject* middle = canvas(3);
+  image(*middle, {0, 1, 0, 1}, {100, 100}, {0, -200});  // in the cover's layer, before it
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Image& img = image(*middle, {cover.r, cover.g, cover.b, k.alpha}, k.size);
+    img.object().setEuler({0, 0, k.turn});
+    if (k.texture) img.setSprite(Sprite::fromTexture(k.texture));
+    Image& over = image(*middle, {1, 1, 0, 1}, {100, 100}, {0, 200});  // later in the cover's layer
+    const uint64_t before = renderer->stats().coveredFrames;
+    auto s = shot();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(renderer->stats().coveredFrames - before, k.hides ? 1u : 0u);
+    EXPECT_TRUE(near(s->texel(360, 640 + 400), {255, 0, 0, 255})) << "the layer in front";
+    EXPECT_TRUE(near(s->texel(360, 640 + 200), {255, 255, 0, 255})) << "drawn after the cover in its layer";
+    if (k.hides) {
+      EXPECT_EQ(s->texel(360, 640), toRgba8(cover));
+      EXPECT_EQ(s->texel(360, 640 - 400), toRgba8(cover)) << "the layer behind is covered";
+      EXPECT_EQ(s->texel(360, 640 - 200), toRgba8(cover)) << "so is what its layer drew first";
+      EXPECT_EQ(s->texel(0, 0), toRgba8(cover));
+    }
+    world.destroyImmediate(img.object());
+    world.destroyImmediate(over.object());
+  }
+}
+
+// A picture drawn in code is held once: the renderer's copy, its texels drawn again only when
+// read. One the game has written to keeps its texels, as a paint texture must.
+TEST_F(UiRender, APictureDrawnInCodeKeepsOnlyTheRenderersCopy) {
+  world.createObject("camera").addComponent<Camera>().setClearColor(kSky);
+  int draws = 0;
+  auto picture = Texture::deferred(8, 8, [&draws] {
+    ++draws;
+    return Texture::create(8, 8, Color(1, 0.5f, 0, 1));
+  });
+  auto painted = Texture::deferred(8, 8, [] { return Texture::create(8, 8, Color(0, 0, 1, 1)); });
+  painted->setPixel(0, 0, Color::white());
+  painted->apply();
+  SceneObject* c = canvas(0);
+  image(*c, Color::white(), {100, 100}, {-200, 0}).setSprite(Sprite::fromTexture(picture));
+  image(*c, Color::white(), {100, 100}, {200, 0}).setSprite(Sprite::fromTexture(painted));
+  for (int frame = 0; frame < 2; ++frame) {
+    auto s = shot();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(near(s->texel(360 - 200, 640), {255, 128, 0, 255})) << frame;
+    EXPECT_TRUE(near(s->texel(360 + 200, 640 + 20), {0, 0, 255, 255})) << frame;
+  }
+  EXPECT_EQ(draws, 1) << "drawn once, for the upload";
+  EXPECT_FALSE(picture->drawn()) << "its texels went once the renderer had its copy";
+  EXPECT_TRUE(painted->drawn());
+  EXPECT_EQ(picture->texel(3, 3), toRgba8(Color(1, 0.5f, 0, 1)));
+  EXPECT_EQ(draws, 2) << "a read draws it again";
+}
+
 TEST_F(UiRender, FilledImagesShowTheirShare) {
   struct Case {
     const char* name;
