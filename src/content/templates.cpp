@@ -31,6 +31,12 @@ MaterialPtr Lit(Color c, std::string name, float gloss = 0.3f) {
   return m;
 }
 
+// Paint surfaces glint where glitter marked them (the paint texture's alpha).
+MaterialPtr Sparkling(MaterialPtr m) {
+  m->setShader("lit-sparkle");
+  return m;
+}
+
 SceneObject& Child(SceneObject& parent, std::string_view name, Vec3 at = Vec3(0)) {
   SceneObject& o = parent.world().createObject(std::string(name), &parent);
   o.setLocalPosition(at);
@@ -118,7 +124,7 @@ void PhoneBase(SceneObject& root, MeshPtr caseMesh, MaterialPtr caseMaterial, Me
   SceneObject& phone = Child(root, kCaseObject);
   Draw(phone, caseMesh, {caseMaterial});
   phone.addComponent<eng::MeshCollider>().mesh = Collision(*caseMesh);
-  AddPaintSurface(phone, 1024);
+  AddPaintSurface(phone, kCasePaintTexture);
   Draw(Child(phone, "_lens"), lens, {glass});
 
   const float back = kCaseBackZ;
@@ -179,8 +185,8 @@ PhoneKit RegisterPlainPhones(eng::Resources& r) {
   kit.caseMesh = MakePhoneCaseMesh();
   kit.lens = MakeCameraLensMesh();
   kit.glass = Lit({0.12f, 0.12f, 0.18f}, "camera_glass", 0.9f);
-  kit.plainCase = Lit(palette::kWhite, "case_plain", 0.35f);
-  const MaterialPtr glossyCase = Lit(palette::kWhite, "case_glossy", 0.8f);
+  kit.plainCase = Sparkling(Lit(palette::kWhite, "case_plain", 0.35f));
+  const MaterialPtr glossyCase = Sparkling(Lit(palette::kWhite, "case_glossy", 0.8f));
   r.add(MaterialPath("case_plain"), kit.plainCase);
   r.add(MaterialPath("case_glossy"), glossyCase);
   Register(r, kPhoneDIY, kit.phone(false, kit.plainCase));
@@ -205,7 +211,7 @@ void RegisterMarblePhone(eng::Resources& r, const PhoneKit& kit) {
 // Pop-it phones: the mode's grid case and the phone list's shaped ones.
 void RegisterPopItPhones(eng::Resources& r, const PhoneKit& kit, const Catalogue& cat, ContentReport& report) {
   const auto popIt = [&kit](PopItShape shape, Color bubbleColor, std::string name) {
-    const MaterialPtr m = Lit(bubbleColor, std::move(name), 0.6f);
+    const MaterialPtr m = Sparkling(Lit(bubbleColor, std::move(name), 0.6f));
     return [plain = kit.phone(false, kit.plainCase), shape, m](SceneObject& root) {
       plain(root);
       PopItBubbles(root, shape, m);

@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "content/meshes.h"
 #include "content/word_art.h"
@@ -682,6 +683,70 @@ std::shared_ptr<eng::Texture> FlakeTexture(std::string_view shape, int n) {
   return cv.texture("glitter_flake_" + std::string(shape));
 }
 
+// The glitter that lands on the case: separate little flakes (hexagons, squares and a few
+// dots) scattered without touching, each its own shade, on clear. It repeats in paint-texture
+// space, so shaking longer over one spot recolours the same flakes and never closes the gaps
+// between them: the paint stays visible. About a fifth of the texels are flake; the shades stay
+// below white so that the case's glints show on them.
+std::shared_ptr<eng::Texture> GlitterFlakes(int n) {
+  struct Flake {
+    Vec2 centre;
+    float radius;
+  };
+  std::vector<Flake> placed;
+  const float size = static_cast<float>(n);
+  // Wrapped offset, so flakes near one edge keep their distance from those near the other.
+  const auto apart = [size](Vec2 a, Vec2 b) {
+    Vec2 d = glm::abs(a - b);
+    d = glm::min(d, Vec2(size) - d);
+    return glm::length(d);
+  };
+  const int tries = n * n / 40;
+  for (int i = 0; i < tries; ++i) {
+    const Flake f{{Hash(i, 1, 40) * size, Hash(i, 2, 40) * size}, 1.8f + 2.4f * Hash(i, 3, 40) * Hash(i, 4, 40) + 0.6f};
+    bool room = true;
+    for (const Flake& o : placed)
+      if (apart(f.centre, o.centre) < f.radius + o.radius + 2.f) {
+        room = false;
+        break;
+      }
+    if (room) placed.push_back(f);
+  }
+  std::vector<eng::Rgba8> texels(static_cast<size_t>(n * n), eng::Rgba8{255, 255, 255, 0});
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const auto [centre, radius] = placed[i];
+    const int id = static_cast<int>(i);
+    const float kind = Hash(id, 5, 40);
+    const int sides = kind < 0.55f ? 6 : kind < 0.85f ? 4 : 0;  // hexagon, square, dot
+    const float turn = Hash(id, 6, 40) * 2 * std::numbers::pi_v<float>;
+    const auto level = static_cast<uint8_t>(std::lround((0.55f + 0.35f * Hash(id, 7, 40)) * 255));
+    // Distance to a regular polygon of `sides` with inradius `radius` (a circle for 0).
+    const auto distance = [&](Vec2 p) {
+      const Vec2 d = p - centre;
+      if (sides == 0) return glm::length(d) - radius;
+      const float step = 2 * std::numbers::pi_v<float> / static_cast<float>(sides);
+      const float a = std::atan2(d.y, d.x) - turn;
+      return glm::length(d) * std::cos(a - std::round(a / step) * step) - radius;
+    };
+    const int reach = static_cast<int>(std::ceil(radius * 1.5f)) + 1;
+    const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+    for (int y = cy - reach; y <= cy + reach; ++y)
+      for (int x = cx - reach; x <= cx + reach; ++x) {
+        const float cover =
+            std::clamp(0.5f - distance({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}), 0.f, 1.f);
+        if (cover <= 0) continue;
+        eng::Rgba8& t = texels[static_cast<size_t>(((y + n) % n) * n + (x + n) % n)];
+        t = {level, level, level, std::max(t.a, static_cast<uint8_t>(std::lround(cover * 255)))};
+      }
+  }
+  auto t = eng::Texture::create(n, n);
+  t->setTexels(texels);
+  t->setName("glitter_flakes");
+  t->setWrap(eng::TextureWrap::Repeat);
+  t->apply();
+  return t;
+}
+
 // Stencil mask: the cut-out is opaque white; frame: a dashed outline of the same shape.
 std::shared_ptr<eng::Texture> StencilCore(const Motif& m, int n) {
   Canvas cv(n);
@@ -1191,6 +1256,12 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
       m->setColor("_Color", e.color);
       m->setVector("_ColorValue", e.colorValue);
     }
+  }
+  {
+    auto flakes = square(kGlitterFlakesSize, [] { return GlitterFlakes(kGlitterFlakesSize); });
+    flakes->setName(std::string(kGlitterFlakes));
+    flakes->setWrap(eng::TextureWrap::Repeat);
+    r.add(TexturePath(kGlitterFlakes), flakes);
   }
   for (const char* flake : {"dot", "star", "heart", "hexagon"}) {
     const std::string name = std::string("glitter_flake_") + flake;

@@ -30,6 +30,12 @@ bool HasMotif(std::string_view motif);
 // A sticker picture: the motif in its colours with a white outline, on transparent.
 std::shared_ptr<eng::Texture> DrawSticker(std::string_view motif, int size = 256);
 
+// The glitter flakes laid on the case (Textures/glitter_flakes): white flakes of varied
+// brightness on clear, repeating; drawn at this size, so twice across a 1024 paint texture
+// puts one pattern texel on one paint texel.
+inline constexpr std::string_view kGlitterFlakes = "glitter_flakes";
+inline constexpr int kGlitterFlakesSize = 512;
+
 // Draws every picture and makes every material for `catalogue` into `resources`.
 void RegisterPictures(eng::Resources& resources, const Catalogue& catalogue, ContentReport& report);
 

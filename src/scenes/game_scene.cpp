@@ -12,6 +12,7 @@
 #include "audio/audio.h"
 #include "content/content.h"
 #include "content/templates.h"
+#include "content/textures.h"
 #include "daychoice/shops.h"
 #include "daychoice/ui_game_action.h"
 #include "daychoice/ui_result.h"
@@ -335,7 +336,13 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
   SceneObject& glitter = setup("_paintGlitter");
   SetUp(w, glitter);
   holder.paintGlitter = &Decal(glitter, 0, Color::white(), 0.12f);
-  holder.paintGlitter->opacity = 0.8f;
+  // Glitter lands as separate flakes with the paint showing between them, and marks them for
+  // the case's sparkle. The stamp's shape (a flake sprite, below) only outlines each handful.
+  holder.paintGlitter->tiling = FindTexture(w.resources(), kGlitterFlakes);
+  if (const auto& flakes = holder.paintGlitter->tiling; flakes && flakes->width() > 0)
+    holder.paintGlitter->tilingScale =
+        Vec2(static_cast<float>(kCasePaintTexture) / static_cast<float>(flakes->width()));
+  holder.paintGlitter->blend = eng::PaintBlend::Mark;
   auto& purl = root.addComponent<PurlRandom>();
   purl.myPurl = holder.paintGlitter;
   for (const char* flake : {"glitter_flake_dot", "glitter_flake_star", "glitter_flake_heart", "glitter_flake_hexagon"})

@@ -4,8 +4,10 @@
 // scene "DemoCore" on the fixed-step clock, with the panels' own buttons where the scene has them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "analytics/firebase_log_handle.h"
 #include "content/content.h"
+#include "content/meshes.h"
 #include "content/templates.h"
 #include "daychoice/shops.h"
 #include "daychoice/ui_select.h"
@@ -512,6 +515,99 @@ TEST(Glitter, AStrokeWithTheShakerDropsFlakesOfChangingShapeAndColour) {
   bool flake = false;
   for (const auto& s : purl.sprites) flake = flake || (decal.shape && s->texture == decal.shape);
   EXPECT_TRUE(flake);
+}
+
+// Hue in degrees, saturation and value of a texel.
+struct Hsv {
+  float h, s, v;
+};
+Hsv ToHsv(eng::Rgba8 t) {
+  const float r = t.r / 255.f, g = t.g / 255.f, b = t.b / 255.f;
+  const float hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
+  float h = 0;
+  if (d > 0) {
+    if (hi == r)
+      h = 60 * std::fmod((g - b) / d + 6, 6.f);
+    else if (hi == g)
+      h = 60 * ((b - r) / d + 2);
+    else
+      h = 60 * ((r - g) / d + 4);
+  }
+  return {h, hi > 0 ? d / hi : 0, hi};
+}
+float HueApart(float a, float b) {
+  const float d = std::abs(a - b);
+  return std::min(d, 360 - d);
+}
+
+// The case's paint texels over the middle of its back, where both strokes below pass many times.
+std::vector<eng::Rgba8> MiddleOfTheBack(GameManager& gm) {
+  eng::PaintableTexture& paint = *gm.GetPhoneController()->_phonePaintMeshTexture;
+  const auto map = paint.texelMap();
+  const auto texels = paint.texture()->texels();
+  std::vector<eng::Rgba8> out;
+  for (const eng::TexelRun& run : map->runs())
+    for (uint32_t i = 0; i < run.count; ++i) {
+      const eng::Vec3 p = map->point(run.first + i), n = map->normal(run.first + i);
+      if (n.z > 0.9f && std::abs(p.x) < 0.2f * kCaseWidth && std::abs(p.y) < 0.15f * kCaseHeight)
+        out.push_back(texels[run.texel + i]);
+    }
+  return out;
+}
+
+// A texel shows the sprayed paint when it keeps its hue and most of its strength.
+bool ShowsThePaint(eng::Rgba8 t, Hsv sprayed) {
+  const Hsv c = ToHsv(t);
+  return HueApart(c.h, sprayed.h) <= 8 && c.s >= 0.8f * sprayed.s && c.v >= 0.8f * sprayed.v;
+}
+
+TEST(Glitter, AfterTheShakerTheSprayedColourStillShowsBetweenTheFlakes) {
+  GameSceneWorld g(GameSceneWorld::Day(1),
+                   WithSteps({GameAction::SprayPaint, GameAction::AddGlitter, GameAction::Drying}));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  GameManager& gm = g.gm();
+  const ColorDIYObjModel& red = Shipped().colorData.listColors.at(0);
+  ASSERT_FALSE(red.randomColor);  // one colour all the way, so every painted texel has its hue
+  g.tap(ItemButton(g.hud()._colorShop, 0));
+  test::Hand(g).stroke(160);
+  const Hsv sprayed = ToHsv(eng::toRgba8(red.color));
+  const auto painted = MiddleOfTheBack(gm);
+  ASSERT_GT(painted.size(), 10000u);
+  const auto paintShare = [&](const std::vector<eng::Rgba8>& texels) {
+    return static_cast<float>(
+               std::count_if(texels.begin(), texels.end(), [&](eng::Rgba8 t) { return ShowsThePaint(t, sprayed); })) /
+           static_cast<float>(texels.size());
+  };
+  ASSERT_GT(paintShare(painted), 0.99f);
+
+  g.tap(g.hud().btnPass->object());
+  ASSERT_TRUE(g.waitFor("step:1"));
+  g.tap(ItemButton(g.hud()._glitterShop, 0));  // silver
+  test::Hand(g).stroke(160);
+
+  // Flakes landed, and between them the red is still red: they cover a share of the case, not all
+  // of it, however often the shaker passed over the same place.
+  const auto glittered = MiddleOfTheBack(gm);
+  const float flakes = 1 - paintShare(glittered);
+  EXPECT_GT(flakes, 0.05f);
+  EXPECT_LT(flakes, 0.45f);
+  std::cout << "flakes cover " << flakes << " of the middle of the back\n";
+  // The flakes are silver and carry the sparkle mark (the texture's alpha); the bare paint does
+  // not, beyond the faint rims of the flakes.
+  size_t flakeTexels = 0, markedFlakes = 0, paintTexels = 0, markedPaint = 0;
+  for (eng::Rgba8 t : glittered) {
+    const Hsv c = ToHsv(t);
+    if (ShowsThePaint(t, sprayed)) {
+      ++paintTexels;
+      markedPaint += t.a < 192;
+    } else if (c.s < 0.1f) {
+      ++flakeTexels;
+      markedFlakes += t.a < 64;
+    }
+  }
+  EXPECT_GT(static_cast<float>(flakeTexels), 0.5f * flakes * static_cast<float>(glittered.size()));
+  EXPECT_GT(static_cast<float>(markedFlakes), 0.9f * static_cast<float>(flakeTexels));
+  EXPECT_LT(static_cast<float>(markedPaint), 0.005f * static_cast<float>(paintTexels));
 }
 
 // ---- Items on the phone ----

@@ -771,7 +771,8 @@ void general(const TexelMap& map, const StampGeometry& g, const StampShading& sh
         scratch.colours.push_back(o);
         scratch.texels.push_back(t);
       } else {
-        const float src[4] = {rgb.x * 255.0f, rgb.y * 255.0f, rgb.z * 255.0f, 255.0f};
+        const float src[4] = {rgb.x * 255.0f, rgb.y * 255.0f, rgb.z * 255.0f,
+                              sh.blend == PaintBlend::Mark ? 0.0f : 255.0f};
         uint8_t* ch[4] = {&px.r, &px.g, &px.b, &px.a};
         for (int j = 0; j < 4; ++j) {
           const float dv = static_cast<float>(*ch[j]);
@@ -1009,7 +1010,7 @@ void paintSpans(const TexelMap& map, const StampGeometry& geo, const StampShadin
   if (spans.empty()) return;
   if (!sh.plain()) {
 #ifdef CC_PAINT_AVX2
-    if (gFastEnabled && cpuHasAvx2()) {
+    if (gFastEnabled && cpuHasAvx2() && sh.blend != PaintBlend::Mark) {
       buildPieces(spans, texels, scratch.pieces);
       if (sh.blend == PaintBlend::Blur)
         generalAvx2<true>(map, geo, sh, scratch.pieces, texels, scratch);

@@ -24,6 +24,10 @@ namespace eng {
 enum class PaintBlend {
   Normal,  // alpha over
   Blur,    // each texel moves towards the mean of its mapped neighbours, per-channel strength
+  // Alpha over on the colour channels while the alpha channel moves towards 0 instead of 1:
+  // the texels it paints carry a mark (1 - alpha) that a material can read (the "lit-sparkle"
+  // shader glints there). A later normal stamp takes the mark off again. Portable loop only.
+  Mark,
 };
 
 // A stamp in one paintable mesh's object space.

@@ -445,6 +445,11 @@ struct Renderer::State {
       glUniform4f(p->sparkleColor, s.r, s.g, s.b, s.a);
       glUniform1f(p->sparkleDensity, mat.hasFloat("_GlitterDensity") ? mat.floatValue("_GlitterDensity") : 96.0f);
       glUniform3f(p->cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    } else if (choice.key.effect == gpu::Effect::Sparkle) {
+      const Color s = mat.hasColor("_SparkleColor") ? mat.color("_SparkleColor") : Color::white();
+      glUniform4f(p->sparkleColor, s.r, s.g, s.b, s.a);
+      glUniform1f(p->sparkleDensity, mat.hasFloat("_SparkleCells") ? mat.floatValue("_SparkleCells") : 256.0f);
+      glUniform3f(p->cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
     }
     glBindVertexArray(gm.vao);
     const auto& r = gm.subMeshes[sub];

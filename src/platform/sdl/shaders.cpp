@@ -22,6 +22,9 @@ out vec3 vLight;
 out vec2 vUv;
 out vec2 vMeshUv;
 out vec3 vWorld;
+#if EFFECT == 3
+out vec3 vNormal;
+#endif
 void main() {
   vMeshUv = aUv;
   vUv = aUv * uTexST.xy + uTexST.zw;
@@ -33,6 +36,9 @@ void main() {
   vec3 light = uAmbient;
   for (int i = 0; i < MAX_LIGHTS; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
   vLight = light;
+#endif
+#if EFFECT == 3
+  vNormal = normalize(uNormalMatrix * aNormal);
 #endif
   gl_Position = uMvp * vec4(aPosition, 1.0);
 }
@@ -53,7 +59,7 @@ uniform vec4 uColor;
 uniform int uCircleCount;
 uniform vec4 uCircleColors[MAX_CIRCLES];
 #endif
-#if EFFECT == 2
+#if EFFECT == 2 || EFFECT == 3
 uniform vec4 uSparkleColor;
 uniform float uSparkleDensity;
 uniform vec3 uCameraPosition;
@@ -63,9 +69,15 @@ float hash(vec2 p) {
   return fract(p.x * p.y);
 }
 #endif
+#if EFFECT == 3
+in vec3 vNormal;
+uniform vec3 uLightDir[MAX_LIGHTS];
+uniform vec3 uLightColor[MAX_LIGHTS];
+#endif
 out vec4 fragColor;
 void main() {
-  vec4 color = texture(uMainTex, vUv) * uColor;
+  vec4 texel = texture(uMainTex, vUv);
+  vec4 color = texel * uColor;
 #if EFFECT == 1
   if (uCircleCount > 0) {
     float r = length(vMeshUv - vec2(0.5)) * 2.0;
@@ -87,6 +99,23 @@ void main() {
 #endif
 #if LIT
   color.rgb *= vLight;
+#endif
+#if EFFECT == 3
+  color.a = uColor.a;
+  float mark = 1.0 - texel.a;
+  if (mark > 0.0) {
+    // Each cell is a tiny mirror tilted its own way: it flashes when it turns a light into the eye.
+    vec2 cell = floor(vMeshUv * uSparkleDensity);
+    vec3 tilt = vec3(hash(cell), hash(cell + 31.7), hash(cell + 73.1)) * 2.0 - 1.0;
+    vec3 n = normalize(normalize(vNormal) + 0.6 * tilt);
+    vec3 view = normalize(uCameraPosition - vWorld);
+    vec3 glint = vec3(0.0);
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+      float s = max(dot(reflect(uLightDir[i], n), view), 0.0);
+      glint += uLightColor[i] * pow(s, 16.0);
+    }
+    color.rgb += 1.5 * glint * uSparkleColor.rgb * mark;
+  }
 #endif
   fragColor = color;
 }
@@ -178,6 +207,8 @@ ShaderChoice chooseShader(const std::string& name) {
     c.key = {true, Effect::Circles};
   } else if (name == "glitter") {
     c.key = {true, Effect::Glitter};
+  } else if (name == "lit-sparkle") {
+    c.key = {true, Effect::Sparkle};
   } else {
     c.key.lit = true;
   }

@@ -7,6 +7,7 @@
 //   "unlit-transparent", "lit-transparent"   as above, alpha-blended after the opaque meshes
 //   "circles"                    lit; the water tank's numbered colour circles (below)
 //   "glitter"                    lit; sparkles over the colour (below)
+//   "lit-sparkle"                lit; glints where the texture's alpha marks them (below)
 // A material whose colour has alpha below 1 is blended too, whatever its shader.
 //
 // Faces: a triangle whose corners run clockwise as seen is its front (the engine's meshes are
@@ -27,13 +28,18 @@
 // "glitter": "_Color" is the base; "_VectorColor" (else "_ColorValue", else white) colours
 //   the sparkles; "_GlitterDensity" (default 96) sparkle cells across the texture; sparkles
 //   twinkle as the view turns.
+// "lit-sparkle": the main texture's alpha is not coverage but a mark: where it is below 1,
+//   (1 - alpha) of a glint is added, each of "_SparkleCells" (default 256) cells across the
+//   texture tilted its own way, so it flashes when it mirrors a light into the eye and the
+//   flashes move as the view or the object turns; "_SparkleColor" (default white) tints them.
+//   The colour's alpha alone sets the opacity.
 #include <string>
 
 #include "platform/sdl/gl.h"
 
 namespace eng::gpu {
 
-enum class Effect { Plain, Circles, Glitter };
+enum class Effect { Plain, Circles, Glitter, Sparkle };
 
 struct MeshProgramKey {
   bool lit = false;

@@ -477,6 +477,29 @@ TEST(Stamp, BlendsColourShapePatternAndBlurPerChannel) {
   blur.stamp(StampPose::facing({0.0625f, 0.0625f, 0}, {0, 0, -1}), StampKind::Final);
   EXPECT_EQ(t.texel(8, 8), (Rgba8{227, 0, 0, 255}));
   EXPECT_EQ(t.texel(9, 8), kWhite);
+
+  // Mark: the colour as a normal stamp lays it, the alpha towards clear (through the pattern's
+  // gaps nothing, marks included); a normal stamp over it takes the mark off again. With and
+  // without the vector loops alike.
+  for (const bool fast : {true, false}) {
+    setFastStampEnabled(fast);
+    surface.reset();
+    PaintDecal& mark = s.decal({0, 0, 1, 1}, 2.0f, fast ? "mark" : "mark, portable");
+    mark.tiling = stripes;
+    mark.tilingScale = {4, 4};
+    mark.blend = PaintBlend::Mark;
+    mark.opacity = 0.5f;
+    centreStamp(mark);
+    EXPECT_EQ(t.texel(0, 3), (Rgba8{128, 128, 255, 128})) << fast;
+    EXPECT_EQ(t.texel(2, 3), kWhite) << fast;
+    mark.opacity = 1;
+    centreStamp(mark);
+    EXPECT_EQ(t.texel(0, 3), (Rgba8{0, 0, 255, 0})) << fast;
+    PaintDecal& over = s.decal({1, 0, 0, 1}, 2.0f, fast ? "over" : "over, portable");
+    centreStamp(over);
+    EXPECT_EQ(t.texel(0, 3), (Rgba8{255, 0, 0, 255})) << fast;
+  }
+  setFastStampEnabled(true);
 }
 
 // A stencil mask projects the surface onto its plane: where its alpha is zero nothing lands,

@@ -1,7 +1,9 @@
 // Real pixels from the GL ES renderer, drawn through SDL's offscreen driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
@@ -292,6 +294,44 @@ TEST_F(TexturedQuad, GlitterSparklesInItsVectorColourOverItsBase) {
     }
   EXPECT_GT(base, 100);
   EXPECT_GT(sparkles, 5);
+}
+
+// The left half of the texture is marked (alpha 0), the right half is not; the shader's cells
+// are one texel each. A light shining straight at the quad from the camera's side.
+TEST_F(TexturedQuad, MarkedTexelsGlintUnderTheLightAndTheRestStayPlainAndOpaque) {
+  material->setShader("lit-sparkle");
+  material->setFloat("_SparkleCells", 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) texture->setPixel(x, y, {0.3f, 0.3f, 0.3f, x < 8 ? 0.f : 1.f});
+  texture->apply();
+  light(LightKind::Ambient, Color::white(), 0.5f);
+  Light& key = light(LightKind::Directional, Color::white(), 0.5f);
+  // Which marked pixels glint; the unmarked ones all show the plain lit colour.
+  const auto glints = [&] {
+    const Rgba8 plain = at(15, 15);
+    std::vector<bool> lit;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const Rgba8 p = at(x, y);
+        EXPECT_EQ(p.a, 255) << x << ", " << y << ": the mark is not coverage";
+        if (x >= 8) {
+          EXPECT_TRUE(near(p, plain)) << x << ", " << y;
+        }
+        lit.push_back(x < 8 && p.r > plain.r + 40);
+      }
+    return lit;
+  };
+  ASSERT_TRUE(draw());
+  EXPECT_TRUE(near(at(15, 15), {77, 77, 77, 255}));
+  const std::vector<bool> first = glints();
+  const auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+  EXPECT_GT(count(first), 4) << "some cells mirror the light into the camera";
+  EXPECT_LT(count(first), 8 * 16) << "and not all of them";
+
+  // The light turns: other cells flash.
+  key.object().setEuler({25, -20, 0});
+  ASSERT_TRUE(draw());
+  EXPECT_NE(glints(), first);
 }
 
 TEST_F(GlRender, BlendedMeshesSpritesAndParticlesDrawOverTheOpaqueScene) {
