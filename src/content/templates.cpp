@@ -469,6 +469,10 @@ void RegisterStickerFake(eng::Resources& r) {
   const MaterialPtr sticker = FindMaterial(r, "sticker_material_heart");
   Register(r, kSticker2DFake, [=](SceneObject& root) {
     Draw(root, quad, {sticker});
+    // Turned to face out of the case's back, and thin enough to be pressed and moved on it.
+    root.setLocalEuler({0, 180, 0});
+    auto& box = root.addComponent<eng::BoxCollider>();
+    box.size = {0.3f, 0.3f, 0.005f};
     Child(root, "_posCheck");
     root.setLayer(kLayerDecoration);
   });
