@@ -214,6 +214,41 @@ TEST(Tools, TheSprayPaintsWhereItsNozzlePointsNotUnderTheFinger) {
   EXPECT_GT(Painted(gm), 0.f);
 }
 
+// A finger that presses the case instead of the can: the can comes to the finger, nozzle
+// first, and the paint follows the finger; a plain tap paints a dot; letting go puts the can
+// down, so it paints no more.
+TEST(Tools, PressingAndDraggingOnTheCasePaintsUnderTheFinger) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  GameManager& gm = g.gm();
+  const eng::Vec2 from = g.screenOf(OnCase(gm, -0.5f, 0.3f));
+  const eng::Vec2 to = g.screenOf(OnCase(gm, 0.5f, 0.3f));
+  const eng::Vec2 elsewhere = g.screenOf(OnCase(gm, 0, -0.6f));
+  const auto start = CaseTexelAt(g, from), end = CaseTexelAt(g, to), aside = CaseTexelAt(g, elsewhere);
+  ASSERT_TRUE(start && end && aside);
+  const eng::Rgba8 base = CaseTexel(g, *start);
+
+  g.engine.input.injectPointerDown(from);
+  g.frame();
+  DragObject& can = *gm.ToolDrag();
+  EXPECT_TRUE(can.isDragging);
+  for (int i = 1; i <= 20; ++i) {
+    g.engine.input.injectPointerMove(from + (to - from) * (static_cast<float>(i) / 20.f));
+    g.frame();
+    ASSERT_TRUE(NozzleOnScreen(g.w));
+    EXPECT_LT(glm::distance(*NozzleOnScreen(g.w), from + (to - from) * (static_cast<float>(i) / 20.f)), 2.f) << i;
+  }
+  g.engine.input.injectPointerUp(to);
+  g.frame();
+  EXPECT_FALSE(can.isDragging);
+  EXPECT_FALSE(CaseTexel(g, *start) == base);
+  EXPECT_FALSE(CaseTexel(g, *end) == base);
+  EXPECT_TRUE(CaseTexel(g, *aside) == base);
+  EXPECT_EQ(gm.CurrentTargetIndex(), 1) << "a stroke like any other: it can be undone";
+
+  g.tap(elsewhere);
+  EXPECT_FALSE(CaseTexel(g, *aside) == base);
+}
+
 TEST(Tools, OnlyAToolBeingDraggedPaints) {
   StepWorld g({GameAction::SprayPaint, GameAction::Drying});
   GameManager& gm = g.gm();
@@ -225,9 +260,9 @@ TEST(Tools, OnlyAToolBeingDraggedPaints) {
   const auto painted = CaseTexels(gm);
   auto* marker = Tool(gm)->getComponent<PaintToolMarker>();
   EXPECT_FALSE(marker->isCanDraw);
-  // Left over the case, the can paints nothing, not even while a finger is on the case.
-  g.drag(g.screenOf(OnCase(gm, -0.5f, -0.5f)), g.screenOf(OnCase(gm, 0.5f, -0.6f)), 30);
-  g.advance(0.5);
+  // Left over the case, the can paints nothing by itself (a finger on the case takes it up
+  // again: PressingAndDraggingOnTheCasePaintsUnderTheFinger).
+  g.advance(1);
   EXPECT_TRUE(CaseTexels(gm) == painted);
 }
 
