@@ -1,6 +1,7 @@
 #include "content/templates.h"
 #include "platform/paint/paintable.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -526,6 +527,14 @@ void BuildKeychain(SceneObject& root, const MeshPtr& ring, const MeshPtr& link, 
   }
   SceneObject& c = Child(*parent, "_charm", {0, -0.09f, 0});
   Draw(c, charm, {main, detail});
+  // The charm is what a finger takes the keychain by: a box from the ring down over the charm
+  // where it hangs at rest.
+  const eng::Bounds b = charm->bounds();
+  const float charmY = c.position().y - root.position().y;
+  const float top = 0.05f, bottom = charmY + b.min.y;
+  auto& grip = root.addComponent<eng::BoxCollider>();
+  grip.center = {0, (top + bottom) * 0.5f, 0};
+  grip.size = {std::max(0.1f, b.size().x), top - bottom, std::max(0.06f, b.size().z)};
   auto& spring = chain.addComponent<eng::SpringBone>();
   spring.gravity = {0, -2, 0};
   spring.stiffness = 0.05f;

@@ -641,6 +641,35 @@ TEST(Tools, AKeychainSlidesInItsMountsPlaneAndLetsThePhoneTurnAgain) {
   EXPECT_EQ(gm.GetPhoneController()->_keyChaimPos->childCount(), 1u);
 }
 
+// On the special step, as the player sees it: the keychain chosen in its panel hangs on the
+// case, and a finger on its charm moves it (the case does not turn under it).
+TEST(Tools, AKeychainChosenOnTheSpecialStepIsMovedByItsCharm) {
+  cc::DataPlayer record = GameSceneWorld::Day(1);
+  record.isChooseKeyChaim = true;
+  GameSceneWorld g(record, WithModeZero({GameAction::Drying}));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  GameManager& gm = g.gm();
+  g.tap(g.hud().btnPass->object());
+  for (int i = 0; i < 600 && !(g.hud().CurrentShop() == g.hud()._keyChainShop && gm.IsRotatePhone()); ++i) g.frame();
+  ASSERT_TRUE(g.hud().CurrentShop() == g.hud()._keyChainShop);
+  g.advance(1.5);  // the panel is in and the case has come to its pose
+  g.tap(test::ItemButtonAt(g.hud()._keyChainShop, 0));
+  ASSERT_TRUE(gm.KeyChaimObj());
+  eng::SceneObject& chain = *gm.KeyChaimObj();
+  eng::SceneObject* charm = g.w.findByName("_charm");
+  ASSERT_NE(charm, nullptr);
+  ASSERT_TRUE(charm->isChildOf(chain));
+  const eng::Quat turn = gm.Phone()->rotation();
+  const eng::Vec3 at = chain.position();
+  const eng::Vec2 from = g.screenOf(charm->position());
+  eng::LogCapture log;
+  g.drag(from, from + eng::Vec2(70, -20), 12);
+  EXPECT_GT(glm::distance(chain.position(), at), 0.02f);
+  EXPECT_LT(eng::angleBetween(turn, gm.Phone()->rotation()), 0.5f);
+  EXPECT_TRUE(log.contains("Mouse Released on target layer: "));
+  EXPECT_TRUE(gm.KeyChaimObj());
+}
+
 TEST(Tools, PlacedItemsStopFollowingTheFingerWhenTheCaseIsLocked) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
