@@ -19,6 +19,7 @@
 #include "gameplay/drag_3d_object.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/game_manager.h"
+#include "gameplay/game_manager_paint3d.h"
 #include "gameplay/paint_tool_marker.h"
 #include "gameplay/phone_controller.h"
 #include "gameplay/ui_in_game_play.h"
@@ -323,6 +324,7 @@ class GameSceneScript : public ScreenScript {
     if (gm.CurrentAction() != step_ || shop != shop_) {
       // A new step (the strap step follows the keychain step on the same index): its panel
       // slides in and its first item is applied first.
+      if (gm.CurrentAction() != step_) stuck_ = iconsAsked_ = false;
       step_ = gm.CurrentAction();
       shop_ = shop;
       strokes_ = 0;
@@ -339,6 +341,11 @@ class GameSceneScript : public ScreenScript {
         hands.wait(0.5f);
         return;
       }
+    }
+    if (decorate(w, hands, gm)) {
+      ++state.actions;
+      hands.wait(0.5f);
+      return;
     }
     if (cc::DragObject* tool = gm.ToolDrag().get(); tool && wantsStroke(*tool)) {
       ++strokes_;
@@ -469,6 +476,34 @@ class GameSceneScript : public ScreenScript {
     return true;
   }
 
+  // The sticker step: the chosen sticker is pressed onto the case above its middle, and then
+  // the 3D icons' selector brings their panel (whose first icon is placed and moved as items are).
+  bool decorate(eng::World& w, Hands& hands, cc::GameManager& gm) {
+    const cc::UIInGamePlay* hud = gm.wiring.uiGamePlay.get();
+    if (!hud || !hud->_stickerShop || !(hud->CurrentShop() == hud->_stickerShop)) return false;
+    const cc::GameManagerPaint3D* holder = gm.wiring.gameManagerPaint3D.get();
+    if (!stuck_ && holder && holder->stickerInHand) {
+      stuck_ = true;
+      eng::SceneObject* phone = gm.Phone();
+      eng::SceneObject* shell = phone ? phone->findChild(cc::kCaseObject) : nullptr;
+      const auto* mesh = shell ? shell->getComponent<eng::MeshRenderer>() : nullptr;
+      if (!mesh || !mesh->mesh()) return false;
+      const auto box = projected(w, *shell, mesh->mesh()->bounds().min, mesh->mesh()->bounds().max);
+      if (!box) return false;
+      const eng::Vec2 at(box->x + box->width * 0.5f, box->y + box->height * 0.62f);
+      if (!pressLandsOn(w, *shell, at)) return false;
+      std::vector<eng::Vec2> path{at};
+      moveTo(path, at + eng::Vec2(0, 28));
+      hands.dragAlong(path);
+      return true;
+    }
+    if (!iconsAsked_ && hands.pressButton("_btnDeco3DShop")) {
+      iconsAsked_ = true;
+      return true;
+    }
+    return false;
+  }
+
   // Picks up one placed item that has not been moved yet and lets it go a little further in
   // on the case.
   bool dropItem(eng::World& w, Hands& hands, cc::GameManager& gm) {
@@ -508,6 +543,8 @@ class GameSceneScript : public ScreenScript {
   int strokes_ = 0;
   bool reported_ = false;
   bool picked_ = false;
+  bool stuck_ = false;       // this sticker step's sticker is down
+  bool iconsAsked_ = false;  // and the 3D icons' panel was asked for
   std::vector<eng::Ref<eng::SceneObject>> dropped_;
 };
 

@@ -1,6 +1,7 @@
 #include "content/templates.h"
 #include "platform/paint/paintable.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -475,6 +476,10 @@ void RegisterStickerFake(eng::Resources& r) {
   const MaterialPtr sticker = FindMaterial(r, "sticker_material_heart");
   Register(r, kSticker2DFake, [=](SceneObject& root) {
     Draw(root, quad, {sticker});
+    // Turned to face out of the case's back, and thin enough to be pressed and moved on it.
+    root.setLocalEuler({0, 180, 0});
+    auto& box = root.addComponent<eng::BoxCollider>();
+    box.size = {0.3f, 0.3f, 0.005f};
     Child(root, "_posCheck");
     root.setLayer(kLayerDecoration);
   });
@@ -528,6 +533,14 @@ void BuildKeychain(SceneObject& root, const MeshPtr& ring, const MeshPtr& link, 
   }
   SceneObject& c = Child(*parent, "_charm", {0, -0.09f, 0});
   Draw(c, charm, {main, detail});
+  // The charm is what a finger takes the keychain by: a box from the ring down over the charm
+  // where it hangs at rest.
+  const eng::Bounds b = charm->bounds();
+  const float charmY = c.position().y - root.position().y;
+  const float top = 0.05f, bottom = charmY + b.min.y;
+  auto& grip = root.addComponent<eng::BoxCollider>();
+  grip.center = {0, (top + bottom) * 0.5f, 0};
+  grip.size = {std::max(0.1f, b.size().x), top - bottom, std::max(0.06f, b.size().z)};
   auto& spring = chain.addComponent<eng::SpringBone>();
   spring.gravity = {0, -2, 0};
   spring.stiffness = 0.05f;

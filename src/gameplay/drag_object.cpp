@@ -1,5 +1,7 @@
 #include "gameplay/drag_object.h"
 
+#include "gameplay/paint_tool_marker.h"
+
 #include "audio/audio.h"
 #include "content/templates.h"
 #include "foundation/sc_static.h"
@@ -183,6 +185,38 @@ void DragObject::onPointerRelease(const eng::PointerEvent&) {
   if (!gm) return;
   if (isReload) gm->Reload();
   gm->Sos(true);
+}
+
+void DragObject::TakeTo(const eng::PointerEvent& e) {
+  if (!cam) ResetPoint();
+  // Where the tool must be for its nozzle to show under the finger, at the tool's depth.
+  eng::Vec3 reach(0);
+  if (const PaintToolMarker* marker = object().getComponent<PaintToolMarker>(); marker && marker->opjMouse)
+    reach = object().position() - marker->opjMouse->position();
+  onPointerPress(e);
+  offset = reach;
+  object().setPosition(PointerWorldPoint(e.position) + offset);
+  lastPosition = object().position();
+}
+
+void CaseTakesTool::onPointerPress(const eng::PointerEvent& e) {
+  taken_.reset();
+  GameManager* gm = GameManager::Instance();
+  if (!gm || gm->IsRotatePhone()) return;
+  DragObject* tool = gm->ToolDrag().get();
+  // The painting tools only: the dryer and the cotton are worked by holding them.
+  if (!tool || !tool->isActiveAndEnabled() || tool->isSpecalItem) return;
+  taken_ = tool;
+  tool->TakeTo(e);
+}
+
+void CaseTakesTool::onPointerDrag(const eng::PointerEvent& e) {
+  if (taken_) taken_->TakenDrag(e);
+}
+
+void CaseTakesTool::onPointerRelease(const eng::PointerEvent& e) {
+  if (taken_) taken_->TakenRelease(e);
+  taken_.reset();
 }
 
 }  // namespace cc

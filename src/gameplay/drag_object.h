@@ -63,6 +63,13 @@ class DragObject : public eng::Component, public eng::PointerHandler {
   // Whether the last stroke's paint can still be taken back.
   bool CanUndoPaint() const { return !strokeStart_.empty(); }
 
+  // A press on the case rather than on the tool: the tool comes to the finger with its nozzle
+  // (or, without a nozzle point, itself) under it, and the stroke goes on as if the tool had
+  // been pressed. TakenDrag and TakenRelease carry that stroke on.
+  void TakeTo(const eng::PointerEvent& e);
+  void TakenDrag(const eng::PointerEvent& e) { onPointerDrag(e); }
+  void TakenRelease(const eng::PointerEvent& e) { onPointerRelease(e); }
+
  protected:
   void onStart() override { ResetPoint(); }
   void onFixedStep() override;
@@ -82,6 +89,20 @@ class DragObject : public eng::Component, public eng::PointerHandler {
 
   float sampleTravel_ = 0;                                    // finger travel since the last speed sample
   std::vector<eng::Ref<eng::PaintableTexture>> strokeStart_;  // surfaces holding the stroke's restore point
+};
+
+// On the case's surface: a press on the case while a tool is out brings the tool to the
+// finger (DragObject::TakeTo), so pressing and dragging over the case paints as dragging the
+// tool does. Only painting tools (the dryer and the cotton are worked by holding them), not
+// while the case itself is being turned, and not without a tool.
+class CaseTakesTool : public eng::Component, public eng::PointerHandler {
+ protected:
+  void onPointerPress(const eng::PointerEvent& e) override;
+  void onPointerDrag(const eng::PointerEvent& e) override;
+  void onPointerRelease(const eng::PointerEvent& e) override;
+
+ private:
+  eng::Ref<DragObject> taken_;
 };
 
 }  // namespace cc

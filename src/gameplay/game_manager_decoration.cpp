@@ -276,9 +276,16 @@ void GameManager::Spaw2DFake(const DecalModel& model, int id) {
   if (!mount || !Usable(wiring._2DFake, "sticker")) return;
   eng::SceneObject& sticker = world().instantiate(*wiring._2DFake, mount);
   sticker.setLocalPosition({0, 0, 0.08f});
-  // The sticker's material carries its picture; the record's texture is not read.
+  // The sticker's material carries its picture on the case.
   if (auto fake = MaterialOf(*this, model.material))
     if (auto* r = sticker.getComponentInChildren<eng::MeshRenderer>(true)) r->setMaterial(std::move(fake), 0);
+  // And the sticker set-up takes the picture, so a press on the case puts it where the finger
+  // lets go. The one shown from an earlier choice that was never put down stays where it is.
+  if (GameManagerPaint3D* holder = wiring.gameManagerPaint3D.get()) {
+    EnableTool(wiring._paintDecal.get());
+    holder->OnChangeDecal(TextureOf(*this, model.sticker));
+    holder->stickerInHand = &sticker;
+  }
 }
 
 void GameManager::SpawKeyChaim(const KeyChaimModel& model, int id) {

@@ -25,6 +25,22 @@ void GameManagerPaint3D::onStart() {
   for (const auto& d : acrylicDecals)
     if (d->decalId >= 0 && d->decalId < static_cast<int>(acrylics.size()))
       acrylics[static_cast<size_t>(d->decalId)] = d;
+  // Before any sticker is chosen the sticker set-up has no picture: it must not stick a blank.
+  if (cwHitScreen) {
+    const eng::Ref<GameManagerPaint3D> self(this);
+    cwHitScreen->allowStamp = [self, allow = std::move(cwHitScreen->allowStamp)](const eng::RaycastHit& hit) {
+      if (!self || !self->paintSticker || !self->paintSticker->shape) return false;
+      return allow ? allow(hit) : true;
+    };
+  }
+}
+
+void GameManagerPaint3D::onLateFrame() {
+  // The finger has the sticker now: the one shown on the case gives way to it.
+  if (stickerInHand && cwHitScreen && cwHitScreen->lastHit()) {
+    stickerInHand->destroy();
+    stickerInHand.reset();
+  }
 }
 
 void GameManagerPaint3D::ChangeColor(eng::Color color) {
@@ -59,6 +75,8 @@ void GameManagerPaint3D::OnChangeDecal(std::shared_ptr<eng::Texture> _sticker) {
   if (GameManager* gm = GameManager::Instance()) gm->Sos(true);
   if (paintSticker) paintSticker->object().setActive(true);
   ChangeDecal(std::move(_sticker));
+  // A new choice is a new sticker to place.
+  if (cwHitScreen) cwHitScreen->lowerOneShot();
 }
 
 void GameManagerPaint3D::Blur() {

@@ -25,6 +25,9 @@ class GameManagerPaint3D : public eng::Component {
   eng::Ref<eng::PaintableTexture> cwPaintableTexture;
   eng::Ref<eng::ScreenHitDriver> cwHitScreen;     // the one-shot stamping driver
   eng::Ref<eng::GradualFade> paintGraduallyFade;  // made by Blur
+  // The sticker just chosen, shown on the case until the finger puts it down (the sticker
+  // set-up then shows it under the finger and sticks it where the finger lets go).
+  eng::Ref<eng::SceneObject> stickerInHand;
 
   // Taken on start, in hierarchy order, from the decals on paintSlime and paintAcrylic.
   std::vector<eng::Ref<eng::PaintDecal>> slimeDecals, acrylicDecals;
@@ -38,13 +41,15 @@ class GameManagerPaint3D : public eng::Component {
   void ChangeAcrylic(eng::Color color_1, eng::Color color_2, std::shared_ptr<eng::Texture> _texture);
   void ChangGlitterColor(eng::Color color);
   void ChangeDecal(std::shared_ptr<eng::Texture> sticker);
-  // Bound in the scene: the pass pulse starts and the sticker decal is switched on with `_sticker`.
+  // Bound in the scene: the pass pulse starts and the sticker decal is switched on with
+  // `_sticker`; the next press on the case places it.
   void OnChangeDecal(std::shared_ptr<eng::Texture> _sticker);
   // Bound in the scene: the case's paint starts running together.
   void Blur();
 
  protected:
   void onStart() override;
+  void onLateFrame() override;
 };
 
 }  // namespace cc

@@ -121,6 +121,7 @@ void DressPhone(SceneObject& root) {
   if (phone) {
     pc._phonePaintMesh = phone->getComponent<eng::PaintableMesh>();
     pc._phonePaintMeshTexture = phone->getComponent<eng::PaintableTexture>();
+    phone->addComponent<CaseTakesTool>();
   }
   if (SceneObject* bubbles = root.findChild(kBubblesObject)) DressPopIt(pc, root, *bubbles);
 }

@@ -42,6 +42,7 @@ void ApplyPaintingRules(eng::World& world, eng::ScreenHitDriver* oneShot) {
   }
   if (oneShot) {
     oneShot->oneShot = true;
+    oneShot->oneShotStamps = true;
     oneShot->lowerOneShot();
   }
 }

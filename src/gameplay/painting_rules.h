@@ -4,9 +4,10 @@
 //    its isCanDraw is up (with no marker at all, the finger paints as the kit does);
 // 2. paint at the nozzle: while the newest marker has a nozzle point, the driver paints where
 //    that point shows through the main camera, not under the finger;
-// 3. the one-shot driver (the sticker set-up's) shows previews while the finger is held and
-//    raises its flag at the release instead of painting, until the controller lowers it at the
-//    next pass (GameManager::ResetDecal).
+// 3. the one-shot driver (the sticker set-up's) shows previews while the finger is held; at the
+//    release it sticks the sticker where the finger let go and raises its flag, so one choice
+//    places one sticker. Choosing a sticker again lowers it (GameManagerPaint3D::OnChangeDecal),
+//    as does every pass (GameManager::ResetDecal).
 //
 // ApplyPaintingRules wraps the hooks each driver already has (the scene's "not through the HUD"
 // test keeps working, now on the nozzle point), so it is called once, when the game scene

@@ -111,8 +111,11 @@ TEST_F(ContentOnScreen, AFreshMarbleCaseShowsTheCaseThroughItsOverlay) {
 }
 
 TEST_F(ContentOnScreen, AStickerShowsWhatIsBehindItsTransparentCorners) {
+  // The sticker is turned to face out of a case's back, which faces away from an unturned
+  // case's camera: seen from behind, as on a phone that shows its back.
   eng::SceneObject& o = world.createObject("camera");
-  o.setPosition({0, 0, -1});
+  o.setPosition({0, 0, 1});
+  o.setLocalEuler({0, 180, 0});
   camera = &o.addComponent<eng::Camera>();
   camera->setFieldOfView(30);
   camera->setClearColor(kBackdrop);

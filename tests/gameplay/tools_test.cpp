@@ -3,8 +3,12 @@
 // steps, slime particles, where the paint lands, and the decorations dragged on the case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "audio/audio.h"
@@ -22,10 +26,12 @@
 #include "platform/core/log.h"
 #include "platform/paint/decal.h"
 #include "platform/paint/paintable.h"
+#include "platform/paint/screen_hit_driver.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/picking.h"
 #include "support/game_scene_world.h"
+#include "support/hud_helpers.h"
 #include "support/tool_hand.h"
 
 namespace cc {
@@ -191,6 +197,25 @@ TEST(Tools, AfterAPassOnlyTheNextStepsStrokeCanBeTakenBack) {
 
 // ---- Where the paint lands ----
 
+// Where a screen point falls on the case's paint texture, and the texel there.
+std::optional<std::pair<int, int>> CaseTexelAt(GameSceneWorld& g, eng::Vec2 at) {
+  const eng::Camera* cam = eng::Camera::findMain(g.w);
+  auto hit = eng::paintHit(g.w, cam->rayThrough(at));
+  if (!hit) return std::nullopt;
+  const eng::Texture& t = *CaseSurface(g.gm()).texture();
+  return std::pair<int, int>{
+      std::clamp(static_cast<int>(hit->uv.x * static_cast<float>(t.width())), 0, t.width() - 1),
+      std::clamp(static_cast<int>(hit->uv.y * static_cast<float>(t.height())), 0, t.height() - 1)};
+}
+
+eng::Rgba8 CaseTexel(GameSceneWorld& g, std::pair<int, int> xy) {
+  return CaseSurface(g.gm()).texture()->texel(xy.first, xy.second);
+}
+
+bool Near(eng::Rgba8 a, eng::Rgba8 b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
 TEST(Tools, TheSprayPaintsWhereItsNozzlePointsNotUnderTheFinger) {
   StepWorld g({GameAction::SprayPaint, GameAction::Drying});
   GameManager& gm = g.gm();
@@ -210,6 +235,41 @@ TEST(Tools, TheSprayPaintsWhereItsNozzlePointsNotUnderTheFinger) {
   EXPECT_GT(Painted(gm), 0.f);
 }
 
+// A finger that presses the case instead of the can: the can comes to the finger, nozzle
+// first, and the paint follows the finger; a plain tap paints a dot; letting go puts the can
+// down, so it paints no more.
+TEST(Tools, PressingAndDraggingOnTheCasePaintsUnderTheFinger) {
+  StepWorld g({GameAction::SprayPaint, GameAction::Drying});
+  GameManager& gm = g.gm();
+  const eng::Vec2 from = g.screenOf(OnCase(gm, -0.5f, 0.3f));
+  const eng::Vec2 to = g.screenOf(OnCase(gm, 0.5f, 0.3f));
+  const eng::Vec2 elsewhere = g.screenOf(OnCase(gm, 0, -0.6f));
+  const auto start = CaseTexelAt(g, from), end = CaseTexelAt(g, to), aside = CaseTexelAt(g, elsewhere);
+  ASSERT_TRUE(start && end && aside);
+  const eng::Rgba8 base = CaseTexel(g, *start);
+
+  g.engine.input.injectPointerDown(from);
+  g.frame();
+  DragObject& can = *gm.ToolDrag();
+  EXPECT_TRUE(can.isDragging);
+  for (int i = 1; i <= 20; ++i) {
+    g.engine.input.injectPointerMove(from + (to - from) * (static_cast<float>(i) / 20.f));
+    g.frame();
+    ASSERT_TRUE(NozzleOnScreen(g.w));
+    EXPECT_LT(glm::distance(*NozzleOnScreen(g.w), from + (to - from) * (static_cast<float>(i) / 20.f)), 2.f) << i;
+  }
+  g.engine.input.injectPointerUp(to);
+  g.frame();
+  EXPECT_FALSE(can.isDragging);
+  EXPECT_FALSE(CaseTexel(g, *start) == base);
+  EXPECT_FALSE(CaseTexel(g, *end) == base);
+  EXPECT_TRUE(CaseTexel(g, *aside) == base);
+  EXPECT_EQ(gm.CurrentTargetIndex(), 1) << "a stroke like any other: it can be undone";
+
+  g.tap(elsewhere);
+  EXPECT_FALSE(CaseTexel(g, *aside) == base);
+}
+
 TEST(Tools, OnlyAToolBeingDraggedPaints) {
   StepWorld g({GameAction::SprayPaint, GameAction::Drying});
   GameManager& gm = g.gm();
@@ -221,9 +281,9 @@ TEST(Tools, OnlyAToolBeingDraggedPaints) {
   const auto painted = CaseTexels(gm);
   auto* marker = Tool(gm)->getComponent<PaintToolMarker>();
   EXPECT_FALSE(marker->isCanDraw);
-  // Left over the case, the can paints nothing, not even while a finger is on the case.
-  g.drag(g.screenOf(OnCase(gm, -0.5f, -0.5f)), g.screenOf(OnCase(gm, 0.5f, -0.6f)), 30);
-  g.advance(0.5);
+  // Left over the case, the can paints nothing by itself (a finger on the case takes it up
+  // again: PressingAndDraggingOnTheCasePaintsUnderTheFinger).
+  g.advance(1);
   EXPECT_TRUE(CaseTexels(gm) == painted);
 }
 
@@ -240,39 +300,74 @@ TEST(Tools, WithoutAToolMarkerTheFingerPaints) {
   EXPECT_GT(Painted(gm), 0.f);
 }
 
-TEST(Tools, TheStickerDriverShowsPreviewsAndPaintsNothingUntilResetDecal) {
-  StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
-  GameManager& gm = g.gm();
-  gm.EnableTool(gm.wiring._paintDecal.get());
+// ---- Stickers ----
+
+// How the finger puts a sticker down: the mouse, or a touch.
+enum class Finger { Mouse, Touch };
+void Press(GameSceneWorld& g, Finger f, eng::Vec2 from, eng::Vec2 to) {
+  if (f == Finger::Mouse) {
+    g.drag(from, to, 6);
+    return;
+  }
+  g.engine.input.injectTouch(0, eng::TouchPhase::Began, from);
   g.frame();
-  eng::ScreenHitDriver& sticker = *gm.wiring.gameManagerPaint3D->cwHitScreen;
-  ASSERT_TRUE(sticker.oneShot);
-  const eng::Vec2 at = g.screenOf(OnCase(gm, 0, 0));
-  g.engine.input.injectPointerDown(at);
+  for (int i = 1; i <= 6; ++i) {
+    g.engine.input.injectTouch(0, eng::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / 6.f));
+    g.frame();
+  }
+  g.engine.input.injectTouch(0, eng::TouchPhase::Ended, to);
   g.frame();
-  g.engine.input.injectPointerMove(at + eng::Vec2(4, 0));
-  g.frame();
-  EXPECT_TRUE(sticker.lastHit().has_value());  // a preview under the finger
-  EXPECT_TRUE(CaseSurface(gm).previewShown());
-  g.engine.input.injectPointerUp(at);
-  g.frame();
-  g.frame();
-  EXPECT_TRUE(sticker.oneShotRaised());
-  EXPECT_EQ(Painted(gm), 0.f);  // nothing stays on the case
-  // While raised, not even previews.
-  g.engine.input.injectPointerDown(at);
-  g.frame();
-  g.frame();
-  EXPECT_FALSE(sticker.lastHit().has_value());
-  g.engine.input.injectPointerUp(at);
-  g.frame();
-  gm.ResetDecal();
-  g.engine.input.injectPointerDown(at);
-  g.frame();
-  g.frame();
-  EXPECT_TRUE(sticker.lastHit().has_value());
-  g.engine.input.injectPointerUp(at);
-  g.frame();
+}
+
+// A sticker chosen in its panel is shown on the case; a press (or a drag) on the case puts it
+// where the finger lets go, into the case's paint. One choice, one sticker: the next press
+// places nothing until a sticker is chosen again.
+TEST(Stickers, AStickerChosenInItsPanelIsStuckWhereTheFingerPutsItDown) {
+  for (Finger finger : {Finger::Mouse, Finger::Touch}) {
+    SCOPED_TRACE(finger == Finger::Mouse ? "mouse" : "touch");
+    StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
+    GameManager& gm = g.gm();
+    UIInGamePlay& hud = g.hud();
+    ASSERT_TRUE(hud.CurrentShop() == hud._stickerShop);
+    GameManagerPaint3D& holder = *gm.wiring.gameManagerPaint3D;
+    const eng::Vec2 up = g.screenOf(OnCase(gm, -0.35f, 0.45f));
+    const eng::Vec2 down = g.screenOf(OnCase(gm, 0.35f, -0.45f));
+    const auto upTexel = CaseTexelAt(g, up), downTexel = CaseTexelAt(g, down);
+    ASSERT_TRUE(upTexel && downTexel);
+    const eng::Rgba8 base = CaseTexel(g, *upTexel);
+
+    // Nothing chosen yet: a press sticks nothing.
+    Press(g, finger, up, up);
+    EXPECT_EQ(Painted(gm), 0.f);
+
+    const auto& stickers = Shipped().stickerData.listStickers;
+    g.tap(test::ItemButtonAt(hud._stickerShop, 1));
+    ASSERT_TRUE(holder.stickerInHand);
+    EXPECT_TRUE(holder.stickerInHand->activeInHierarchy());
+    const auto picture = FindTexture(g.w.resources(), stickers.at(1).sticker);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(holder.paintSticker->shape, picture);
+    // The picture's middle is what the middle of the sticker shows on the case.
+    const eng::Rgba8 middle = picture->texel(picture->width() / 2, picture->height() / 2);
+    ASSERT_GT(middle.a, 200);
+    ASSERT_FALSE(Near(middle, base, 40));
+
+    // Pressed low on the case, dragged up, let go: the sticker is there, not where it pressed.
+    Press(g, finger, down, up);
+    EXPECT_TRUE(Near(CaseTexel(g, *upTexel), middle, 40));
+    EXPECT_TRUE(CaseTexel(g, *downTexel) == base);
+    EXPECT_FALSE(holder.stickerInHand) << "the one shown on the case gave way to the one put down";
+    const float once = Painted(gm);
+    EXPECT_GT(once, 0.f);
+
+    Press(g, finger, down, down);
+    EXPECT_FLOAT_EQ(Painted(gm), once);
+
+    g.tap(test::ItemButtonAt(hud._stickerShop, 0));
+    Press(g, finger, down, down);
+    EXPECT_GT(Painted(gm), once);
+    EXPECT_FALSE(CaseTexel(g, *downTexel) == base);
+  }
 }
 
 // ---- Colour steps ----
@@ -565,6 +660,35 @@ TEST(Tools, AKeychainSlidesInItsMountsPlaneAndLetsThePhoneTurnAgain) {
   EXPECT_TRUE(gm.IsRotatePhone());
   EXPECT_TRUE(log.contains("Mouse Released on target layer: "));
   EXPECT_EQ(gm.GetPhoneController()->_keyChaimPos->childCount(), 1u);
+}
+
+// On the special step, as the player sees it: the keychain chosen in its panel hangs on the
+// case, and a finger on its charm moves it (the case does not turn under it).
+TEST(Tools, AKeychainChosenOnTheSpecialStepIsMovedByItsCharm) {
+  cc::DataPlayer record = GameSceneWorld::Day(1);
+  record.isChooseKeyChaim = true;
+  GameSceneWorld g(record, WithModeZero({GameAction::Drying}));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  GameManager& gm = g.gm();
+  g.tap(g.hud().btnPass->object());
+  for (int i = 0; i < 600 && !(g.hud().CurrentShop() == g.hud()._keyChainShop && gm.IsRotatePhone()); ++i) g.frame();
+  ASSERT_TRUE(g.hud().CurrentShop() == g.hud()._keyChainShop);
+  g.advance(1.5);  // the panel is in and the case has come to its pose
+  g.tap(test::ItemButtonAt(g.hud()._keyChainShop, 0));
+  ASSERT_TRUE(gm.KeyChaimObj());
+  eng::SceneObject& chain = *gm.KeyChaimObj();
+  eng::SceneObject* charm = g.w.findByName("_charm");
+  ASSERT_NE(charm, nullptr);
+  ASSERT_TRUE(charm->isChildOf(chain));
+  const eng::Quat turn = gm.Phone()->rotation();
+  const eng::Vec3 at = chain.position();
+  const eng::Vec2 from = g.screenOf(charm->position());
+  eng::LogCapture log;
+  g.drag(from, from + eng::Vec2(70, -20), 12);
+  EXPECT_GT(glm::distance(chain.position(), at), 0.02f);
+  EXPECT_LT(eng::angleBetween(turn, gm.Phone()->rotation()), 0.5f);
+  EXPECT_TRUE(log.contains("Mouse Released on target layer: "));
+  EXPECT_TRUE(gm.KeyChaimObj());
 }
 
 TEST(Tools, PlacedItemsStopFollowingTheFingerWhenTheCaseIsLocked) {

@@ -119,10 +119,16 @@ void ScreenHitDriver::onFrame() {
   }
   if (released) {
     if (storeUndoOnRelease) storeUndoStates(world());
-    if (oneShot)
+    if (oneShot && oneShotStamps) {
+      if (hit) {
+        paintAt(*hit, StampKind::Final);
+        raised_ = true;
+      }
+    } else if (oneShot) {
       raised_ = true;
-    else if (hit)
+    } else if (hit) {
       paintAt(*hit, StampKind::Final);
+    }
   }
   haveLast_ = false;
 }

@@ -11,8 +11,10 @@
 //   frames' hits (every `spacing` radii), so a fast stroke stays unbroken.
 // - PaintOnRelease: previews every held frame; at the release, stores undo states on every
 //   surface that takes paint (storeUndoOnRelease), then paints a final stamp at the release
-//   point, or, for a one-shot driver, raises its flag instead of painting. While a one-shot
-//   driver's flag is up it paints nothing, not even previews, until the game lowers it.
+//   point, or, for a one-shot driver, raises its flag instead of painting (with
+//   `oneShotStamps`, paints the final stamp first and raises the flag only when that stamp
+//   landed on a surface). While a one-shot driver's flag is up it paints nothing, not even
+//   previews, until the game lowers it.
 //
 // Hooks for the game: `screenPoint` replaces the pointer's position (no value: nothing this
 // frame), `allowStamp` can veto a stamp at a hit (false: nothing is painted, not even a
@@ -53,6 +55,8 @@ class ScreenHitDriver : public Component {
   int maxStampsPerFrame = 32;
   bool storeUndoOnRelease = false;
   bool oneShot = false;
+  // A one-shot driver that leaves one final stamp per raise (see Modes).
+  bool oneShotStamps = false;
 
   // Given the pointer's position, the screen point to paint at this frame (none: no paint).
   std::function<std::optional<Vec2>(Vec2 pointer)> screenPoint;

@@ -137,6 +137,32 @@ TEST_F(DriverTest, AOneShotDriverStoresUndoStatesAndRaisesItsFlagInsteadOfPainti
   EXPECT_EQ(surface.undoStateCount(), 2u);
 }
 
+// A one-shot driver that stamps leaves its final stamp where the finger let go, then takes no
+// paint until lowered; a release off every surface leaves nothing and keeps it ready.
+TEST_F(DriverTest, AStampingOneShotDriverLeavesOneFinalStampPerRaise) {
+  driver->mode = DriverMode::PaintOnRelease;
+  driver->oneShot = true;
+  driver->oneShotStamps = true;
+  const uint64_t clean = sum();
+
+  drag({0.5f, 0, 0}, {3, 3, 0}, 3);  // let go beside the quad
+  EXPECT_EQ(sum(), clean);
+  EXPECT_FALSE(driver->oneShotRaised());
+
+  drag({-0.5f, 0, 0}, {0.5f, 0.5f, 0}, 3);
+  EXPECT_FALSE(surface.previewShown());
+  EXPECT_EQ(texture().texel(48, 48), kRed) << "stamped where the finger let go";
+  EXPECT_EQ(texture().texel(16, 32), kWhite) << "not where it pressed";
+  EXPECT_TRUE(driver->oneShotRaised());
+
+  const uint64_t once = sum();
+  drag({-0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}, 2);
+  EXPECT_EQ(sum(), once);
+  driver->lowerOneShot();
+  drag({-0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}, 2);
+  EXPECT_EQ(texture().texel(16, 16), kRed);
+}
+
 // The game's hooks: the nozzle's screen point replaces the finger's, and a veto (the tool is
 // not being dragged) keeps everything off the case.
 TEST_F(DriverTest, HooksReplaceTheScreenPointAndVetoStamps) {
