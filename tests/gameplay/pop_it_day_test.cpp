@@ -46,6 +46,18 @@ bool Overlap(const eng::Rect& a, const eng::Rect& b) {
   return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
 }
 
+// The screen box of the mesh bounds `b` of `o`.
+eng::Rect Projected(GameSceneWorld& g, const eng::SceneObject& o, const eng::Bounds& b) {
+  eng::Vec2 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    const eng::Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+    const eng::Vec2 s = g.screenOf(o.transformPoint(c));
+    lo = glm::min(lo, s);
+    hi = glm::max(hi, s);
+  }
+  return eng::Rect::fromMinMax(lo, hi);
+}
+
 struct PopItPlay {
   GameSceneWorld g;
   test::AnalyticsOn analytics;
@@ -123,16 +135,7 @@ struct PopItPlay {
   // The case's outline on screen.
   eng::Rect caseOnScreen() {
     eng::SceneObject& shell = *gm().Phone()->findChild(kCaseObject);
-    const eng::Bounds bounds = shell.getComponent<eng::MeshRenderer>()->mesh()->bounds();
-    eng::Vec2 a(1e30f), b(-1e30f);
-    for (int i = 0; i < 8; ++i) {
-      const eng::Vec3 c((i & 1) ? bounds.max.x : bounds.min.x, (i & 2) ? bounds.max.y : bounds.min.y,
-                        (i & 4) ? bounds.max.z : bounds.min.z);
-      const eng::Vec2 s = g.screenOf(shell.transformPoint(c));
-      a = glm::min(a, s);
-      b = glm::max(b, s);
-    }
-    return eng::Rect::fromMinMax(a, b);
+    return Projected(g, shell, shell.getComponent<eng::MeshRenderer>()->mesh()->bounds());
   }
 
   // Taps at each of `at` (a press and a release a frame apart, one tap after the other), plays
@@ -156,25 +159,6 @@ struct PopItPlay {
         std::count_if(lines.begin(), lines.end(), [&](const eng::LogLine& l) { return l.text.rfind(head, 0) == 0; }));
   }
 };
-
-// The screen box of a renderer's mesh bounds, and its nearest distance along the camera's view.
-struct OnScreen {
-  eng::Rect rect;
-  float nearest;
-};
-OnScreen Projected(GameSceneWorld& g, const eng::SceneObject& o, const eng::Bounds& b) {
-  eng::Camera* cam = eng::Camera::findMain(g.w);
-  eng::Vec2 lo(1e30f), hi(-1e30f);
-  float nearest = 1e30f;
-  for (int i = 0; i < 8; ++i) {
-    const eng::Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-    const eng::Vec3 s = cam->worldToScreen(o.transformPoint(c));
-    lo = glm::min(lo, eng::Vec2(s));
-    hi = glm::max(hi, eng::Vec2(s));
-    nearest = std::min(nearest, s.z);
-  }
-  return {eng::Rect::fromMinMax(lo, hi), nearest};
-}
 
 // Whether the straight line from `from` to `to` (world points) passes through the box `b` of
 // `o`'s local space.
@@ -239,9 +223,9 @@ TEST(PopItDay, TheSpecialStepFramesTheCaseBubblesPopByPressOneSoundEachAndTheNex
   ASSERT_GE(bubbles.size(), 20u);
   eng::Vec2 lo(1e30f), hi(-1e30f);
   for (PopItScript* b : bubbles) {
-    const OnScreen s = Projected(p.g, b->object(), b->object().getComponent<eng::MeshRenderer>()->mesh()->bounds());
-    lo = glm::min(lo, s.rect.min());
-    hi = glm::max(hi, s.rect.max());
+    const eng::Rect s = Projected(p.g, b->object(), b->object().getComponent<eng::MeshRenderer>()->mesh()->bounds());
+    lo = glm::min(lo, s.min());
+    hi = glm::max(hi, s.max());
     EXPECT_FALSE(eng::pointerOverUi(p.g.w, p.pixelOf(*b))) << b->object().name() << " is under the HUD";
   }
   const eng::Rect bubbleArea = eng::Rect::fromMinMax(lo, hi);
