@@ -2,7 +2,6 @@
 // for the camera to come close, then presses every bubble, each through core Input.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -17,16 +16,22 @@ TEST_F(CasecraftCommand, OnEachPopItSpecialStepTheScriptedPlayerPressesEveryBubb
   // Day 3 suggests the pop-it mode and offers the keychain step, so its plays end on the bubbles.
   const Outcome r = run("--headless --autoplay-days 3 --seed 3");
   ASSERT_EQ(r.code, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
-  const std::regex popped(R"(scripted player: popped (\d+) of (\d+) bubbles)");
+  const std::string popped = "scripted player: popped ";
   int popItPlays = 0, reports = 0;
   std::istringstream lines(r.err);
   for (std::string line; std::getline(lines, line);) {
     if (line.find("[analytics] phone_pop_it_use ") != std::string::npos) ++popItPlays;
-    std::smatch m;
-    if (!std::regex_search(line, m, popped)) continue;
+    const size_t at = line.find(popped);
+    if (at == std::string::npos) continue;
     ++reports;
-    EXPECT_EQ(m[1], m[2]) << line;
-    EXPECT_GE(std::stoi(m[1]), 20) << line;
+    // "popped N of M bubbles"
+    std::istringstream counts(line.substr(at + popped.size()));
+    int n = -1, of = -2;
+    std::string word;
+    counts >> n >> word >> of;
+    EXPECT_EQ(word, "of") << line;
+    EXPECT_EQ(n, of) << line;
+    EXPECT_GE(n, 20) << line;
   }
   EXPECT_GE(popItPlays, 1) << "no pop-it day was played";
   EXPECT_EQ(reports, popItPlays) << "one report per pop-it play";
