@@ -29,6 +29,7 @@ const Known kKnown[] = {
     {"native:inter", false, "the full-screen native shows a loaded ad (an install that is not organic)"},
     {"opening", false, "the opening animation of a day's play ended (fired by the game)"},
     {"step:", true, "step N of a day's play was set up (fired by the game)"},
+    {"popit", false, "the pop-it special step's camera came close and the hand hint shows (fired by the game)"},
     {"mode-dialog", false, "the mode dialog's grid is built (fired by the game)"},
     {"result", false, "the result screen popped in and counted the reward up (fired by the game)"},
     {"shop-table", false, "the skin shop's table tab popped its skins in (fired by the game)"},

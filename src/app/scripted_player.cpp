@@ -22,6 +22,8 @@
 #include "gameplay/game_manager_paint3d.h"
 #include "gameplay/paint_tool_marker.h"
 #include "gameplay/phone_controller.h"
+#include "gameplay/pop_it_manager.h"
+#include "gameplay/pop_it_script.h"
 #include "gameplay/ui_in_game_play.h"
 #include "home/home_scene.h"
 #include "home/ui_daily_reward.h"
@@ -331,6 +333,7 @@ class GameSceneScript : public ScreenScript {
       dropped_.clear();
       reported_ = false;
       picked_ = false;
+      popped_ = 0;
       hands.wait(1.0f);
       return;
     }
@@ -356,6 +359,11 @@ class GameSceneScript : public ScreenScript {
     if (dropItem(w, hands, gm)) {
       ++state.actions;
       hands.wait(0.2f);
+      return;
+    }
+    if (const PopIt pop = popBubble(w, hands, gm); pop != PopIt::Nothing) {
+      if (pop == PopIt::Pressed) ++state.actions;
+      hands.wait(pop == PopIt::Pressed ? 0.15f : 0.2f);  // each pop heard: the sound is shorter
       return;
     }
     if (!reported_) {
@@ -532,6 +540,37 @@ class GameSceneScript : public ScreenScript {
     return false;
   }
 
+  // On the pop-it special step the player waits for the camera to come close (the hand hint
+  // shows), then presses the bubbles still standing one by one, where nothing covers them. When
+  // none is left to press, the count goes to the log once and the step can be passed.
+  enum class PopIt { Nothing, Waiting, Pressed };
+  PopIt popBubble(eng::World& w, Hands& hands, cc::GameManager& gm) {
+    cc::PopItManager* gate = gm.GetPopItManager().get();
+    const cc::UIInGamePlay* hud = gm.wiring.uiGamePlay.get();
+    // The gate sits on the case itself, which is in the spinner's hands for a moment.
+    eng::SceneObject* bubbles = gate ? gate->object().findChild(cc::kBubblesObject) : nullptr;
+    const eng::Camera* cam = eng::Camera::findMain(w);
+    const bool hinted = hud && hud->handObj && hud->handObj->activeInHierarchy();
+    if (!gm.IsPopIt() || gm.CurrentAction() != gm.ActionCount() || !gate || !gate->isCanPopIt || !bubbles || !cam ||
+        popped_ < 0)
+      return PopIt::Nothing;
+    if (!hinted && gate->popItCount == 0) return PopIt::Waiting;
+    int all = 0;
+    for (eng::SceneObject* bubble : bubbles->children()) {
+      const auto* script = bubble->getComponent<cc::PopItScript>();
+      if (script) ++all;
+      if (!script || script->isPopped || !bubble->activeInHierarchy()) continue;
+      const eng::Vec3 s = cam->worldToScreen(bubble->position());
+      if (s.z <= 0 || !pressLandsOn(w, *bubble, eng::Vec2(s))) continue;
+      hands.tap(eng::Vec2(s));
+      ++popped_;
+      return PopIt::Pressed;
+    }
+    eng::logInfo("scripted player: popped " + std::to_string(popped_) + " of " + std::to_string(all) + " bubbles");
+    popped_ = -1;  // reported; nothing more to press on this step
+    return PopIt::Nothing;
+  }
+
   // The share of the case's texels unlike its base.
   static float paintedShare(cc::GameManager& gm) {
     const cc::PhoneController* pc = gm.GetPhoneController().get();
@@ -545,6 +584,7 @@ class GameSceneScript : public ScreenScript {
   bool picked_ = false;
   bool stuck_ = false;       // this sticker step's sticker is down
   bool iconsAsked_ = false;  // and the 3D icons' panel was asked for
+  int popped_ = 0;           // bubbles pressed on this step; -1 once reported
   std::vector<eng::Ref<eng::SceneObject>> dropped_;
 };
 

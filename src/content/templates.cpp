@@ -147,7 +147,9 @@ void PhoneBase(SceneObject& root, MeshPtr caseMesh, MaterialPtr caseMaterial, Me
   Particles(slime, "sparkles", palette::kWhite, palette::kLemon, 20 * k, 0.03f, 0.4f, 0.8f);
 }
 
-void PopItBubbles(SceneObject& root, PopItShape shape, MaterialPtr bubbleMaterial) {
+// The bubbles' colour is the base of their paint, under a white material: the renderer
+// multiplies the two, so paint over a tinted material would come out mixed with the tint.
+void PopItBubbles(SceneObject& root, PopItShape shape, MaterialPtr bubbleMaterial, Color bubbleColor) {
   const PopItLayout layout = MakePopItLayout(shape);
   const MeshPtr bubble = MakePopItBubbleMesh(layout.radius, layout.radius * 0.55f);
   const auto collision = Collision(*bubble);
@@ -157,7 +159,7 @@ void PopItBubbles(SceneObject& root, PopItShape shape, MaterialPtr bubbleMateria
     Draw(b, bubble, {bubbleMaterial});
     b.addComponent<eng::MeshCollider>().mesh = collision;
     b.setLayer(kLayerPhone);
-    AddPaintSurface(b, 128);  // a bubble is small on screen
+    AddPaintSurface(b, 128, bubbleColor);  // a bubble is small on screen
   }
   Burst(bubbles, "popItParticle", palette::kWhite, palette::kPink, 12, 0.03f);
 }
@@ -212,10 +214,10 @@ void RegisterMarblePhone(eng::Resources& r, const PhoneKit& kit) {
 // Pop-it phones: the mode's grid case and the phone list's shaped ones.
 void RegisterPopItPhones(eng::Resources& r, const PhoneKit& kit, const Catalogue& cat, ContentReport& report) {
   const auto popIt = [&kit](PopItShape shape, Color bubbleColor, std::string name) {
-    const MaterialPtr m = Sparkling(Lit(bubbleColor, std::move(name), 0.6f));
-    return [plain = kit.phone(false, kit.plainCase), shape, m](SceneObject& root) {
+    const MaterialPtr m = Sparkling(Lit(palette::kWhite, std::move(name), 0.6f));
+    return [plain = kit.phone(false, kit.plainCase), shape, m, bubbleColor](SceneObject& root) {
       plain(root);
-      PopItBubbles(root, shape, m);
+      PopItBubbles(root, shape, m, bubbleColor);
     };
   };
   Register(r, kPhonePopItDIY, popIt(PopItShape::Grid, palette::kLilac, "bubble_grid"));
@@ -360,8 +362,10 @@ struct Decor {
   float yaw;
 };
 
-// The mat lies under the case; the rest stand on the mat at its corners, where the painting
-// camera sees them round the case and the front view sees them behind it.
+// The mat lies under the case; the rest stand on the mat round it, where the painting camera
+// sees them round the case and the front view sees them behind it. The brush cup stands behind
+// the spot the case is put aside to for its last steps, so nothing stands between that case and
+// the camera in front of it.
 std::vector<Decor> TableDecor(const eng::Resources& r) {
   MaterialPtr mat = FindMaterial(r, "craft_mat");
   if (!mat) mat = Lit({0.3f, 0.62f, 0.55f}, "craft_mat", 0.15f);
@@ -374,7 +378,7 @@ std::vector<Decor> TableDecor(const eng::Resources& r) {
        0},
       {MakeBrushCupMesh(),
        {Lit(palette::kSky, "brush_cup", 0.5f), Lit({0.95f, 0.78f, 0.55f}, "brush_wood", 0.3f)},
-       {-0.7f, onMat, 1.15f},
+       {-0.72f, onMat, 0.1f},
        0},
       {MakePaintPaletteMesh(),
        {Lit({0.93f, 0.8f, 0.62f}, "palette_board", 0.2f), Lit(palette::kLemon, "palette_paint_0", 0.7f),
@@ -591,12 +595,13 @@ void RegisterStraps(eng::Resources& r, const Catalogue& cat, ContentReport& repo
 
 }  // namespace
 
-void AddPaintSurface(SceneObject& object, int textureSize) {
+void AddPaintSurface(SceneObject& object, int textureSize, Color base) {
   object.setTag(std::string(kPaintSurfaceTag));
   // The object's own mesh collider stays the one the paint rays hit.
   object.addComponent<eng::PaintableMesh>().addCollider = false;
   auto& paint = object.addComponent<eng::PaintableTexture>();
   paint.width = paint.height = textureSize;
+  paint.baseColor = base;
   // The reload button takes back the last stroke only: older restore points are never read.
   eng::UndoLimits undo = paint.undoStates().limits();
   undo.maxStates = 1;

@@ -64,11 +64,11 @@ inline constexpr std::string_view kMoveFlag = "isMove";
 
 // Gives a case (or bubble) object its paint surface: the paintable mesh (over the object's own
 // mesh collider) and a square paintable texture of `textureSize` (1024 for a case, 128 for a
-// bubble), shown by the object's renderer; the object is tagged kPaintSurfaceTag.
+// bubble), blank in `base`, shown by the object's renderer; the object is tagged kPaintSurfaceTag.
 inline constexpr std::string_view kPaintSurfaceTag = "PaintSurface";
 // Texels across the case's paint texture.
 inline constexpr int kCasePaintTexture = 1024;
-void AddPaintSurface(eng::SceneObject& object, int textureSize);
+void AddPaintSurface(eng::SceneObject& object, int textureSize, eng::Color base = eng::Color::white());
 
 void RegisterTemplates(eng::Resources& resources, const Catalogue& catalogue, ContentReport& report);
 

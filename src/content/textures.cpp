@@ -1511,6 +1511,24 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
     const std::string n = StepIconName(static_cast<GameAction>(a));
     if (!r.has(UiPath(n))) r.add(UiPath(n), sprite(square(kIcon, [a] { return StepPicture(a, kIcon); }), n));
   }
+  // The hand of the pop-it hint: a finger pointing up, pressing, with two marks at its tip.
+  r.add(UiPath("hand_press"), sprite(square(128,
+                                            [] {
+                                              Canvas cv(128);
+                                              const Sdf finger = Segment({0, 0.05f}, {0, 0.62f}, 0.15f);
+                                              const Sdf palm = Box({0.1f, -0.3f}, {0.4f, 0.36f}, 0.2f);
+                                              const Sdf thumb = Segment({-0.28f, -0.2f}, {-0.46f, 0.06f}, 0.12f);
+                                              const Sdf hand = Union(Union(finger, palm), thumb);
+                                              const Sdf cuff = Box({0.1f, -0.82f}, {0.34f, 0.12f}, 0.05f);
+                                              cv.fill(Union(hand, cuff), palette::kInk, 0.06f);
+                                              cv.fill(hand, Hex(0xFFD9BE));
+                                              cv.fill(cuff, palette::kSky);
+                                              cv.fill(Union(Segment({-0.3f, 0.72f}, {-0.44f, 0.86f}, 0.04f),
+                                                            Segment({0.3f, 0.72f}, {0.44f, 0.86f}, 0.04f)),
+                                                      palette::kInk);
+                                              return cv.texture("hand_press");
+                                            }),
+                                     "hand_press"));
   r.add(UiPath("lock"), sprite(square(64,
                                       [] {
                                         Canvas cv(64);

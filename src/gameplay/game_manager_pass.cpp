@@ -84,6 +84,7 @@ eng::Routine GameManager::DelayCameraMovePopIt() {
         if (!self) return;
         if (self->wiring.mainCamera) self->wiring.mainCamera->setFieldOfView(42);
         if (self->wiring.uiGamePlay) self->wiring.uiGamePlay->ShowHand(true);
+        self->FireMoment("popit");
       });
 }
 

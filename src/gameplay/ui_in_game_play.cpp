@@ -184,7 +184,26 @@ void UIInGamePlay::EnableButton(bool v) {
 }
 
 void UIInGamePlay::EnableBtnPass() { SetActive(btnPass, true); }
-void UIInGamePlay::ShowHand(bool v) { SetActive(handObj, v); }
+void UIInGamePlay::ShowHand(bool v) {
+  SetActive(handObj, v);
+  eng::Tweens* tw = world().system<eng::Tweens>();
+  if (!handPress || !tw) return;
+  // The hand presses down on a bubble and lifts again, over and over, while the hint shows.
+  eng::SceneObject& hand = *handPress;
+  tw->killTarget(&hand);
+  if (!handRest_) handRest_ = hand.localPosition();
+  hand.setLocalPosition(*handRest_);
+  hand.setLocalScale(1);
+  if (!v) return;
+  const eng::Vec3 down = *handRest_ + eng::Vec3(0, -18, 0);
+  tw->sequence()
+      .append(tw->moveLocal(hand, down, 0.22f).ease(eng::Ease::InQuad))
+      .join(tw->scale(hand, 0.86f, 0.22f).ease(eng::Ease::InQuad))
+      .append(tw->moveLocal(hand, *handRest_, 0.3f).ease(eng::Ease::OutQuad))
+      .join(tw->scale(hand, 1.f, 0.3f).ease(eng::Ease::OutQuad))
+      .appendInterval(0.45f)
+      .loops(eng::kInfiniteLoops);
+}
 void UIInGamePlay::ShowBtnReload(bool v) { SetActive(btnReload, v); }
 
 void UIInGamePlay::ResetScrollColor() {

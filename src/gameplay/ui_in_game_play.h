@@ -5,6 +5,7 @@
 // which it shows the current step's one.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,7 @@ class UIInGamePlay : public eng::Component {
   eng::Ref<eng::Button> btnPassFake;          // shown while passing is not allowed
   eng::Ref<eng::SceneObject> _btnObj;         // block of the pass and undo buttons
   eng::Ref<eng::SceneObject> handObj;         // the hand hint
+  eng::Ref<eng::SceneObject> handPress;       // its hand, which presses while the hint shows
   eng::Ref<eng::Button> btnReload;            // undo
   eng::Ref<eng::SceneObject> sos;             // pulses to invite a pass
   eng::Ref<SupportAnimShop> supportAnimShop;  // scroll hint of the current panel
@@ -181,7 +183,8 @@ class UIInGamePlay : public eng::Component {
   bool correctParticlePlaying = false;  // the card's success particles
   double hiddenAt_ = 0;                 // real time at which the last hidden panel is off screen
   eng::Routine DelayAcrylicButton(float x);
-  bool pulsing_ = false;  // the pulse sequence is running
+  bool pulsing_ = false;               // the pulse sequence is running
+  std::optional<eng::Vec3> handRest_;  // where the hint's hand rests between presses
 };
 
 }  // namespace cc

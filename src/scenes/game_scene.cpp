@@ -11,6 +11,7 @@
 
 #include "audio/audio.h"
 #include "content/content.h"
+#include "content/meshes.h"
 #include "content/templates.h"
 #include "content/textures.h"
 #include "daychoice/shops.h"
@@ -82,10 +83,17 @@ constexpr Pose kCamPaint{{0, 0.12f, 6.4f}, {2, 0, 0}};  // the case upright, fil
 constexpr Pose kCamSide{{-1.2f, 1.0f, 5.2f}, {9, -12, 0}};
 constexpr Pose kCamZoom{{0, 0.17f, 5.9f}, {2, 0, 0}};  // the close look at the case
 constexpr float kFieldOfView = 30;
-// Phone anchors in the stage's space: at rest, lying on the table, and aside.
+// Phone anchors in the stage's space: at rest, lying on the table, and aside (standing on the
+// mat, its bottom clear of the table top).
 constexpr Vec3 kPhoneRest{0, 0, 0};
 constexpr Vec3 kPhoneOnTable{0, kTableTop + 0.06f, -0.35f};
-constexpr Vec3 kPhoneAside{-0.9f, -0.2f, 0};
+constexpr Vec3 kPhoneAside{-0.9f, kTableTop + kCraftMatThickness + 0.5f * kCaseHeight + 0.01f, 0};
+// Close in front of the case aside, for pressing its bubbles. The camera keeps the special
+// step's slight downward look and ends on a 42 degree field of view: at this distance the case
+// fills about three quarters of a portrait screen's height, a little above the middle (room for
+// the hand hint below it), and clear of the pass button's corner.
+constexpr float kPopItDistance = 2.9f;
+constexpr Pose kCamPopIt{{kPhoneAside.x, kPhoneAside.y + 0.045f, kPopItDistance}, {2.233f, 0, 0}};
 // The tools stand on the table to the right of the case, a little nearer the camera.
 constexpr Vec3 kToolAnchor{0.62f, kTableTop, -0.6f};
 
@@ -215,7 +223,7 @@ void BuildCameras(eng::World& w, GameManager& gm) {
   cam.setClearColor({0.98f, 0.9f, 0.93f, 1});
   gm.wiring.mainCamera = &cam;
   gm.wiring.camera = &cam;
-  const Pose poses[4] = {kCamTable, kCamPaint, kCamSide, kCamStart};
+  const Pose poses[4] = {kCamTable, kCamPaint, kCamSide, kCamPopIt};
   eng::Ref<SceneObject>* anchors[4] = {&gm.wiring.camPosition_1, &gm.wiring.camPosition_2, &gm.wiring.camPosition_3,
                                        &gm.wiring.camPosition_4};
   for (int i = 0; i < 4; ++i)
@@ -449,7 +457,7 @@ void BuildStepRow(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng
   layout.fitContent = true;
   top.object().setActive(false);
   hud._top = &top.object();
-  hud._hideTop = &row.object();
+  hud._hideTop = &top.object();  // the special step hides the whole bar, not an empty frame
   hud._listAction = &row.object();
   hud._gameAction = StepIconTemplate(r);
   hud.iconAction = StepIcons(r);  // entry v - 1 for step v
@@ -550,13 +558,18 @@ void BuildStickerSelectors(eng::World& w, UIInGamePlay& hud, SceneObject& safe, 
   hud._listBtn = &selectors.object();
 }
 
-// Hand hint.
+// Hand hint of the pop-it step: under the case, a hand pressing beside its caption. Nothing in
+// it takes a press, so a finger on it still reaches the bubbles.
 void BuildHandHint(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r, Color ink) {
-  eng::RectTransform& hand = Ui(w, "handObj", safe, {460, 70}, {0, 480}, {0.5f, 0});
-  Picture(hand.object(), FindUi(r, "panel"), {1, 1, 1, 0.9f});
-  Label(w, hand.object(), "label", "Drag over the case!", 30, ink, {440, 60});
-  hand.object().setActive(false);
-  hud.handObj = &hand.object();
+  eng::RectTransform& hint = Ui(w, "handObj", safe, {560, 150}, {0, 20}, {0.5f, 0}, {0.5f, 0});
+  eng::RectTransform& balloon = Ui(w, "balloon", hint.object(), {470, 70}, {-40, 8}, {0.5f, 0}, {0.5f, 0});
+  Picture(balloon.object(), FindUi(r, "panel"), {1, 1, 1, 0.9f});
+  Label(w, balloon.object(), "label", "Tap the bubbles to pop them!", 28, ink, {450, 60});
+  eng::RectTransform& hand = Ui(w, "hand", hint.object(), {110, 110}, {-24, 20}, {1, 0}, {1, 0});
+  Picture(hand.object(), FindUi(r, "hand_press"));
+  hint.object().setActive(false);
+  hud.handObj = &hint.object();
+  hud.handPress = &hand.object();
 }
 
 // The item panels along the bottom.
