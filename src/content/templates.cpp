@@ -125,7 +125,8 @@ void PhoneBase(SceneObject& root, MeshPtr caseMesh, MaterialPtr caseMaterial, Me
   Child(root, "_3DPos", {0, 0, 0});
   Child(root, "_2DPos", {0, 0, -0.025f});
   Child(root, "_keyChaimPos", {0.3f, 0.72f, -0.05f});
-  Child(Child(root, "_strapPos", {0, 0.8f, 0}), "posStrap");
+  // The strap hangs from the top edge down the back, where it shows and a finger can take it.
+  Child(Child(root, "_strapPos", {0, 0.8f, back + 0.03f}), "posStrap");
   Child(root, "_rackPos", {0, -0.8f, 0});
 
   SceneObject& holder = Child(root, "_particle", {0, 0, back + 0.05f});
@@ -565,6 +566,8 @@ void RegisterStraps(eng::Resources& r, const Catalogue& cat, ContentReport& repo
     const MaterialPtr b = Lit(gold ? palette::kGold : colours.take(), e.crossObj + "_alt", 0.8f);
     Register(r, e.crossObj, [=](SceneObject& root) {
       Draw(root, m, {a, b});
+      // Held by its beads, as an icon is.
+      root.addComponent<eng::MeshCollider>().mesh = Collision(*m);
       root.setLayer(kLayerDecoration);
     });
   }

@@ -632,16 +632,24 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hud.uiRaycaster = &canvas;
   SceneObject& safe = Node(w, "safeArea", &hudRoot);
   safe.addComponent<eng::SafeAreaPanel>();
+  // The HUD's second child holds the controls that work the steps (pass, undo, brush size):
+  // the day's end hides it, so no press starts another pass while the case is celebrated.
+  SceneObject& controls = Node(w, "controls", &hudRoot);
+  controls.addComponent<eng::SafeAreaPanel>();
   const Color ink{0.23f, 0.18f, 0.36f, 1};
   BuildStepRow(w, hud, safe, r);
   BuildProgressBar(w, hud, safe, r);
-  BuildBrushSlider(w, hud, safe, r);
-  BuildPassButtons(w, gm, hud, safe, r);
-  BuildStickerSelectors(w, hud, safe, r);
+  BuildBrushSlider(w, hud, controls, r);
+  BuildPassButtons(w, gm, hud, controls, r);
   BuildHandHint(w, hud, safe, r, ink);
   BuildPanels(w, hud, safe, r);
   BuildScrollHint(w, hud, safe, ink);
-  BuildAcrylicButton(w, hud, safe, r);
+  // The second bottom bar, over the panels: the sticker step's selectors and the acrylic button.
+  SceneObject& bottomm = Node(w, "bottomm", &safe);
+  Stretch(eng::RectTransform::ensure(bottomm));
+  hud.bottomm = &bottomm;
+  BuildStickerSelectors(w, hud, bottomm, r);
+  BuildAcrylicButton(w, hud, bottomm, r);
   BuildSpecalCard(w, hud, safe, r);
   BuildPassReaction(w, gm, safe, r);
 }
