@@ -424,6 +424,11 @@ std::shared_ptr<const eng::MotionClip> AcrylicBoxInClip() {
       Track(std::string(kAcrylicPenObject), TrackProperty::Euler, {{0, Vec3(0)}, {0.6f, Vec3(0, 0, -20)}}));
   boxIn->tracks.push_back(Track(std::string(kAcrylicBoxRenderer), TrackProperty::Scale,
                                 {{0, Vec3(1)}, {0.1f, Vec3(1.06f, 0.9f, 1.06f)}, {0.25f, Vec3(1)}}));
+  // Back from where the last pen's return slid it, the box stands at its place again.
+  boxIn->tracks.push_back(
+      Track(std::string(kAcrylicBoxRenderer), TrackProperty::Position, {{0, Vec3(0)}, {0.7f, Vec3(0)}}));
+  boxIn->tracks.push_back(
+      Track(std::string(kAcrylicBallRenderer), TrackProperty::Position, {{0, kBallRest}, {0.7f, kBallRest}}));
   boxIn->events.push_back({0.7f, std::string(kSupportPenInEvent)});
   boxIn->length = 0.7f;
   return boxIn;

@@ -359,8 +359,10 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
 
   SceneObject& acrylic = setup("_paintAcrylic");
   SetUp(w, acrylic);
-  gm.wiring.acrylicPaint = &Decal(Node(w, "acrylic_0", &acrylic), 0, Color::white(), 0.1f);
-  Decal(Node(w, "acrylic_1", &acrylic), 1, {1, 0.44f, 0.38f, 1}, 0.07f);
+  // Along a stroke the widest layer is the one left on the case, so the chosen colour is the
+  // widest (and the one the brush slider sizes); the paint's texture and second colour run inside it.
+  Decal(Node(w, "acrylic_0", &acrylic), 0, Color::white(), 0.07f).opacity = 0.6f;
+  gm.wiring.acrylicPaint = &Decal(Node(w, "acrylic_1", &acrylic), 1, {1, 0.44f, 0.38f, 1}, 0.1f);
   Decal(Node(w, "acrylic_2", &acrylic), 2, {1, 0.85f, 0.23f, 1}, 0.04f).opacity = 0.7f;
   holder.paintAcrylic = &acrylic;
 

@@ -183,6 +183,8 @@ TEST(Hud, AnAcrylicChosenInItsPanelSlidesThePanelAwayAndItsButtonBringsItBack) {
   ASSERT_TRUE(hud.supportAnimShop->object().activeSelf());
   EXPECT_FALSE(hud.btnAcrylic->object().activeSelf());
   EXPECT_EQ(gm.ToolDrag(), nullptr) << "the pen waits in its box";
+  ASSERT_TRUE(gm.wiring.acrylicObj && gm.wiring.acrylicObj->activeInHierarchy());
+  eng::SceneObject& box = *gm.wiring.acrylicObj->findChild("_box");
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -200,6 +202,7 @@ TEST(Hud, AnAcrylicChosenInItsPanelSlidesThePanelAwayAndItsButtonBringsItBack) {
         << "off the screen";
     ASSERT_NE(gm.ToolDrag(), nullptr);
     EXPECT_EQ(gm.CurrentTool(), gm.wiring._paintAcrylic);
+    EXPECT_EQ(box.localPosition(), eng::Vec3(0)) << "the box stands at its place";
 
     // Its button: the pen goes back into the box, the panel and its hint come back, and the
     // button goes.
@@ -210,6 +213,7 @@ TEST(Hud, AnAcrylicChosenInItsPanelSlidesThePanelAwayAndItsButtonBringsItBack) {
     g.advance(0.7);
     EXPECT_FLOAT_EQ(hud.acrylicTrans->localPosition().x, 0);
     EXPECT_FALSE(hud.btnAcrylic->object().activeSelf());
+    EXPECT_GT(box.localPosition().x, 1.f) << "the box slid away with the pen";
   }
 
   // Passing with the panel away takes the button and the pen with it.
