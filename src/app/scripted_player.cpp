@@ -305,7 +305,8 @@ class SplashAgeScript : public ScreenScript {
   }
 };
 
-// A day's play. For each step: the first item of its panel that needs no ad is chosen; the
+// A day's play. For each step: the first item of its panel that needs no ad is chosen (after
+// an acrylic, the player waits for its pen to rise out of the box); the
 // step's tool is taken from the table where it shows and carried so that its nozzle sweeps the
 // whole case, row after row (again while a progress bar is not full); items placed on the case
 // are picked up, moved a little and let go on it; on a picture step the inactive pass button
