@@ -628,7 +628,7 @@ class ModeDialogScript : public ScreenScript {
       seen_ = &dialog.object();
       wish_.reset();
       asked_ = false;
-      tries_ = swipes_ = 0;
+      tries_ = swipes_ = looks_ = 0;
       if (!state.modes.empty()) wish_ = state.modes[static_cast<size_t>(state.modeDialogs) % state.modes.size()];
       ++state.modeDialogs;
     }
@@ -651,7 +651,9 @@ class ModeDialogScript : public ScreenScript {
         break;
       }
     }
-    if (pick) press(dialog, hands, state, "ModeSelect" + std::to_string(pick->modeID));
+    // The suggested cards are in view once the dialog has popped in: the player presses and
+    // looks again a second later, without swiping.
+    if (pick && hands.pressButton("ModeSelect" + std::to_string(pick->modeID))) ++state.actions;
     hands.wait(1.0f);
   }
 
@@ -695,8 +697,8 @@ class ModeDialogScript : public ScreenScript {
         hands.wait(1.0f);
         return true;
       }
-      if (swipes_ < kMaxSwipes) {
-        hands.wait(0.5f);  // the swipe settles
+      if (swipes_ < kMaxSwipes && ++looks_ <= kMaxLooks) {
+        hands.wait(0.5f);  // the swipe settles, or the dialog finishes popping in
         return true;
       }
       why = "its card cannot be reached";
@@ -719,8 +721,11 @@ class ModeDialogScript : public ScreenScript {
     const auto view = dialog.scrollView ? hands.screenRectOf(dialog.scrollView->object()) : std::nullopt;
     if (!rt || !view || swipes_ >= kMaxSwipes) return false;
     ++swipes_;
-    // A card below the middle of the view comes up with the finger, one above comes down.
-    const bool up = eng::localToScreen(*target, rt->rect().center()).y < view->center().y;
+    // A card in view that takes no press yet (the dialog still pops in) is waited for.
+    const eng::Vec2 at = eng::localToScreen(*target, rt->rect().center());
+    if (view->contains(at)) return false;
+    // A card below the view comes up with the finger, one above comes down.
+    const bool up = at.y < view->center().y;
     const eng::Vec2 from(view->center().x, view->y + view->height * (up ? 0.25f : 0.75f));
     const float reach = view->height * (up ? 0.5f : -0.5f);
     std::vector<eng::Vec2> path{from};
@@ -730,12 +735,13 @@ class ModeDialogScript : public ScreenScript {
   }
 
   static constexpr int kMaxSwipes = 4;
-  static constexpr int kMaxTries = 3;  // presses for one wish
-  eng::Ref<eng::SceneObject> seen_;    // the dialog whose choice this is
-  std::optional<int> wish_;            // the mode asked for there, until it cannot be had
-  bool asked_ = false;                 // its button was pressed
-  int tries_ = 0;                      // presses of its button
-  int swipes_ = 0;
+  static constexpr int kMaxLooks = 12;  // half-second looks for a card to press
+  static constexpr int kMaxTries = 3;   // presses for one wish
+  eng::Ref<eng::SceneObject> seen_;     // the dialog whose choice this is
+  std::optional<int> wish_;             // the mode asked for there, until it cannot be had
+  bool asked_ = false;                  // its button was pressed
+  int tries_ = 0;                       // presses of its button
+  int swipes_ = 0, looks_ = 0;
 };
 
 // Whether the dialog `d` is up and has started (not on its way out: its start came and it is
