@@ -614,7 +614,7 @@ class ResultScript : public ScreenScript {
 // The mode dialog of days 2 and later: the mode asked for when the dialog allows it (a locked
 // mode tried by its ad, the special mode bought with coins when they reach its price, else by
 // its ad), else the suggested mode when it is open, else the first open mode that is not the
-// special one. A card out of view is brought in by swiping the grid up.
+// special one. A card out of view is brought in by swiping the grid towards it.
 class ModeDialogScript : public ScreenScript {
  public:
   std::string name() const override { return "UISelecModeHome"; }
@@ -720,10 +720,10 @@ class ModeDialogScript : public ScreenScript {
     const auto* rt = target ? target->getComponent<eng::RectTransform>() : nullptr;
     const auto view = dialog.scrollView ? hands.screenRectOf(dialog.scrollView->object()) : std::nullopt;
     if (!rt || !view || swipes_ >= kMaxSwipes) return false;
-    ++swipes_;
     // A card in view that takes no press yet (the dialog still pops in) is waited for.
     const eng::Vec2 at = eng::localToScreen(*target, rt->rect().center());
     if (view->contains(at)) return false;
+    ++swipes_;
     // A card below the view comes up with the finger, one above comes down.
     const bool up = at.y < view->center().y;
     const eng::Vec2 from(view->center().x, view->y + view->height * (up ? 0.25f : 0.75f));
