@@ -15,6 +15,21 @@ bool parseCount(const std::string& text, uint64_t& out) {
   return ec == std::errc() && p == end && !text.empty();
 }
 
+// "0,4,5": mode indices, each a whole number, none left out.
+bool parseModes(const std::string& text, std::vector<int>& out) {
+  out.clear();
+  size_t from = 0;
+  while (true) {
+    const size_t comma = text.find(',', from);
+    const std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    uint64_t n = 0;
+    if (!parseCount(item, n) || n > 1000) return false;
+    out.push_back(static_cast<int>(n));
+    if (comma == std::string::npos) return true;
+    from = comma + 1;
+  }
+}
+
 bool parseSeconds(const std::string& text, double& out) {
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, out);
@@ -60,6 +75,11 @@ std::string usage() {
          "  --autoplay-extras        the scripted player also spins the free lucky spin, claims the\n"
          "                           daily reward and buys a table skin when it has the coins, at home\n"
          "                           (needs --autoplay-days)\n"
+         "  --autoplay-modes LIST    the modes the scripted player picks in the mode dialog, one per\n"
+         "                           dialog in turn and round again (LIST: mode indices, comma-separated,\n"
+         "                           e.g. 0,4,5); a locked mode it tries by a rewarded ad, the special mode\n"
+         "                           it buys with coins, else by an ad; when the dialog does not allow one,\n"
+         "                           it picks the suggested mode (needs --autoplay-days)\n"
          "  --consent required|not-required\n"
          "                           whether the consent sandbox asks the player before ads (over the\n"
          "                           data folder's sandbox-consent.json; default: not required)\n"
@@ -123,6 +143,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
        : a == "--remote-config"      ? o.remoteConfig
        : a == "--attribution-config" ? o.attributionConfig
                                      : o.screenshotAt) = *v;
+    } else if (a == "--autoplay-modes") {
+      const std::string* v = value();
+      if (!v) return r;
+      if (!parseModes(*v, o.autoplayModes)) {
+        r.error = a + " needs mode indices separated by commas, like 0,4,5, not \"" + *v + "\"";
+        return r;
+      }
     } else if (a == "--consent") {
       const std::string* v = value();
       if (!v) return r;
@@ -171,6 +198,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   }
   if (o.autoplayExtras && !o.autoplayDays) {
     r.error = "--autoplay-extras needs --autoplay-days N";
+    return r;
+  }
+  if (!o.autoplayModes.empty() && !o.autoplayDays) {
+    r.error = "--autoplay-modes needs --autoplay-days N";
     return r;
   }
   if (o.screenshotAt && !o.screenshot) {

@@ -41,6 +41,9 @@ struct Options {
   std::optional<cc::DateTime> clockStart;
   // The scripted player also uses the home screen's extras: the free spin and the daily reward.
   bool autoplayExtras = false;
+  // The modes the scripted player picks in the mode dialog, one entry per dialog and taken in
+  // turn, round and round (empty: the suggested mode, as without the option).
+  std::vector<int> autoplayModes;
   // The consent stand-in: whether the player must be asked (over the data folder's
   // sandbox-consent.json); empty: as the settings say.
   std::optional<bool> consentRequired;

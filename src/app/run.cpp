@@ -133,6 +133,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     player.emplace(world, desktop->engine().input, *opt.autoplayDays, opt.simulatedLimit());
     player->watchMoments(moments);
     player->state().extras = opt.autoplayExtras;
+    player->state().modes = opt.autoplayModes;
     addKnownScreens(*player);
   }
   const auto picturesBefore = pictures(dataFolder);

@@ -82,8 +82,13 @@ const char* claimName(Claim claim) {
 // ---- Hands ----
 
 std::optional<eng::Rect> Hands::screenRectOf(const std::string& name) const {
-  eng::SceneObject* o = world_.findByName(name);
+  const eng::SceneObject* o = world_.findByName(name);
   if (!o) return std::nullopt;
+  return screenRectOf(*o);
+}
+
+std::optional<eng::Rect> Hands::screenRectOf(const eng::SceneObject& object) const {
+  const eng::SceneObject* o = &object;
   std::optional<eng::Rect> r;
   if (auto* rt = o->getComponent<eng::RectTransform>()) {
     eng::refreshCanvases(world_);  // where the layout puts it now, as a pick would see it
@@ -303,7 +308,8 @@ class SplashAgeScript : public ScreenScript {
   }
 };
 
-// A day's play. For each step: the first item of its panel that needs no ad is chosen; the
+// A day's play. For each step: the first item of its panel that needs no ad is chosen (after
+// an acrylic, the player waits for its pen to rise out of the box); the
 // step's tool is taken from the table where it shows and carried so that its nozzle sweeps the
 // whole case, row after row (again while a progress bar is not full); items placed on the case
 // are picked up, moved a little and let go on it; on a picture step the inactive pass button
@@ -334,6 +340,7 @@ class GameSceneScript : public ScreenScript {
       reported_ = false;
       picked_ = false;
       popped_ = 0;
+      penWaits_ = 0;
       hands.wait(1.0f);
       return;
     }
@@ -344,6 +351,13 @@ class GameSceneScript : public ScreenScript {
         hands.wait(0.5f);
         return;
       }
+    }
+    // An acrylic's pen rises out of its box a moment after the choice: the hand waits for it.
+    const cc::UIInGamePlay* hud = gm.wiring.uiGamePlay.get();
+    if (hud && shop && shop == hud->_acrylyShop.get() && !gm.ToolDrag() && strokes_ == 0 && penWaits_ < 15) {
+      ++penWaits_;
+      hands.wait(0.2f);
+      return;
     }
     if (decorate(w, hands, gm)) {
       ++state.actions;
@@ -368,12 +382,13 @@ class GameSceneScript : public ScreenScript {
     }
     if (!reported_) {
       reported_ = true;
-      eng::logInfo("scripted player: step " + std::to_string(step_) + " done, " +
+      const std::string action = step_ < gm.ActionCount() ? cc::NameOf(gm.ActionAt(step_)) : "SpecalStep";
+      eng::logInfo("scripted player: step " + std::to_string(step_) + " (" + action + ") done, " +
+                   std::to_string(strokes_) + " strokes, " +
                    std::to_string(static_cast<int>(std::lround(paintedShare(gm) * 100))) + "% of the case painted");
     }
     // While the step has pictures left, only the inactive pass button is there: it brings the
     // next picture, which is painted in turn.
-    const cc::UIInGamePlay* hud = gm.wiring.uiGamePlay.get();
     if (hud && hud->btnPassFake && hud->btnPassFake->object().activeInHierarchy()) {
       if (hands.pressButton("btnPassFake")) {
         ++state.actions;
@@ -585,6 +600,7 @@ class GameSceneScript : public ScreenScript {
   bool stuck_ = false;       // this sticker step's sticker is down
   bool iconsAsked_ = false;  // and the 3D icons' panel was asked for
   int popped_ = 0;           // bubbles pressed on this step; -1 once reported
+  int penWaits_ = 0;         // frames waited for the acrylic pen to rise
   std::vector<eng::Ref<eng::SceneObject>> dropped_;
 };
 
@@ -618,6 +634,13 @@ class ResultScript : public ScreenScript {
         cc::GameClock::NextDay(w);
       }
       result.day = cc::HelperManager::DataPlayer().dayNumber;
+      result.mode = cc::HelperManager::DataPlayer().currentMode;
+      const auto catalogue = cc::Catalogue::Installed();
+      const std::string modeName = catalogue && !catalogue->modeData.listModes.empty()
+                                       ? catalogue->modeData.Get(result.mode).modeName
+                                       : std::string("?");
+      eng::logInfo("scripted player: played mode " + std::to_string(result.mode) + " (" + modeName + "), " +
+                   std::to_string(result.passes) + " passes");
       state.tally.results.push_back(result);
       hands.wait(0.5f);
       return;
@@ -665,8 +688,10 @@ class ResultScript : public ScreenScript {
   bool claimOut_ = false;            // pressed, and its answer not seen yet
 };
 
-// The mode dialog of days 2 and later: the suggested mode when it is open, else the first open
-// mode that is not the special one.
+// The mode dialog of days 2 and later: the mode asked for when the dialog allows it (a locked
+// mode tried by its ad, the special mode bought with coins when they reach its price, else by
+// its ad), else the suggested mode when it is open, else the first open mode that is not the
+// special one. A card out of view is brought in by swiping the grid towards it.
 class ModeDialogScript : public ScreenScript {
  public:
   std::string name() const override { return "UISelecModeHome"; }
@@ -676,9 +701,26 @@ class ModeDialogScript : public ScreenScript {
   }
   void play(eng::World&, Hands& hands, PlayerState& state) override {
     const cc::UISelecModeHome& dialog = *cc::UISelecModeHome::Instance();
+    if (!seen_.sameAs(&dialog.object())) {
+      seen_ = &dialog.object();
+      wish_.reset();
+      asked_ = false;
+      tries_ = swipes_ = looks_ = 0;
+      if (!state.modes.empty()) wish_ = state.modes[static_cast<size_t>(state.modeDialogs) % state.modes.size()];
+      ++state.modeDialogs;
+    }
+    const std::vector<const cc::UISelectMode*> cards = Cards(dialog);
+    // A card's ad is out, or a choice was taken and the game is on its way.
+    const cc::GameManager* gm = cc::GameManager::Instance();
+    if (std::any_of(cards.begin(), cards.end(), [](const cc::UISelectMode* c) { return c->AdPending(); }) ||
+        (asked_ && gm && !gm->IsChooseMode())) {
+      hands.wait(0.2f);
+      return;
+    }
+    if (wish_ && playWish(dialog, hands, state)) return;
     const int target = cc::HelperManager::DataPlayer().targetModeID;
     const cc::UISelectMode* pick = nullptr;
-    for (const cc::UISelectMode* card : Cards(dialog)) {
+    for (const cc::UISelectMode* card : cards) {
       if (card->isLock || card->isSpecal) continue;
       if (!pick) pick = card;
       if (card->targetDay == target) {
@@ -686,6 +728,8 @@ class ModeDialogScript : public ScreenScript {
         break;
       }
     }
+    // The suggested cards are in view once the dialog has popped in: the player presses and
+    // looks again a second later, without swiping.
     if (pick && hands.pressButton("ModeSelect" + std::to_string(pick->modeID))) ++state.actions;
     hands.wait(1.0f);
   }
@@ -697,6 +741,84 @@ class ModeDialogScript : public ScreenScript {
       if (card->started()) out.push_back(card);
     return out;
   }
+
+  // Goes for the mode asked for; false once the dialog does not allow it (the wish is dropped).
+  bool playWish(const cc::UISelecModeHome& dialog, Hands& hands, PlayerState& state) {
+    const int mode = *wish_;
+    const cc::UISelectMode* card = dialog.Card(mode);
+    const cc::DataPlayer& record = cc::HelperManager::DataPlayer();
+    std::string why;
+    if (!card || !card->started()) {
+      why = "the dialog has no such mode";
+    } else if (asked_ && tries_ >= kMaxTries) {
+      why = "it was refused";  // the gate came back each time: no ad paid
+    } else if (asked_) {
+      // Refused ("Ads not ready"): a moment later the next ad may be in.
+      asked_ = false;
+      hands.wait(3.0f);
+      return true;
+    } else {
+      std::string button = "ModeSelect", how = "chooses";
+      if (card->isSpecal && !record.isUnlockSlimeMode) {
+        const bool coins = record.playerCoin >= cc::UISelectMode::kSpecalPrice;
+        button = coins ? "ModeCoin" : "ModeAds";
+        how = coins ? "buys with coins" : "unlocks by an ad";
+      } else if (card->isLock) {
+        button = "ModeAds";
+        how = "tries by an ad";
+      }
+      if (press(dialog, hands, state, button + std::to_string(mode))) {
+        asked_ = true;
+        ++tries_;
+        eng::logInfo("scripted player: " + how + " mode " + std::to_string(mode));
+        hands.wait(1.0f);
+        return true;
+      }
+      if (swipes_ < kMaxSwipes && ++looks_ <= kMaxLooks) {
+        hands.wait(0.5f);  // the swipe settles, or the dialog finishes popping in
+        return true;
+      }
+      why = "its card cannot be reached";
+    }
+    eng::logInfo("scripted player: mode " + std::to_string(mode) + " cannot be had (" + why +
+                 "); the usual choice instead");
+    wish_.reset();
+    return false;
+  }
+
+  // Presses the button when it is in view; otherwise swipes the grid once towards it and says
+  // false.
+  bool press(const cc::UISelecModeHome& dialog, Hands& hands, PlayerState& state, const std::string& button) {
+    if (hands.pressButton(button)) {
+      ++state.actions;
+      return true;
+    }
+    const eng::SceneObject* target = dialog.world().findByName(button);
+    const auto* rt = target ? target->getComponent<eng::RectTransform>() : nullptr;
+    const auto view = dialog.scrollView ? hands.screenRectOf(dialog.scrollView->object()) : std::nullopt;
+    if (!rt || !view || swipes_ >= kMaxSwipes) return false;
+    // A card in view that takes no press yet (the dialog still pops in) is waited for.
+    const eng::Vec2 at = eng::localToScreen(*target, rt->rect().center());
+    if (view->contains(at)) return false;
+    ++swipes_;
+    // A card below the view comes up with the finger, one above comes down.
+    const bool up = at.y < view->center().y;
+    const eng::Vec2 from(view->center().x, view->y + view->height * (up ? 0.25f : 0.75f));
+    const float reach = view->height * (up ? 0.5f : -0.5f);
+    std::vector<eng::Vec2> path{from};
+    for (int i = 1; i <= 20; ++i) path.push_back(from + eng::Vec2(0, reach * static_cast<float>(i) / 20));
+    hands.dragAlong(path);
+    return false;
+  }
+
+  static constexpr int kMaxSwipes = 4;
+  static constexpr int kMaxLooks = 12;  // half-second looks for a card to press
+  static constexpr int kMaxTries = 3;   // presses for one wish
+  eng::Ref<eng::SceneObject> seen_;     // the dialog whose choice this is
+  std::optional<int> wish_;             // the mode asked for there, until it cannot be had
+  bool asked_ = false;                  // its button was pressed
+  int tries_ = 0;                       // presses of its button
+  int swipes_ = 0, looks_ = 0;
 };
 
 // Whether the dialog `d` is up and has started (not on its way out: its start came and it is

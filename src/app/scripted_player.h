@@ -7,8 +7,9 @@
 // one showing and, whenever the hands are free, what to do next there. Screens that arrive
 // with later parts of the game add their script to addKnownScreens() (scripted_player.cpp).
 // At home it takes the finished cases when they are on show, else the walk-in's first choose
-// button, else Play; in the mode dialog it picks the suggested mode when it is open, else the
-// first open mode that is not the special one. In a day's play it takes each step's tool from
+// button, else Play; in the mode dialog it picks the mode asked for (PlayerState::modes) when
+// the dialog allows it, else the suggested mode when it is open, else the first open mode that
+// is not the special one, scrolling the grid to a card out of view. In a day's play it takes each step's tool from
 // the table and carries it so the nozzle sweeps the whole case in rows (again until a progress
 // bar is full), moves each item placed on the case a little and lets it go there, then presses
 // the pass button. On the result screen it waits for the reward to count up, asks for the claim
@@ -47,6 +48,7 @@ const char* claimName(Claim claim);  // "none", "paid", "unpaid"
 // One result screen as the player saw it.
 struct PlayResult {
   int day = 0;     // the record's day once the screen has moved it on
+  int mode = -1;   // the mode the play was of
   int passes = 0;  // the play's completed passes
   Claim claim = Claim::NotAsked;
 };
@@ -69,6 +71,12 @@ struct PlayerState {
   int daysWanted = 0;
   bool playStarted = false;  // a day's play is on screen
   bool extras = false;       // also use the home screen's extras (the free spin, the daily reward, the shop)
+  // The modes to pick in the mode dialog, one per dialog in turn and round again (empty: the
+  // suggested one). A locked mode is tried by its rewarded ad, the special mode bought with
+  // coins when they reach its price, else by its ad; a mode the dialog does not allow (no such
+  // card, no ad) gives way to the usual choice.
+  std::vector<int> modes;
+  int modeDialogs = 0;  // mode dialogs seen
   PlayTally tally;
   int actions = 0;  // presses and drags made
 };
@@ -97,6 +105,7 @@ class Hands {
 
   // Where `name` is on screen: its rectangle in pixels, clipped to the screen.
   std::optional<eng::Rect> screenRectOf(const std::string& name) const;
+  std::optional<eng::Rect> screenRectOf(const eng::SceneObject& o) const;
 
   // Feeds this frame's step; call before each frame.
   void feed();

@@ -41,11 +41,12 @@ std::string toJson(const Summary& s) {
   j["ads_rewarded"] = s.ads.rewards;
   j["ads_closed"] = s.tally.adsClosed;
   j["saves_failed"] = s.savesFailed;
-  // Each result screen: the record's day after it, the play's passes and what the claim did.
+  // Each result screen: the record's day after it, the play's mode, its passes and what the claim did.
   nlohmann::ordered_json results = nlohmann::ordered_json::array();
   for (const PlayResult& r : s.tally.results) {
     nlohmann::ordered_json e;
     e["day"] = r.day;
+    e["mode"] = r.mode;
     e["passes"] = r.passes;
     e["claim"] = claimName(r.claim);
     results.push_back(e);

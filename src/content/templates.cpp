@@ -132,7 +132,8 @@ void PhoneBase(SceneObject& root, MeshPtr caseMesh, MaterialPtr caseMaterial, Me
   Child(root, "_3DPos", {0, 0, 0});
   Child(root, "_2DPos", {0, 0, -0.025f});
   Child(root, "_keyChaimPos", {0.3f, 0.72f, -0.05f});
-  Child(Child(root, "_strapPos", {0, 0.8f, 0}), "posStrap");
+  // The strap hangs from the top edge down the back, where it shows and a finger can take it.
+  Child(Child(root, "_strapPos", {0, 0.8f, back + 0.03f}), "posStrap");
   Child(root, "_rackPos", {0, -0.8f, 0});
 
   SceneObject& holder = Child(root, "_particle", {0, 0, back + 0.05f});
@@ -434,6 +435,11 @@ std::shared_ptr<const eng::MotionClip> AcrylicBoxInClip() {
       Track(std::string(kAcrylicPenObject), TrackProperty::Euler, {{0, Vec3(0)}, {0.6f, Vec3(0, 0, -20)}}));
   boxIn->tracks.push_back(Track(std::string(kAcrylicBoxRenderer), TrackProperty::Scale,
                                 {{0, Vec3(1)}, {0.1f, Vec3(1.06f, 0.9f, 1.06f)}, {0.25f, Vec3(1)}}));
+  // Back from where the last pen's return slid it, the box stands at its place again.
+  boxIn->tracks.push_back(
+      Track(std::string(kAcrylicBoxRenderer), TrackProperty::Position, {{0, Vec3(0)}, {0.7f, Vec3(0)}}));
+  boxIn->tracks.push_back(
+      Track(std::string(kAcrylicBallRenderer), TrackProperty::Position, {{0, kBallRest}, {0.7f, kBallRest}}));
   boxIn->events.push_back({0.7f, std::string(kSupportPenInEvent)});
   boxIn->length = 0.7f;
   return boxIn;
@@ -588,6 +594,8 @@ void RegisterStraps(eng::Resources& r, const Catalogue& cat, ContentReport& repo
     const MaterialPtr b = Lit(gold ? palette::kGold : colours.take(), e.crossObj + "_alt", 0.8f);
     Register(r, e.crossObj, [=](SceneObject& root) {
       Draw(root, m, {a, b});
+      // Held by its beads, as an icon is.
+      root.addComponent<eng::MeshCollider>().mesh = Collision(*m);
       root.setLayer(kLayerDecoration);
     });
   }

@@ -133,7 +133,11 @@ void GameManager::ChangeSlime(const SlimeModel& model, int id) {
 void GameManager::ChangeAcrylic(const AcrylicModel& model, int id) {
   const bool match = IsSpecalItem(id);
   cmm = match;
-  if (wiring.uiGamePlay) wiring.uiGamePlay->SpecalPass(match);
+  // The panel slides out of the way of the case, and its button waits to bring it back.
+  if (wiring.uiGamePlay) {
+    wiring.uiGamePlay->SpecalPass(match);
+    wiring.uiGamePlay->AcrylicShopAction(UIInGamePlay::kAcrylicPanelAway);
+  }
   // The box lifts the pen out; its animation event hands the pen over (SpawAcrylicPencil).
   if (wiring.propyleneAniController) wiring.propyleneAniController->PenIn();
   const bool change = model.randomColor;

@@ -259,6 +259,9 @@ void WrapDecorations(eng::Resources& resources, DressedTemplates& dressed, const
   for (const Icon3DModel& i : catalogue.icon3DData.listIcon3DDatas)
     Wrap(resources, dressed, i.iconPrefab, [](SceneObject& root) { DressDecoration(root, false); });
   Wrap(resources, dressed, kSticker2DFake, [](SceneObject& root) { DressDecoration(root, false); });
+  // A strap hangs from its mount as a keychain does, and slides in the mount's plane.
+  for (const StrapDIYObjModel& s : catalogue.strapDIYData.listCrosses)
+    Wrap(resources, dressed, s.crossObj, [](SceneObject& root) { DressDecoration(root, true); });
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // case its FillShaderFake, the acrylic box its PropyleneAniController, the acrylic pen its
 // PencilMaterial and every keychain chain its SupportSpringBone; every dragged tool its
 // DragObject and PaintToolMarker (with that tool's settings), and 3D icons, keychains and the
-// sticker their Drag3DObject. Templates keep their identity
+// sticker their Drag3DObject, straps too. Templates keep their identity
 // (holders of the shared template see the wrapped one). Call after RegisterContent and before
 // a phone is instantiated; calling it again changes nothing.
 #include "foundation/catalogue.h"

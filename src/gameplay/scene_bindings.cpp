@@ -49,7 +49,13 @@ void ZoomView::ZoomOut(bool moveCamera) {
 
 void ZoomView::onFrame() {
   GameManager* gm = gameManager.get();
-  if (!zoomed_ || !narrowing_ || !gm || !gm->wiring.camera) return;
+  if (!gm) return;
+  if (button && &button->object() != &object()) {
+    const bool offered = gm->CurrentAction() < gm->ActionCount();
+    if (!offered && zoomed_) ZoomOut(false);
+    if (button->object().activeSelf() != offered) button->object().setActive(offered);
+  }
+  if (!zoomed_ || !narrowing_ || !gm->wiring.camera) return;
   gm->SmoothFOV(startFieldOfView_, zoomFieldOfView);
   // Once the view is in, the case tips back and comes up again (its move restarts the helpers'
   // clock, so it waits for the field of view to be done).

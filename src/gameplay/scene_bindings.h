@@ -5,8 +5,10 @@
 // in to its close anchor while the field of view narrows, the table's decorations step aside and
 // the case tips back and comes up again, after which the finger may turn it); a second press
 // goes back (the field of view as before the look, the case facing the camera, the decorations
-// back, the camera to where it was). Hiding the button (the step row going away) ends the look
-// at once, so no later camera move finds it half done.
+// back, the camera to where it was). It sits on the button's holder: the button shows on the
+// listed steps only (on the keychain, pop-it and strap steps the case stands aside and the button
+// would cover it), and hiding the holder or the button ends the look at once, so no later camera
+// move finds it half done.
 //
 // ClipEventsToGameManager, on an animated prop: each of the prop's clip events listed in `calls`
 // runs its controller operations, in order (the acrylic box: the pen out shows the

@@ -92,6 +92,8 @@ class UIInGamePlay : public eng::Component {
   void AnimBtnPass();
   // Slides the acrylic panel to local x (0: in view); the acrylic button shows while it is away.
   void AcrylicShopAction(float x);
+  // Where the acrylic panel goes once an acrylic is chosen: well off the screen's right.
+  static constexpr float kAcrylicPanelAway = 2000;
   void ShowListActylic();
   void LoadShopData();
 

@@ -384,8 +384,10 @@ void BuildPaintSetups(eng::World& w, GameManager& gm) {
 
   SceneObject& acrylic = setup("_paintAcrylic");
   SetUp(w, acrylic);
-  gm.wiring.acrylicPaint = &Decal(Node(w, "acrylic_0", &acrylic), 0, Color::white(), 0.1f);
-  Decal(Node(w, "acrylic_1", &acrylic), 1, {1, 0.44f, 0.38f, 1}, 0.07f);
+  // Along a stroke the widest layer is the one left on the case, so the chosen colour is the
+  // widest (and the one the brush slider sizes); the paint's texture and second colour run inside it.
+  Decal(Node(w, "acrylic_0", &acrylic), 0, Color::white(), 0.07f).opacity = 0.6f;
+  gm.wiring.acrylicPaint = &Decal(Node(w, "acrylic_1", &acrylic), 1, {1, 0.44f, 0.38f, 1}, 0.1f);
   Decal(Node(w, "acrylic_2", &acrylic), 2, {1, 0.85f, 0.23f, 1}, 0.04f).opacity = 0.7f;
   holder.paintAcrylic = &acrylic;
 
@@ -513,10 +515,10 @@ void BuildPassButtons(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneOb
       TextButton(w, block.object(), "btnReload", FindUi(r, "button_blue"), "UNDO", {150, 100}, {-290, 62}, {1, 0});
   reload.object().setActive(false);
   // A close look at the case, on the left edge beside it (clear of the case, the card and the
-  // table's plant); it comes and goes with the block.
+  // table's plant); it comes and goes with the block, and is offered on the listed steps only.
   eng::Button& zoom =
       TextButton(w, block.object(), "btnZoom", FindUi(r, "button_pink"), "LOOK", {120, 96}, {-574, -271}, {1, 0});
-  auto& look = zoom.object().addComponent<ZoomView>();
+  auto& look = block.object().addComponent<ZoomView>();
   look.gameManager = &gm;
   look.button = &zoom;
   SceneObject* rig = gm.wiring.camPosition_1 ? gm.wiring.camPosition_1->parent() : nullptr;
@@ -677,16 +679,24 @@ void BuildHud(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneObject& hu
   hud.uiRaycaster = &canvas;
   SceneObject& safe = Node(w, "safeArea", &hudRoot);
   safe.addComponent<eng::SafeAreaPanel>();
+  // The HUD's second child holds the controls that work the steps (pass, undo, brush size):
+  // the day's end hides it, so no press starts another pass while the case is celebrated.
+  SceneObject& controls = Node(w, "controls", &hudRoot);
+  controls.addComponent<eng::SafeAreaPanel>();
   const Color ink{0.23f, 0.18f, 0.36f, 1};
   BuildStepRow(w, hud, safe, r);
   BuildProgressBar(w, hud, safe, r);
-  BuildBrushSlider(w, hud, safe, r);
-  BuildPassButtons(w, gm, hud, safe, r);
-  BuildStickerSelectors(w, hud, safe, r);
+  BuildBrushSlider(w, hud, controls, r);
+  BuildPassButtons(w, gm, hud, controls, r);
   BuildHandHint(w, hud, safe, r, ink);
   BuildPanels(w, hud, safe, r);
   BuildScrollHint(w, hud, safe, ink);
-  BuildAcrylicButton(w, hud, safe, r);
+  // The second bottom bar, over the panels: the sticker step's selectors and the acrylic button.
+  SceneObject& bottomm = Node(w, "bottomm", &safe);
+  Stretch(eng::RectTransform::ensure(bottomm));
+  hud.bottomm = &bottomm;
+  BuildStickerSelectors(w, hud, bottomm, r);
+  BuildAcrylicButton(w, hud, bottomm, r);
   BuildSpecalCard(w, hud, safe, r);
   BuildPassReaction(w, gm, safe, r);
 }

@@ -411,7 +411,7 @@ TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAPhotoOfTheCas
   const auto saved = nlohmann::json::parse(slurp(dir / "data" / "save.json"), nullptr, false)["Phone_DIY_Data"];
   EXPECT_EQ(saved["dayNumber"], 2);
   EXPECT_EQ(saved["dayComplete"], 0);
-  EXPECT_EQ(s["results"], nlohmann::json::parse(R"([{"day": 2, "passes": 4, "claim": "paid"}])"));
+  EXPECT_EQ(s["results"], nlohmann::json::parse(R"([{"day": 2, "mode": 0, "passes": 4, "claim": "paid"}])"));
   EXPECT_EQ(s["ads_rewarded"], 1);
   EXPECT_EQ(saved["playerCoin"], 240) << "20 a step, and the claim's ad paid twice that again";
   EXPECT_EQ(s["coins"], 240);

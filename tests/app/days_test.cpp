@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -118,6 +119,54 @@ INSTANTIATE_TEST_SUITE_P(Autoplay, PlayedDays,
                                            // After day 10 the days 5 to 10 come round again.
                                            Days{"10_days", 10, "", 32, 23, 5, 3, {3, 4}, false}),
                          [](const ::testing::TestParamInfo<Days>& i) { return std::string(i.param.name); });
+
+// Asked for the slime modes, the player takes them in turn in each day's mode dialog: the
+// locked slime mode tried by its rewarded ad on days 2 and 3, the special one bought once (with
+// coins when they reach its price, else by its ad) and chosen from then on. Every step of those
+// modes is played, and the record is what the day rules give.
+TEST_F(CasecraftCommand, TheModesAskedForArePlayedTriedByAdOrBoughtAsAPlayerWould) {
+  std::ofstream(dir / "rewarded.json") << R"({"rewarded": {"fill": 1, "countdownSeconds": 2}})";
+  Outcome r = run("--headless --autoplay-days 3 --autoplay-modes 4,5 --seed 1 --ads-config '" +
+                  (dir / "rewarded.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+  const auto s = summary(r);
+  EXPECT_EQ(s["scene"], "HomeScene");
+  EXPECT_EQ(s["days"], 3);
+  EXPECT_EQ(s["plays"], 6);
+  EXPECT_EQ(s["cases"], 5);
+  // Day 1 plays the first mode without the dialog; then one dialog a play.
+  std::vector<int> modes;
+  int coins = 0;
+  bool claimPaidOnDay4 = false;
+  for (const auto& result : s["results"]) {
+    modes.push_back(result["mode"]);
+    coins += 20 * result["passes"].get<int>() * (result["claim"] == "paid" ? 3 : 1);
+    claimPaidOnDay4 |= result["claim"] == "paid" && result["day"] == 4;
+  }
+  EXPECT_EQ(modes, (std::vector<int>{0, 4, 5, 4, 5, 4}));
+  for (const char* line :
+       {"played mode 4 (Slime)", "played mode 5 (Galaxy Slime)", "tries by an ad mode 4", "chooses mode 5",
+        "step 0 (Slime) done", "step 2 (Acrylic) done", "step 3 (Acrylic) done", "step 1 (AddGlitter) done"})
+    EXPECT_NE(r.err.find(std::string("scripted player: ") + line), std::string::npos) << line;
+  EXPECT_EQ(r.err.find("cannot be had"), std::string::npos);
+  // The acrylic pen was carried over the case each time.
+  for (size_t at = r.err.find("(Acrylic) done, "); at != std::string::npos; at = r.err.find("(Acrylic) done, ", at + 1))
+    EXPECT_NE(r.err.substr(at + 16, 2), "0 ") << r.err.substr(at, 60);
+
+  const bool withCoins = r.err.find("scripted player: buys with coins mode 5") != std::string::npos;
+  EXPECT_NE(withCoins, r.err.find("scripted player: unlocks by an ad mode 5") != std::string::npos);
+  if (withCoins) coins -= 300;
+  EXPECT_EQ(s["coins_spent"], withCoins ? 300 : 0);
+  const auto saved = nlohmann::json::parse(slurp(dir / "data" / "save.json"), nullptr, false)["Phone_DIY_Data"];
+  EXPECT_EQ(saved["isUnlockSlimeMode"], true);
+  EXPECT_EQ(saved["dayNumber"], 4);
+  EXPECT_EQ(saved["dayComplete"], 0);
+  EXPECT_EQ(saved["targetModeID"], 4);
+  // A try leaves its mode locked; a paid claim on day 4 writes the result screen's own empty list back.
+  EXPECT_EQ(saved["listMode"], claimPaidOnDay4 ? nlohmann::json::array() : nlohmann::json({3, 4}));
+  EXPECT_EQ(saved["playerCoin"], coins);
+  EXPECT_EQ(s["coins"], coins);
+}
 
 // With the extras the player also uses each home visit's free spin and claims each new date's
 // daily reward, and buys a table skin whenever its coins reach the price; the game's clock starts

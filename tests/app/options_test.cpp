@@ -100,6 +100,12 @@ TEST(CommandOptions, TheClockStartsOnADateOrADateAndTimeAndTheExtrasGoWithAScrip
   ASSERT_EQ(extras.error, "");
   EXPECT_TRUE(extras.options.autoplayExtras);
   EXPECT_FALSE(parseOptions({"--autoplay-days", "2"}).options.autoplayExtras);
+
+  const ParseResult modes = parseOptions({"--headless", "--autoplay-days", "2", "--autoplay-modes", "0,4,5,4"});
+  ASSERT_EQ(modes.error, "");
+  EXPECT_EQ(modes.options.autoplayModes, (std::vector<int>{0, 4, 5, 4}));
+  EXPECT_EQ(parseOptions({"--autoplay-days", "1", "--autoplay-modes", "3"}).options.autoplayModes, std::vector<int>{3});
+  EXPECT_TRUE(parseOptions({"--autoplay-days", "2"}).options.autoplayModes.empty());
 }
 
 TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
@@ -136,6 +142,13 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--clock-start", "1 March"}, "--clock-start needs a date"},
       {{"--clock-start", "2026-03-01T25:00:00"}, "--clock-start needs a date"},
       {{"--autoplay-extras"}, "--autoplay-extras needs --autoplay-days N"},
+      {{"--autoplay-modes", "4,5"}, "--autoplay-modes needs --autoplay-days N"},
+      {{"--autoplay-modes"}, "--autoplay-modes needs a value"},
+      {{"--autoplay-days", "2", "--autoplay-modes", "4,,5"}, "--autoplay-modes needs mode indices separated by"},
+      {{"--autoplay-days", "2", "--autoplay-modes", "4,"}, "--autoplay-modes needs mode indices"},
+      {{"--autoplay-days", "2", "--autoplay-modes", "-1"}, "--autoplay-modes needs mode indices"},
+      {{"--autoplay-days", "2", "--autoplay-modes", "slime"}, "not \"slime\""},
+      {{"--autoplay-days", "2", "--autoplay-modes", "99999999999"}, "--autoplay-modes needs mode indices"},
       {{"--consent"}, "--consent needs a value"},
       {{"--consent", "yes"}, "--consent needs required or not-required, not \"yes\""},
       {{"--headless", "--frame-times"}, "--frame-times needs frames drawn: --offscreen or a window, not --headless"},

@@ -210,7 +210,12 @@ TEST(Panels, AnAdLockedItemIsAppliedOnlyWhenTheRewardedAdPays) {
       // A sticker is highlighted at the tap, whatever the ad does.
       EXPECT_EQ(Highlighted(panel, 1), paid || p.name == "sticker");
 
-      // Never remembered as unlocked, and never stuck: the next choice asks again.
+      // Never remembered as unlocked, and never stuck: the next choice asks again (a chosen
+      // acrylic slid its panel away; its button brings it back first).
+      if (g.hud().btnAcrylic->object().activeInHierarchy()) {
+        g.tap(g.hud().btnAcrylic->object());
+        g.advance(0.7);
+      }
       g.tap(test::ItemButtonAt(panel, 1));
       test::SettleAds(g);
       EXPECT_EQ(test::AdCallPlacements(log, "reward_video").size(), 2u);

@@ -173,26 +173,57 @@ TEST(Hud, TheStickerStepSelectorsSwitchPanelAndTool) {
   EXPECT_EQ(gm.CurrentTool(), gm.wiring._paintDecal);
 }
 
-TEST(Hud, AnAcrylicChoiceSlidesThePanelAwayAndItsButtonBringsItBack) {
-  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::Acrylic}));
+TEST(Hud, AnAcrylicChosenInItsPanelSlidesThePanelAwayAndItsButtonBringsItBack) {
+  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::Acrylic, GameAction::Drying}));
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
+  GameManager& gm = g.gm();
   g.advance(0.6);
+  ASSERT_TRUE(Showing(hud._acrylyShop));
   ASSERT_TRUE(hud.supportAnimShop->object().activeSelf());
-  hud.AcrylicShopAction(2000);
-  EXPECT_FALSE(hud.supportAnimShop->object().activeSelf());
-  g.advance(0.2);
   EXPECT_FALSE(hud.btnAcrylic->object().activeSelf());
-  g.advance(0.2);
-  EXPECT_TRUE(hud.btnAcrylic->object().activeSelf());
-  g.advance(0.4);
-  EXPECT_FLOAT_EQ(hud.acrylicTrans->localPosition().x, 2000);
+  EXPECT_EQ(gm.ToolDrag(), nullptr) << "the pen waits in its box";
+  ASSERT_TRUE(gm.wiring.acrylicObj && gm.wiring.acrylicObj->activeInHierarchy());
+  eng::SceneObject& box = *gm.wiring.acrylicObj->findChild("_box");
 
-  g.tap(hud.btnAcrylic->object());
-  EXPECT_TRUE(hud.supportAnimShop->object().activeSelf());
-  g.advance(0.7);
-  EXPECT_FLOAT_EQ(hud.acrylicTrans->localPosition().x, 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // An acrylic pressed in its panel: the panel slides away, the button follows 0.3 s later,
+    // and the pen rises out of the box into the hand.
+    g.tap(test::ItemButtonAt(hud._acrylyShop, static_cast<size_t>(round + 1)));
+    EXPECT_FALSE(hud.supportAnimShop->object().activeSelf());
+    EXPECT_FALSE(hud.btnAcrylic->object().activeSelf());
+    g.advance(0.35);
+    EXPECT_TRUE(hud.btnAcrylic->object().activeSelf());
+    g.advance(0.6);
+    EXPECT_FLOAT_EQ(hud.acrylicTrans->localPosition().x, UIInGamePlay::kAcrylicPanelAway);
+    EXPECT_GT(test::PixelOf(g.w, test::ItemButtonAt(hud._acrylyShop, 0)).x,
+              static_cast<float>(g.w.device().screenWidth))
+        << "off the screen";
+    ASSERT_NE(gm.ToolDrag(), nullptr);
+    EXPECT_EQ(gm.CurrentTool(), gm.wiring._paintAcrylic);
+    EXPECT_EQ(box.localPosition(), eng::Vec3(0)) << "the box stands at its place";
+
+    // Its button: the pen goes back into the box, the panel and its hint come back, and the
+    // button goes.
+    g.tap(hud.btnAcrylic->object());
+    EXPECT_TRUE(hud.supportAnimShop->object().activeSelf());
+    EXPECT_EQ(gm.wiring._posTool3DObj->childCount(), 0u);
+    EXPECT_FALSE(gm.CurrentTool());
+    g.advance(0.7);
+    EXPECT_FLOAT_EQ(hud.acrylicTrans->localPosition().x, 0);
+    EXPECT_FALSE(hud.btnAcrylic->object().activeSelf());
+    EXPECT_GT(box.localPosition().x, 1.f) << "the box slid away with the pen";
+  }
+
+  // Passing with the panel away takes the button and the pen with it.
+  g.tap(test::ItemButtonAt(hud._acrylyShop, 0));
+  g.advance(1.0);
+  ASSERT_TRUE(hud.btnAcrylic->object().activeSelf());
+  g.tap(hud.btnPass->object());
+  ASSERT_TRUE(g.waitFor("step:1"));
   EXPECT_FALSE(hud.btnAcrylic->object().activeSelf());
+  EXPECT_NE(gm.CurrentTool(), gm.wiring._paintAcrylic);
 }
 
 TEST(Hud, UndoWorksForTheStrokesOfTheCurrentStepOnly) {

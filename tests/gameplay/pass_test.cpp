@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,11 @@
 #include "daychoice/ui_game_action.h"
 #include "daychoice/ui_result.h"
 #include "foundation/data_manager.h"
+#include "gameplay/drag_3d_object.h"
 #include "gameplay/phone_dont_destroy.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "support/hud_helpers.h"
 #include "ui/menu_manager.h"
 
@@ -142,6 +147,94 @@ TEST(Pass, TheSpecialStepShowsTheKeychainPanelAndTheStrapStepTheStrapPanel) {
   EXPECT_TRUE(hud._strapShop->object().activeInHierarchy());
   EXPECT_FALSE(g.happened("result"));
   EXPECT_EQ(g.gm().EarnCoin(), 100);
+}
+
+// A screen point where a press lands on `item` (the nearest thing there), near `near` when given.
+std::optional<eng::Vec2> PointOn(GameSceneWorld& g, const eng::SceneObject& item,
+                                 std::optional<eng::Vec2> near = std::nullopt) {
+  const eng::Camera* cam = eng::Camera::findMain(g.w);
+  const eng::Physics* physics = g.w.system<eng::Physics>();
+  const auto landsOn = [&](eng::Vec2 at) {
+    const auto hit = physics->raycast(cam->rayThrough(at), eng::Physics::kNoLimit, eng::LayerMask::all());
+    return hit && hit->object() && (hit->object() == &item || hit->object()->isChildOf(item));
+  };
+  if (near) return landsOn(*near) ? near : std::nullopt;
+  // Over the box its mesh covers on the screen, row by row from the top.
+  const auto* mesh = item.getComponent<eng::MeshRenderer>();
+  if (!mesh || !mesh->mesh()) return std::nullopt;
+  const eng::Bounds b = mesh->mesh()->bounds();
+  eng::Vec2 lo(1e9f), hi(-1e9f);
+  for (int i = 0; i < 8; ++i) {
+    const eng::Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+    const eng::Vec2 p = g.screenOf(item.transformPoint(corner));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  for (float y = hi.y; y >= lo.y; y -= 3)
+    for (float x = lo.x; x <= hi.x; x += 3)
+      if (landsOn({x, y})) return eng::Vec2(x, y);
+  return std::nullopt;
+}
+
+// The strap step: a strap chosen in its panel is moved by the finger on the case, and leaves
+// when let go off it; the pass that ends the day hides the HUD's controls and bottom bars.
+TEST(Pass, TheStrapMovesWithTheFingerAndTheDaysLastPassHidesTheControls) {
+  GameSceneWorld g(Day1(true, true));
+  test::AddAds(g);
+  ASSERT_TRUE(g.waitFor("step:0"));
+  UIInGamePlay& hud = g.hud();
+  GameManager& gm = g.gm();
+  for (int i = 0; i < 5; ++i) {
+    for (double t = 0; t < 5 && !(PassShown(g) && !hud.PassInFlight()); t += GameSceneWorld::kFrame) g.frame();
+    g.tap(hud.btnPass->object());
+  }
+  for (double t = 0; t < 5 && !(PassShown(g) && !hud.PassInFlight()); t += GameSceneWorld::kFrame) g.frame();
+  ASSERT_EQ(hud.CurrentShop(), hud._strapShop);
+  g.advance(0.6);
+
+  eng::LogCapture log;
+  const auto onCase = [&] { return g.screenOf(gm.Phone()->position()); };
+  const auto chooseStrap = [&](size_t i) {
+    g.tap(test::ItemButtonAt(hud._strapShop, i));
+    g.frame();
+    EXPECT_TRUE(gm.TrapObj());
+    return gm.TrapObj().get();
+  };
+  eng::SceneObject* strap = chooseStrap(0);
+  ASSERT_NE(strap, nullptr);
+  ASSERT_NE(strap->getComponent<Drag3DObject>(), nullptr);
+  // Moved towards the middle of the case, it stays there.
+  const std::optional<eng::Vec2> held = PointOn(g, *strap);
+  ASSERT_TRUE(held) << "the strap shows on the screen";
+  const eng::Vec2 from = *held;
+  const eng::Vec2 to = from + (onCase() - from) * 0.5f;
+  g.drag(from, to, 20);
+  EXPECT_TRUE(log.contains("Mouse Released on target layer: "));
+  ASSERT_TRUE(gm.TrapObj().sameAs(strap));
+  EXPECT_EQ(PointOn(g, *strap, to), to) << "it is where the finger let go";
+  EXPECT_TRUE(hud.IsSos());
+  // Let go beside the case, it goes.
+  log.clear();
+  g.drag(to, {4, 4}, 20);
+  EXPECT_TRUE(log.contains("Mouse Released, but not on target layer."));
+  EXPECT_FALSE(gm.TrapObj());
+
+  chooseStrap(1);
+  eng::SceneObject& controls = *hud.object().child(1);
+  ASSERT_TRUE(controls.isChildOf(hud.object()));
+  EXPECT_TRUE(hud.btnPass->object().isChildOf(controls));
+  ASSERT_TRUE(hud.bottomm);
+  EXPECT_TRUE(hud.btnAcrylic->object().isChildOf(*hud.bottomm));
+  EXPECT_TRUE(controls.activeSelf());
+  EXPECT_TRUE(hud.bottomm->activeSelf());
+  g.tap(hud.btnPass->object());
+  for (double t = 0; t < 5 && !gm.IsDayEnding(); t += GameSceneWorld::kFrame) g.frame();
+  ASSERT_TRUE(gm.IsDayEnding());
+  EXPECT_FALSE(controls.activeSelf());
+  EXPECT_FALSE(hud.bottomm->activeSelf());
+  EXPECT_FALSE(hud.bottom->activeSelf());
+  EXPECT_TRUE(gm.TrapObj()) << "the chosen strap stays on the case";
+  EXPECT_TRUE(g.waitFor("result"));
 }
 
 TEST(Pass, TheColourMixStepPassesTwiceAndPaysForty) {

@@ -14,6 +14,7 @@
 #include "audio/audio.h"
 #include "content/meshes.h"
 #include "content/templates.h"
+#include "daychoice/shops.h"
 #include "foundation/sc_static.h"
 #include "gameplay/drag_3d_object.h"
 #include "gameplay/drag_object.h"
@@ -29,6 +30,7 @@
 #include "platform/paint/screen_hit_driver.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/ui/picking.h"
 #include "support/game_scene_world.h"
 #include "support/hud_helpers.h"
@@ -718,6 +720,42 @@ TEST(Tools, AnItemThatMovesOnlyOnceIsFixedAfterItsFirstRelease) {
   const eng::Vec3 at = icon.position();
   DragItem(g, icon, g.screenOf(OnCase(gm, -0.3f, -0.2f)));
   EXPECT_LT(glm::distance(icon.position(), at), 1e-4f);
+}
+
+// The acrylic chosen in its panel is what its pen leaves on the case: along the stroke the
+// case shows the paint's colour, not the white of its texture layer.
+TEST(Tools, AnAcrylicStrokeLeavesThePaintsColourOnTheCase) {
+  StepWorld g({GameAction::Acrylic, GameAction::Drying});
+  GameManager& gm = g.gm();
+  g.advance(0.6);
+  const size_t chosen = 2;
+  const eng::Color paint = Shipped().acrylicData.listAcrylics.at(chosen).color_1;
+  g.tap(*g.hud()._acrylyShop->shopContent->child(chosen));
+  g.advance(1.0);  // the pen rises out of its box into the hand
+  ASSERT_NE(gm.ToolDrag(), nullptr);
+  Hand hand(g);
+  hand.grab();
+  hand.nozzleTo(OnCase(gm, -0.6f, 0.1f), 30);
+  hand.nozzleTo(OnCase(gm, 0.6f, 0.1f), 60);
+  hand.release();
+  g.frame();
+
+  const eng::Camera* cam = eng::Camera::findMain(g.w);
+  const auto* physics = g.w.system<eng::Physics>();
+  const auto texture = CaseSurface(gm).texture();
+  int probes = 0;
+  for (float u = -0.3f; u <= 0.31f; u += 0.15f) {
+    const auto hit = physics->raycast(cam->rayThrough(g.screenOf(OnCase(gm, u, 0.1f))), eng::Physics::kNoLimit,
+                                      eng::LayerMask::all());
+    ASSERT_TRUE(hit && hit->triangle >= 0) << u;
+    const eng::Color c = texture->pixel(static_cast<int>(hit->uv.x * static_cast<float>(texture->width())),
+                                        static_cast<int>(hit->uv.y * static_cast<float>(texture->height())));
+    EXPECT_NEAR(c.r, paint.r, 0.08f) << u;
+    EXPECT_NEAR(c.g, paint.g, 0.08f) << u;
+    EXPECT_NEAR(c.b, paint.b, 0.08f) << u;
+    ++probes;
+  }
+  EXPECT_EQ(probes, 5);
 }
 
 }  // namespace
