@@ -21,5 +21,8 @@ function(cc_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The test bodies are macro-heavy and cost most of the build at full optimisation, while what
+  # they exercise (the libraries) keeps the preset's; -O1 halves their compile time.
+  target_compile_options(${name} PRIVATE -O1)
   gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} DISCOVERY_TIMEOUT 30)
 endfunction()
