@@ -600,6 +600,8 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
   const auto w = static_cast<size_t>(map.width());
   const auto* kinds = reinterpret_cast<const uint8_t*>(map.kinds().data());
   const __m256 c255 = _mm256_set1_ps(255.0f);
+  // The mark blend moves the alpha towards clear where the normal one makes it opaque.
+  const __m256 alphaTarget = sh.blend == PaintBlend::Mark ? _mm256_setzero_ps() : c255;
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256 blurStrength[4];
   for (int c = 0; c < 4; ++c) blurStrength[c] = _mm256_set1_ps(std::clamp(sh.blurStrength[c], 0.0f, 1.0f));
@@ -668,7 +670,7 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
         o[c] = _mm256_add_ps(dv, _mm256_mul_ps(_mm256_sub_ps(means[c], dv), _mm256_mul_ps(p.weight, blurStrength[c])));
       }
     } else {
-      const __m256 src[4] = {_mm256_mul_ps(p.r, c255), _mm256_mul_ps(p.g, c255), _mm256_mul_ps(p.b, c255), c255};
+      const __m256 src[4] = {_mm256_mul_ps(p.r, c255), _mm256_mul_ps(p.g, c255), _mm256_mul_ps(p.b, c255), alphaTarget};
       for (int c = 0; c < 4; ++c) {
         const __m256 dv = channel(old, c);
         o[c] = _mm256_add_ps(dv, _mm256_mul_ps(_mm256_sub_ps(src[c], dv), p.weight));
@@ -1010,7 +1012,7 @@ void paintSpans(const TexelMap& map, const StampGeometry& geo, const StampShadin
   if (spans.empty()) return;
   if (!sh.plain()) {
 #ifdef CC_PAINT_AVX2
-    if (gFastEnabled && cpuHasAvx2() && sh.blend != PaintBlend::Mark) {
+    if (gFastEnabled && cpuHasAvx2()) {
       buildPieces(spans, texels, scratch.pieces);
       if (sh.blend == PaintBlend::Blur)
         generalAvx2<true>(map, geo, sh, scratch.pieces, texels, scratch);

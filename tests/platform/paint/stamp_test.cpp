@@ -391,6 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Picture::Streak},
         LoopCase{"wide_blocky_pattern", Charts::GapsAtTheBorders, 61, 0.1f, 0.9f, Picture::None, Picture::WideBlocky},
         LoopCase{"masked", Charts::Sheet, 67, 0.1f, 0.8f, Picture::None, Picture::None, true},
+        LoopCase{"mark_blocky_pattern_and_shape", Charts::GapsAtTheBorders, 61, 0.05f, 0.7f, Picture::Soft,
+                 Picture::Blocky, false, PaintBlend::Mark},
         LoopCase{"masked_shape", Charts::GapsAtTheBorders, 61, 0.05f, 0.6f, Picture::Blocky, Picture::None, true},
         LoopCase{"blur", Charts::Sheet, 61, 0.05f, 0.7f, Picture::None, Picture::None, false, PaintBlend::Blur},
         LoopCase{"blur_tiny",
