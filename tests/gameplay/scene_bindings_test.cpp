@@ -19,11 +19,13 @@
 #include "platform/audio/source.h"
 #include "platform/render/particles.h"
 #include "platform/ui/controls.h"
+#include "support/clicks.h"
 #include "support/game_scene_world.h"
 
 namespace cc {
 namespace {
 
+using test::Clicks;
 using test::GameSceneWorld;
 
 eng::SceneObject& Find(GameSceneWorld& g, const std::string& name) {
@@ -159,16 +161,6 @@ TEST(ResultScreenStart, StopsTheCasesCelebration) {
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->isPlaying());
   }
-}
-
-// Click sounds started and still held by the sound manager.
-int Clicks() {
-  AudioManager* m = AudioManager::Instance();
-  if (!m || !m->p_go_sound) return 0;
-  int n = 0;
-  for (const eng::AudioSource* s : m->p_go_sound->getComponents<eng::AudioSource>())
-    if (s->clip() && s->clip()->name() == ScStatic::SFX_BUTTONSOUND) ++n;
-  return n;
 }
 
 TEST(GameButtons, TheModeDialogsButtonsClickToo) {

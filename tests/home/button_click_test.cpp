@@ -13,11 +13,13 @@
 #include "home/ui_shop.h"
 #include "platform/audio/source.h"
 #include "platform/ui/controls.h"
+#include "support/clicks.h"
 #include "support/home_world.h"
 
 namespace cc {
 namespace {
 
+using test::Clicks;
 using test::HomeSceneWorld;
 
 DataPlayer Record() {
@@ -28,16 +30,6 @@ DataPlayer Record() {
   d.isCanClaimDailyReward = false;
   d.lastLogin = DateTime{2026, 3, 5};
   return d;
-}
-
-// Click sounds started and still held by the sound manager.
-int Clicks() {
-  AudioManager* m = AudioManager::Instance();
-  if (!m || !m->p_go_sound) return 0;
-  int n = 0;
-  for (const eng::AudioSource* s : m->p_go_sound->getComponents<eng::AudioSource>())
-    if (s->clip() && s->clip()->name() == ScStatic::SFX_BUTTONSOUND) ++n;
-  return n;
 }
 
 // The buttons of every screen in the world, shown or not, that do not click.
