@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gameplay/drag_object.h"
 #include "gameplay/game_manager.h"
 #include "platform/render/camera.h"
 
@@ -31,6 +32,10 @@ void ZoomView::ZoomIn() {
     back->setLocalEuler(cam->object().euler());  // the camera's moves turn it to world angles
   }
   gm->EnableTableObj(false);
+  // A tool the finger left over the case goes back to its place, out of the close view. Tools
+  // that fill the progress bar (dryer, cotton) stay: putting them back would zero their progress.
+  if (DragObject* tool = gm->ToolDrag().get(); tool && !tool->isSpecalItem)
+    gm->startRoutine(gm->ResetPos(&tool->object()));
   gm->OnMoveMainCamera(closeAnchor.get(), false);
   gm->startRoutine(gm->CanRotatePhone());
 }

@@ -2,13 +2,12 @@
 // What the game scene binds to the controller's operations that no code of the controller calls:
 //
 // ZoomView, on the HUD's zoom button: a press takes a close look at the case (the camera moves
-// in to its close anchor while the field of view narrows, the table's decorations step aside and
-// the case tips back and comes up again, after which the finger may turn it); a second press
-// goes back (the field of view as before the look, the case facing the camera, the decorations
-// back, the camera to where it was). It sits on the button's holder: the button shows on the
-// listed steps only (on the keychain, pop-it and strap steps the case stands aside and the button
-// would cover it), and hiding the holder or the button ends the look at once, so no later camera
-// move finds it half done.
+// in to its close anchor while the field of view narrows, the table's decorations step aside, a
+// painting tool left over the case goes back to its place, and the case tips back and comes up again, after which the
+// finger may turn it); a second press goes back (the field of view as before the look, the case facing the camera, the
+// decorations back, the camera to where it was). It sits on the button's holder: the button shows on the listed steps
+// only (on the keychain, pop-it and strap steps the case stands aside and the button would cover it), and hiding the
+// holder or the button ends the look at once, so no later camera move finds it half done.
 //
 // ClipEventsToGameManager, on an animated prop: each of the prop's clip events listed in `calls`
 // runs its controller operations, in order (the acrylic box: the pen out shows the

@@ -12,6 +12,7 @@
 #include "daychoice/ui_result.h"
 #include "daychoice/ui_specal_item.h"
 #include "foundation/sc_static.h"
+#include "gameplay/drag_object.h"
 #include "gameplay/phone_controller.h"
 #include "gameplay/propylene_ani_controller.h"
 #include "gameplay/script_drag_phone.h"
@@ -84,6 +85,30 @@ TEST(LookButton, TakesACloseLookAtTheCaseAndASecondPressGoesBackAsItWas) {
   EXPECT_LT(glm::length(cam.object().localPosition() - camAt), 1e-3f);
   EXPECT_TRUE(AllShown(gm.wiring.tableObject));
   EXPECT_LT(eng::angleBetween(phone.rotation(), gm.wiring._phonePos->rotation()), 0.5f);
+}
+
+TEST(LookButton, APaintingToolLeftOverTheCaseGoesBackToItsPlace) {
+  GameSceneWorld g(GameSceneWorld::Day(1));
+  ASSERT_TRUE(g.waitFor("step:0"));
+  g.advance(1);
+  GameManager& gm = g.gm();
+  DragObject* can = gm.ToolDrag().get();
+  ASSERT_NE(can, nullptr);
+  ASSERT_FALSE(can->isSpecalItem) << "the first step's tool is the spray can";
+  eng::SceneObject& tool = can->object();
+  const eng::Vec3 rest = tool.localPosition();
+  // The finger brings the can over the case and lets go there.
+  g.drag(g.screenOf(tool.position()), g.screenOf(gm.LoadedPhone()->position()));
+  g.advance(0.2);
+  ASSERT_GT(glm::length(tool.localPosition() - rest), 0.05f);
+
+  g.tap(Find(g, "btnZoom"));
+  g.advance(0.2);
+  EXPECT_LT(glm::length(tool.localPosition() - rest), 1e-4f);
+  EXPECT_EQ(can->processValue, 0.f);
+  // It still aims from where the camera stands, so the next stroke follows the finger.
+  const float d = glm::distance(tool.position(), gm.wiring.mainCamera->object().position());
+  EXPECT_NEAR(can->distanceFromCamera, d, 0.5f);
 }
 
 TEST(LookButton, HiddenWhileLookingItPutsTheViewBack) {
