@@ -26,6 +26,7 @@ void ZoomView::ZoomIn() {
   if (!cam) return;
   zoomed_ = true;
   narrowing_ = true;
+  rotateBefore_ = gm->IsRotatePhone();
   startFieldOfView_ = gm->wiring.camera ? gm->wiring.camera->fieldOfView() : cam->fieldOfView();
   if (eng::SceneObject* back = returnAnchor.get()) {
     back->setLocalPosition(cam->object().localPosition());
@@ -48,6 +49,8 @@ void ZoomView::ZoomOut(bool moveCamera) {
   gm->OnBack();
   if (gm->wiring.camera) gm->wiring.camera->setFieldOfView(startFieldOfView_);
   gm->ReturnLocalRotate();
+  // The finger turned the case during the look; back from it, a press paints again.
+  gm->SetRotatePhone(rotateBefore_);
   gm->EnableTableObj(true);
   if (moveCamera) gm->OnMoveMainCamera(returnAnchor.get(), false);
 }

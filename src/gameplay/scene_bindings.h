@@ -45,7 +45,8 @@ class ZoomView : public eng::Component {
   void ZoomIn();
   void ZoomOut(bool moveCamera);
   bool zoomed_ = false;
-  bool narrowing_ = false;  // the field of view is still on its way in
+  bool narrowing_ = false;     // the field of view is still on its way in
+  bool rotateBefore_ = false;  // whether the finger turned the case before the look
   float startFieldOfView_ = 30;
 };
 

@@ -85,6 +85,15 @@ TEST(LookButton, TakesACloseLookAtTheCaseAndASecondPressGoesBackAsItWas) {
   EXPECT_LT(glm::length(cam.object().localPosition() - camAt), 1e-3f);
   EXPECT_TRUE(AllShown(gm.wiring.tableObject));
   EXPECT_LT(eng::angleBetween(phone.rotation(), gm.wiring._phonePos->rotation()), 0.5f);
+
+  // Back from the look, a drag over the case paints again rather than turning it.
+  EXPECT_FALSE(gm.IsRotatePhone());
+  eng::SceneObject& can = gm.ToolDrag()->object();
+  const eng::Vec3 canAt = can.position();
+  const eng::Vec2 middle = g.screenOf(phone.position());
+  g.drag(middle, middle + eng::Vec2(60, 40));
+  EXPECT_GT(glm::length(can.position() - canAt), 0.05f) << "the can came to the finger";
+  EXPECT_LT(eng::angleBetween(phone.rotation(), gm.wiring._phonePos->rotation()), 0.5f);
 }
 
 TEST(LookButton, APaintingToolLeftOverTheCaseGoesBackToItsPlace) {
