@@ -59,6 +59,7 @@ void Component::refreshState() {
 void Component::markDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
+  object_->forgetLookups();
   invalidateHandle();
   world().routines().stopAll(this);
   world().componentsDirty_ = true;
@@ -208,6 +209,7 @@ void SceneObject::attachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
+  forgetLookups();
   world_->components_.push_back(raw);
   ++world_->componentsGeneration_;
   if (world_->buildDepth_ > 0) world_->builtComponents_.emplace_back(raw);

@@ -177,6 +177,8 @@ class SceneObject : public Handled {
   SceneObject(World& world, std::string name);
 
   void attachComponent(std::unique_ptr<Component> c);
+  // Forgets the answers of getComponent (a component came or goes).
+  void forgetLookups() const { lookups_.clear(); }
   // Walks the subtree after an activation change and runs the lifecycle steps due.
   void propagateActive();
   void markDestroyedTree();
@@ -186,6 +188,13 @@ class SceneObject : public Handled {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // getComponent's answers by type, found or not: the UI asks the same objects for the same
+  // types every frame, and a cast walk per component (comparing type names) is costly.
+  struct TypeLookup {
+    const std::type_info* type;
+    void* found;
+  };
+  mutable std::vector<TypeLookup> lookups_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

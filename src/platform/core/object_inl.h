@@ -20,10 +20,15 @@ T& SceneObject::addComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::getComponent() const {
+  const std::type_info* type = &typeid(T);
+  for (const TypeLookup& l : lookups_)
+    if (l.type == type) return static_cast<T*>(l.found);
+  T* found = nullptr;
   for (auto& c : components_)
     if (!c->destroyed())
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-  return nullptr;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
+  lookups_.push_back({type, static_cast<void*>(found)});
+  return found;
 }
 
 template <class T>

@@ -8,12 +8,14 @@ namespace {
 void layoutTree(SceneObject& o) {
   if (!o.activeInHierarchy()) return;
   const Ref<SceneObject> self(&o);
-  for (size_t i = 0; i < o.componentCount(); ++i) {
-    Component* c = o.componentAt(i);
-    if (!c->isActiveAndEnabled()) continue;
-    if (auto* l = dynamic_cast<UiLayoutElement*>(c)) l->applyLayout();
-    if (!self) return;
-  }
+  // Most objects hold no layout element; the object's own lookup answers that without a walk.
+  if (o.getComponent<UiLayoutElement>())
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+      Component* c = o.componentAt(i);
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* l = dynamic_cast<UiLayoutElement*>(c)) l->applyLayout();
+      if (!self) return;
+    }
   for (SceneObject* child : o.children()) layoutTree(*child);
 }
 }  // namespace

@@ -282,6 +282,37 @@ TEST(Lifecycle, LookupsByTypeFollowAddsDestroysAndActivity) {
   EXPECT_EQ(w.findAll<Base>(), (std::vector<Base*>{&second, &third}));
 }
 
+struct Other : Component {};
+struct Listener {
+  virtual ~Listener() = default;
+};
+struct Heard : Component, Listener {};
+
+// An object keeps its answers by type; a component added or destroyed must change them, including
+// "none" answers and a type reached through a second base.
+TEST(Lifecycle, AnObjectsLookupByTypeFollowsItsComponents) {
+  World w;
+  SceneObject& o = w.createObject("o");
+  EXPECT_EQ(o.getComponent<Base>(), nullptr);
+  EXPECT_EQ(o.getComponent<Listener>(), nullptr);
+  Other& other = o.addComponent<Other>();
+  Derived& d = o.addComponent<Derived>();
+  EXPECT_EQ(o.getComponent<Base>(), &d) << "an answer of none is forgotten when one comes";
+  EXPECT_EQ(o.getComponent<Other>(), &other);
+  Heard& h = o.addComponent<Heard>();
+  EXPECT_EQ(o.getComponent<Listener>(), static_cast<Listener*>(&h));
+  EXPECT_EQ(o.getComponent<Listener>(), static_cast<Listener*>(&h)) << "asked twice";
+  Base& b = o.addComponent<Base>();
+  w.destroy(d);
+  EXPECT_EQ(o.getComponent<Base>(), &b) << "the next one once the first is destroyed";
+  EXPECT_EQ(o.getComponent<Derived>(), nullptr);
+  w.step(1.f / 60);
+  EXPECT_EQ(o.getComponent<Base>(), &b);
+  w.destroy(h);
+  EXPECT_EQ(o.getComponent<Listener>(), nullptr);
+  EXPECT_EQ(o.getComponent<Other>(), &other);
+}
+
 TEST(Lifecycle, FindingComponentsOnObjectsAndChildren) {
   Journal j;  // outlives the world, whose teardown still reports
   World w;
