@@ -564,9 +564,9 @@ void BuildStickerSelectors(eng::World& w, UIInGamePlay& hud, SceneObject& safe, 
 // it takes a press, so a finger on it still reaches the bubbles.
 void BuildHandHint(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r, Color ink) {
   eng::RectTransform& hint = Ui(w, "handObj", safe, {560, 150}, {0, 20}, {0.5f, 0}, {0.5f, 0});
-  eng::RectTransform& balloon = Ui(w, "balloon", hint.object(), {470, 70}, {-40, 8}, {0.5f, 0}, {0.5f, 0});
+  eng::RectTransform& balloon = Ui(w, "balloon", hint.object(), {520, 70}, {-20, 8}, {0.5f, 0}, {0.5f, 0});
   Picture(balloon.object(), FindUi(r, "panel"), {1, 1, 1, 0.9f});
-  Label(w, balloon.object(), "label", "Tap the bubbles to pop them!", 28, ink, {450, 60});
+  Label(w, balloon.object(), "label", "Tap the bubbles to pop them!", 26, ink, {450, 56});
   eng::RectTransform& hand = Ui(w, "hand", hint.object(), {110, 110}, {-24, 20}, {1, 0}, {1, 0});
   Picture(hand.object(), FindUi(r, "hand_press"));
   hint.object().setActive(false);
