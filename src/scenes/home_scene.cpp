@@ -244,11 +244,12 @@ void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneOb
   safe.addComponent<eng::SafeAreaPanel>();
   const Color ink = palette::kInk;
 
-  // Top: the day in the middle, the coin counter on the right (pressing it opens the shop).
+  // Top: the day and the coin counter on the right (pressing it opens the shop), high enough to
+  // keep the day clear of the window in the backdrop.
   const DataPlayer& record = HelperManager::DataPlayer();
   ui.dayTxt =
-      &Label(w, safe, "dayTxt", "Day " + std::to_string(record.dayNumber), 68, ink, {300, 100}, {-110, -80}, {0.5f, 1});
-  eng::RectTransform& coins = Ui(w, "btnCoin", safe, {220, 84}, {-130, -80}, {1, 1});
+      &Label(w, safe, "dayTxt", "Day " + std::to_string(record.dayNumber), 56, ink, {260, 80}, {-110, -50}, {0.5f, 1});
+  eng::RectTransform& coins = Ui(w, "btnCoin", safe, {220, 84}, {-130, -50}, {1, 1});
   Picture(coins.object(), FindUi(r, "panel_item"), Color::white(), true);
   ui.btnCoin = &AddButton(coins.object());
   Picture(Ui(w, "coinIcon", coins.object(), {62, 62}, {-74, 0}).object(), FindUi(r, "coin"));
