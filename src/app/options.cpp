@@ -30,6 +30,17 @@ bool parseModes(const std::string& text, std::vector<int>& out) {
   }
 }
 
+// "1280x720": a width and a height in pixels, each 16 to 8192.
+bool parseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  uint64_t w = 0, h = 0;
+  if (x == std::string::npos || !parseCount(text.substr(0, x), w) || !parseCount(text.substr(x + 1), h)) return false;
+  if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 bool parseSeconds(const std::string& text, double& out) {
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, out);
@@ -48,6 +59,8 @@ std::string usage() {
          "  --headless               no window and no drawing, on the fixed 60 Hz clock, as fast as it goes\n"
          "  --offscreen              draw every frame without a display, on the fixed 60 Hz clock\n"
          "  --frames N               stop after N frames\n"
+         "  --size WxH               the window's (or the offscreen screen's) size in pixels, like\n"
+         "                           1280x720 (default 720x1280)\n"
          "  --screenshot FILE        save a frame as a PNG and stop: frame N of --frames N, or the\n"
          "                           frame of --screenshot-at EVENT\n"
          "  --screenshot-at EVENT    the moment to save: " +
@@ -150,6 +163,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         r.error = a + " needs mode indices separated by commas, like 0,4,5, not \"" + *v + "\"";
         return r;
       }
+    } else if (a == "--size") {
+      const std::string* v = value();
+      if (!v) return r;
+      int width = 0, height = 0;
+      if (!parseSize(*v, width, height)) {
+        r.error = a + " needs a width and a height like 1280x720 (16 to 8192 each), not \"" + *v + "\"";
+        return r;
+      }
+      o.size = {width, height};
     } else if (a == "--consent") {
       const std::string* v = value();
       if (!v) return r;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/date_time.h"
@@ -23,6 +24,8 @@ struct Options {
   bool version = false;
   std::optional<std::string> dataDir;
   uint64_t frames = 0;  // stop after this many frames (0: no limit)
+  // The window's size in pixels (width, height); empty: the portrait 720 x 1280.
+  std::optional<std::pair<int, int>> size;
   uint64_t seed = 0x5eed;
   std::optional<std::string> screenshot;    // PNG file to write
   std::optional<std::string> screenshotAt;  // the moment to take it at (else frame `frames`)

@@ -103,6 +103,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
   }
   eng::DesktopSettings settings;
   settings.mode = modeOf(opt.display);
+  if (opt.size) settings.window.size = {opt.size->first, opt.size->second};
   if (opt.frameTimes) {
     settings.recordFrameTimes = true;
     settings.framesInFlight = 0;

@@ -789,22 +789,31 @@ class ModeDialogScript : public ScreenScript {
   // Presses the button when it is in view; otherwise swipes the grid once towards it and says
   // false.
   bool press(const cc::UISelecModeHome& dialog, Hands& hands, PlayerState& state, const std::string& button) {
-    if (hands.pressButton(button)) {
-      ++state.actions;
-      return true;
-    }
     const eng::SceneObject* target = dialog.world().findByName(button);
     const auto* rt = target ? target->getComponent<eng::RectTransform>() : nullptr;
     const auto view = dialog.scrollView ? hands.screenRectOf(dialog.scrollView->object()) : std::nullopt;
-    if (!rt || !view || swipes_ >= kMaxSwipes) return false;
-    // A card in view that takes no press yet (the dialog still pops in) is waited for.
+    if (!rt || !view) {
+      if (!hands.pressButton(button)) return false;
+      ++state.actions;
+      return true;
+    }
+    const eng::Rect shown = *view;
     const eng::Vec2 at = eng::localToScreen(*target, rt->rect().center());
-    if (view->contains(at)) return false;
+    // Only a card whose middle is in the view is pressed there: outside it, the press would land on
+    // the panel behind the clipped grid.
+    if (shown.contains(at)) {
+      if (hands.pressButton(button)) {
+        ++state.actions;
+        return true;
+      }
+      return false;  // in view but taking no press yet (the dialog still pops in): waited for
+    }
+    if (swipes_ >= kMaxSwipes) return false;
     ++swipes_;
     // A card below the view comes up with the finger, one above comes down.
-    const bool up = at.y < view->center().y;
-    const eng::Vec2 from(view->center().x, view->y + view->height * (up ? 0.25f : 0.75f));
-    const float reach = view->height * (up ? 0.5f : -0.5f);
+    const bool up = at.y < shown.center().y;
+    const eng::Vec2 from(shown.center().x, shown.y + shown.height * (up ? 0.25f : 0.75f));
+    const float reach = shown.height * (up ? 0.5f : -0.5f);
     std::vector<eng::Vec2> path{from};
     for (int i = 1; i <= 20; ++i) path.push_back(from + eng::Vec2(0, reach * static_cast<float>(i) / 20));
     hands.dragAlong(path);

@@ -199,7 +199,9 @@ PopupFrame BuildPopupFrame(eng::World& w, SceneObject& parent, const std::string
   Picture(Stretch(w, name + "Backdrop", root).object(), nullptr, Alpha(palette::kInk, 0.45f), true);
   SceneObject& panel = Ui(w, name + "Panel", root, panelSize).object();
   Picture(panel, FindUi(r, "panel"), Color::white(), true);
-  Label(w, panel, name + "Title", title, 46, palette::kInk, {panelSize.x - 60, 90}, {0, panelSize.y / 2 - 80});
+  // The panel's picture has a white rim of 6% of its size: the title sits on the cream inside it.
+  Label(w, panel, name + "Title", title, 40, palette::kInk, {panelSize.x * 0.88f - 20, 64},
+        {0, panelSize.y * 0.44f - 42});
   // The boot MREC (600 x 500 at the bottom) shows while the popups do: the panel sits above it,
   // its top 50 below the screen's, made smaller when it would not fit.
   const float scale = std::min(1.f, kPopupRoom / panelSize.y);
@@ -229,7 +231,7 @@ SplashMode& BuildModePopup(eng::World& w, SceneObject& parent) {
     eng::logWarning("the first-run mode question has no choices: no catalogue is installed");
   }
 
-  eng::RectTransform& list = Ui(w, "ModeChoices", *f.panel, {560, 640}, {0, 30});
+  eng::RectTransform& list = Ui(w, "ModeChoices", *f.panel, {560, 640}, {0, 22});
   eng::VerticalLayout& layout = list.object().addComponent<eng::VerticalLayout>();
   layout.spacing = 16;
   layout.align = eng::LayoutAlign::Center;
@@ -286,7 +288,10 @@ void BuildSplashScene(eng::World& w, eng::Scene&) {
   SceneObject& canvasObject = w.createObject("SplashCanvas");
   canvasObject.addComponent<eng::Canvas>().setSortingOrder(kSplashCanvasOrder);
   Picture(Stretch(w, "Background", canvasObject).object(), nullptr, Color{1.f, 0.9f, 0.95f, 1});
-  Label(w, canvasObject, "GameTitle", "CaseCraft", 96, palette::kInk, {680, 130}, {0, -100}, {0.5f, 1});
+  // The title keeps clear of a notch.
+  SceneObject& safe = Stretch(w, "SplashSafeArea", canvasObject).object();
+  safe.addComponent<eng::SafeAreaPanel>();
+  Label(w, safe, "GameTitle", "CaseCraft", 96, palette::kInk, {680, 130}, {0, -100}, {0.5f, 1});
 
   // What shows when no question is due: a short welcome while the next scene loads.
   SceneObject& empty = Stretch(w, "EmptyCanvas", canvasObject).object();

@@ -29,7 +29,7 @@ constexpr Vec2 kCard{196, 236};
 constexpr Vec2 kWideCard{620, 200};
 constexpr float kColumnStep = 212;
 constexpr float kRowStep = 252;
-constexpr float kFirstRowY = 250;
+constexpr float kFirstRowY = 243;
 constexpr int kFlyingCoins = 10;
 
 // Card `i`'s place in the grid: three to a row, the seventh alone across the last row.
@@ -61,17 +61,18 @@ DailyRewardItem& Card(eng::World& w, const eng::Resources& r, SceneObject& paren
   // "Day N" on a dark ribbon, so both of its colours read.
   eng::RectTransform& ribbon = Ui(w, "DailyRibbon" + n, face, {size.x - 24, 52}, {0, -34}, {0.5f, 1});
   Picture(ribbon.object(), FindUi(r, "panel_item"), palette::kInk);
-  card._dayTxt = &Label(w, ribbon.object(), "DailyDay" + n, "Day " + std::to_string(i + 1), 36,
-                        eng::parseHtmlColor(DailyRewardItem::kDayColor).value_or(Color::white()), {size.x - 30, 50});
+  card._dayTxt =
+      &Label(w, ribbon.object(), "DailyDay" + n, "Day " + std::to_string(i + 1), 36,
+             eng::parseHtmlColor(DailyRewardItem::kDayColor).value_or(Color::white()), {(size.x - 24) * 0.86f, 44});
 
   const DataManager* dm = DataManager::instance();
   const ItemDailyRewardModel* model = dm && dm->dailyRewardData ? dm->dailyRewardData->Find(i) : nullptr;
-  const Vec2 iconAt = wide ? Vec2{-120, -22} : Vec2{0, -6};
-  eng::RectTransform& icon = Ui(w, "DailyIcon" + n, face, {112, 112}, iconAt);
+  const Vec2 iconAt = wide ? Vec2{-120, -22} : Vec2{0, 4};
+  eng::RectTransform& icon = Ui(w, "DailyIcon" + n, face, wide ? Vec2{112, 112} : Vec2{104, 104}, iconAt);
   Picture(icon.object(), model ? FindIcon(r, model->thumb) : FindUi(r, "coin")).setPreserveAspect(true);
   card.coinPos = &icon.object();
 
-  const Vec2 coinsAt = wide ? Vec2{90, -22} : Vec2{0, -88};
+  const Vec2 coinsAt = wide ? Vec2{90, -22} : Vec2{0, -76};
   eng::RectTransform& coins = Ui(w, "DailyCoins" + n, face, {wide ? 300.f : 180.f, 52}, coinsAt);
   Picture(Ui(w, "DailyCoinIcon" + n, coins.object(), {40, 40}, {-60, 0}).object(), FindUi(r, "coin"));
   card._coinText = &Label(w, coins.object(), "DailyCoinText" + n, "", 38, palette::kInk, {120, 50}, {20, 0});
@@ -97,13 +98,13 @@ eng::Template DailyDialogTemplate(const eng::Resources& r) {
             eng::RectTransform& panel = Ui(w, "DailyPanel", root, {680, 1120});
             SceneObject& p = panel.object();
             Picture(p, FindUi(r, "panel"), Color::white(), true);
-            Label(w, p, "DailyTitle", "Daily Reward", 58, palette::kInk, {520, 80}, {-30, 492});
+            Label(w, p, "DailyTitle", "Daily Reward", 52, palette::kInk, {480, 64}, {-30, 461});
 
             eng::Button& close =
                 LabelledButton(w, p, "btnHomeDaily", FindUi(r, "button_pink"), "X", {84, 84}, {280, 492}, 44);
 
             // The player's coins, counting up as a claim lands.
-            const CoinCounterParts coinCounter = CoinCounter(w, r, p, "dailyCoinCounter", "txtDailyCoin", {0, 405});
+            const CoinCounterParts coinCounter = CoinCounter(w, r, p, "dailyCoinCounter", "txtDailyCoin", {0, 395});
             PlayerCoinController& counter = coinCounter.counter;
 
             auto& ver1 = root.addComponent<DailyRewardVer1>();
@@ -111,10 +112,10 @@ eng::Template DailyDialogTemplate(const eng::Resources& r) {
             for (int i = 0; i < kCards; ++i) dialog.dailyRewardItems.emplace_back(&Card(w, r, p, dialog, i));
 
             eng::Button& claim =
-                LabelledButton(w, p, "btnClaimDaily", FindUi(r, "button_green"), "CLAIM", {360, 110}, {0, -455}, 50);
+                LabelledButton(w, p, "btnClaimDaily", FindUi(r, "button_green"), "CLAIM", {360, 110}, {0, -430}, 50);
 
             // Instead of the claim once it is made: the time to the next day's reward.
-            eng::RectTransform& time = Ui(w, "_timeDaily", p, {560, 120}, {0, -455});
+            eng::RectTransform& time = Ui(w, "_timeDaily", p, {560, 120}, {0, -430});
             Label(w, time.object(), "DailyNextCaption", "Next reward in", 34, palette::kInk, {520, 44}, {0, 28});
             ver1.countdownText =
                 &Label(w, time.object(), "DailyCountdown", "00:00:00", 48, palette::kCoral, {520, 60}, {0, -22});

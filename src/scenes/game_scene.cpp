@@ -467,7 +467,8 @@ void BuildStepRow(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng
 
 // Progress bar of the drying and wiping steps.
 void BuildProgressBar(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
-  eng::RectTransform& bar = Ui(w, "processBar", safe, {290, 40}, {28, -214}, {0, 1}, {0, 1});
+  // Short enough to end left of UNDO, which sits left of the pass button in the same row.
+  eng::RectTransform& bar = Ui(w, "processBar", safe, {200, 40}, {28, -214}, {0, 1}, {0, 1});
   Picture(bar.object(), FindUi(r, "panel"), {0.85f, 0.82f, 0.9f, 1});
   eng::RectTransform& fill = Ui(w, "processAction", bar.object(), {0, 0});
   Stretch(fill, {6, 6});
@@ -530,25 +531,30 @@ void BuildPassButtons(eng::World& w, GameManager& gm, UIInGamePlay& hud, SceneOb
   hud.btnReload = &reload;
 }
 
-// Selector buttons of the sticker step, above the panel on the left.
+// Selector buttons of the sticker step, in the gap between the case and the panel: each shows the
+// first item of its panel on its left, beside its name, so nothing reaches up over the case.
 void BuildStickerSelectors(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r) {
-  eng::RectTransform& selectors = Ui(w, "_listBtn", safe, {480, 100}, {16, 256}, {0, 0}, {0, 0});
+  eng::RectTransform& selectors = Ui(w, "_listBtn", safe, {560, 100}, {16, 236}, {0, 0}, {0, 0});
   const char* names[3] = {"_btnStikerShop", "_btnDeco3DShop", "_btnPenVRShop"};
   const char* texts[3] = {"STICKER", "3D", "PEN"};
   eng::Ref<eng::Button>* fields[3] = {&hud._btnStikerShop, &hud._btnDeco3DShop, &hud._btnPenVRShop};
   const eng::Ref<UIInGamePlay> self(&hud);
-  // Each selector shows the first item of its panel over its name.
   const Catalogue* cat = Catalogue::Installed().get();
   std::string firstIcons[3];
   if (cat && !cat->stickerData.listStickers.empty()) firstIcons[0] = cat->stickerData.listStickers.front().icon;
   if (cat && !cat->icon3DData.listIcon3DDatas.empty()) firstIcons[1] = cat->icon3DData.listIcon3DDatas.front().icon;
   if (cat && !cat->penVRColorData.listColors.empty()) firstIcons[2] = cat->penVRColorData.listColors.front().icon;
   for (int i = 0; i < 3; ++i) {
-    eng::Button& b = TextButton(w, selectors.object(), names[i], FindUi(r, "button_pink"), texts[i], {150, 88},
-                                {80.f + 160.f * static_cast<float>(i), 50}, {0, 0});
+    eng::Button& b = TextButton(w, selectors.object(), names[i], FindUi(r, "button_pink"), texts[i], {180, 80},
+                                {90.f + 190.f * static_cast<float>(i), 50}, {0, 0});
     if (SpritePtr icon = firstIcons[i].empty() ? nullptr : FindIcon(r, firstIcons[i])) {
-      eng::RectTransform& pic = Ui(w, "icon", b.object(), {128, 128}, {0, 52});
-      pic.object().setLocalScale(0.42f);
+      if (SceneObject* caption = b.object().findChild(std::string(names[i]) + "Caption")) {
+        eng::RectTransform& rt = eng::RectTransform::ensure(*caption);
+        rt.setWidth(rt.width() - 44);
+        rt.setAnchoredPosition({22, 0});
+      }
+      eng::RectTransform& pic = Ui(w, "icon", b.object(), {128, 128}, {-66, 0});
+      pic.object().setLocalScale(0.32f);
       Picture(pic.object(), icon).setPreserveAspect(true);
     }
     b.addListener(hud, [self, i] {
@@ -564,9 +570,9 @@ void BuildStickerSelectors(eng::World& w, UIInGamePlay& hud, SceneObject& safe, 
 // it takes a press, so a finger on it still reaches the bubbles.
 void BuildHandHint(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const eng::Resources& r, Color ink) {
   eng::RectTransform& hint = Ui(w, "handObj", safe, {560, 150}, {0, 20}, {0.5f, 0}, {0.5f, 0});
-  eng::RectTransform& balloon = Ui(w, "balloon", hint.object(), {470, 70}, {-40, 8}, {0.5f, 0}, {0.5f, 0});
+  eng::RectTransform& balloon = Ui(w, "balloon", hint.object(), {520, 70}, {-20, 8}, {0.5f, 0}, {0.5f, 0});
   Picture(balloon.object(), FindUi(r, "panel"), {1, 1, 1, 0.9f});
-  Label(w, balloon.object(), "label", "Tap the bubbles to pop them!", 28, ink, {450, 60});
+  Label(w, balloon.object(), "label", "Tap the bubbles to pop them!", 26, ink, {450, 56});
   eng::RectTransform& hand = Ui(w, "hand", hint.object(), {110, 110}, {-24, 20}, {1, 0}, {1, 0});
   Picture(hand.object(), FindUi(r, "hand_press"));
   hint.object().setActive(false);

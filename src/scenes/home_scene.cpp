@@ -244,16 +244,17 @@ void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneOb
   safe.addComponent<eng::SafeAreaPanel>();
   const Color ink = palette::kInk;
 
-  // Top: the day in the middle, the coin counter on the right (pressing it opens the shop).
+  // Top: the day and the coin counter on the right (pressing it opens the shop), high enough to
+  // keep the day clear of the window in the backdrop.
   const DataPlayer& record = HelperManager::DataPlayer();
   ui.dayTxt =
-      &Label(w, safe, "dayTxt", "Day " + std::to_string(record.dayNumber), 68, ink, {300, 100}, {-110, -80}, {0.5f, 1});
-  eng::RectTransform& coins = Ui(w, "btnCoin", safe, {220, 84}, {-130, -80}, {1, 1});
+      &Label(w, safe, "dayTxt", "Day " + std::to_string(record.dayNumber), 56, ink, {260, 80}, {-110, -50}, {0.5f, 1});
+  eng::RectTransform& coins = Ui(w, "btnCoin", safe, {220, 84}, {-130, -50}, {1, 1});
   Picture(coins.object(), FindUi(r, "panel_item"), Color::white(), true);
   ui.btnCoin = &AddButton(coins.object());
   Picture(Ui(w, "coinIcon", coins.object(), {62, 62}, {-74, 0}).object(), FindUi(r, "coin"));
   eng::Text& total =
-      Label(w, coins.object(), "txtPlayerCoin", std::to_string(record.playerCoin), 44, ink, {150, 70}, {30, 0});
+      Label(w, coins.object(), "txtPlayerCoin", std::to_string(record.playerCoin), 44, ink, {130, 64}, {24, 0});
   auto& counter = coins.object().addComponent<PlayerCoinController>();
   counter._playerCoin = &total;
   ui.playerCoinController = &counter;
@@ -291,7 +292,7 @@ void BuildScreen(eng::World& w, const eng::Resources& r, UIHomePlay& ui, SceneOb
   // The walk-in's caption, with the way back.
   eng::RectTransform& top = Ui(w, "_textTop", safe, {640, 120}, {0, -250}, {0.5f, 1});
   Picture(top.object(), FindUi(r, "panel"), {1, 1, 1, 0.92f});
-  Label(w, top.object(), "textTopCaption", "Pick a case to make!", 40, ink, {520, 100}, {40, 0});
+  Label(w, top.object(), "textTopCaption", "Pick a case to make!", 40, ink, {470, 90}, {35, 0});
   ui.btnBack = &LabelledButton(w, top.object(), "btnBack", FindUi(r, "button_blue"), "<", {80, 80}, {-262, 0}, 44);
   top.object().setActive(false);
   ui._textTop = &top.object();

@@ -28,16 +28,38 @@ using eng::Vec2;
 
 namespace {
 
-constexpr float kViewWidth = 650;
-constexpr float kRowWidth = 630;
+constexpr float kViewWidth = 616;
+constexpr float kRowWidth = 610;
 constexpr float kRowHeight = 280;
-constexpr Vec2 kCard{295, kRowHeight};
-constexpr Vec2 kSpecalCard{610, kRowHeight};
+constexpr Vec2 kCard{290, kRowHeight};
+constexpr Vec2 kSpecalCard{590, kRowHeight};
+// The cream the grid fades into at the bottom of its view, where more cards wait below.
+constexpr float kFadeHeight = 70;
 
 // Moves a button's caption right, to make room for the picture on its left.
 void ShiftCaption(eng::Button& b, float x) {
-  if (SceneObject* caption = b.object().findChild(b.object().name() + "Caption"))
-    eng::RectTransform::ensure(*caption).setAnchoredPosition({x, 0});
+  // Narrowed by twice the shift, so the caption's box still ends at the button's right edge.
+  if (SceneObject* caption = b.object().findChild(b.object().name() + "Caption")) {
+    eng::RectTransform& rt = eng::RectTransform::ensure(*caption);
+    rt.setWidth(rt.width() - 2 * x);
+    rt.setAnchoredPosition({x, 0});
+  }
+}
+
+// A strip of the panel's cream, opaque at the bottom and clear at the top.
+std::shared_ptr<eng::Sprite> FadeToCream() {
+  constexpr int n = 64;
+  auto t = eng::Texture::create(4, n);
+  t->setName("mode_fade");
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < 4; ++x) {
+      Color c = palette::kCream;
+      const float up = (static_cast<float>(y) + 0.5f) / n;  // rows run bottom-up
+      c.a = 1 - up * up;
+      t->setPixel(x, y, c);
+    }
+  t->apply();
+  return eng::Sprite::fromTexture(std::move(t));
 }
 
 // The pointing hint: a rounded triangle pointing down, in the game's coral with a white rim.
@@ -106,7 +128,7 @@ CardParts CardBase(SceneObject& root, const eng::Resources& r, Vec2 size, bool s
   mode.isSpecal = specal;
   mode.btnSelect = &select;
   mode.modeName = &Label(w, faceBox.object(), "ModeName", "", specal ? 40 : 30, palette::kInk,
-                         specal ? Vec2{360, 56} : Vec2{270, 44}, specal ? Vec2{105, 85} : Vec2{0, -52});
+                         specal ? Vec2{300, 56} : Vec2{240, 44}, specal ? Vec2{100, 85} : Vec2{0, -52});
   return {&faceBox.object(), &mode};
 }
 
@@ -129,8 +151,11 @@ eng::Template NormalCardTemplate(const eng::Resources& r) {
 
             SceneObject& lock = Stretch(w, "ModeLock", root).object();
             Picture(lock, FindUi(r, "panel_item"), Alpha(palette::kInk, 0.6f));
-            Picture(Ui(w, "ModeLockIcon", lock, {64, 64}, {0, 70}).object(), FindUi(r, "lock")).setPreserveAspect(true);
-            mode._lockTxt = &Label(w, lock, "ModeLockDay", "Day 1", 38, palette::kWhite, {260, 50}, {0, 8});
+            // The lock over the picture, and the day it opens on its own dark tag below it.
+            Picture(Ui(w, "ModeLockIcon", lock, {60, 60}, {0, 92}).object(), FindUi(r, "lock")).setPreserveAspect(true);
+            SceneObject& dayTag = Ui(w, "ModeLockDayTag", lock, {150, 50}, {0, 28}).object();
+            Picture(dayTag, FindUi(r, "panel_item"), Alpha(palette::kInk, 0.85f));
+            mode._lockTxt = &Label(w, dayTag, "ModeLockDay", "Day 1", 32, palette::kWhite, {120, 40});
             lock.setActive(false);
             mode._modeLock = &lock;
 
@@ -200,23 +225,29 @@ eng::Template ModeDialogTemplate(const eng::Resources& r) {
         root.addComponent<eng::Canvas>();
         Picture(Stretch(w, "Backdrop", root).object(), nullptr, Alpha(palette::kInk, 0.55f), true);
 
-        eng::RectTransform& panel = Ui(w, "Panel", root, {680, 1220});
+        eng::RectTransform& panel = Ui(w, "Panel", root, {700, 1220});
         SceneObject& p = panel.object();
         Picture(p, FindUi(r, "panel"), Color::white(), true);
-        Label(w, p, "ModeTitle", "Choose a mode", 56, palette::kInk, {600, 80}, {0, 548});
+        // On the cream below the panel picture's white rim (6% of its size), just above the grid.
+        Label(w, p, "ModeTitle", "Choose a mode", 56, palette::kInk, {560, 80}, {0, 495});
 
         // The grid scrolls inside its view; the view takes the presses between the cards too.
-        eng::RectTransform& view = Ui(w, "ModeView", p, {kViewWidth, 1080}, {0, -50});
+        eng::RectTransform& view = Ui(w, "ModeView", p, {kViewWidth, 980}, {0, -45});
         Picture(view.object(), nullptr, Color::clear(), true);
         view.object().addComponent<eng::RectClip>();
         eng::RectTransform& content = Ui(w, "ModeContent", view.object(), {kRowWidth, 0}, {0, 0}, {0.5f, 1}, {0.5f, 1});
         auto& column = content.object().addComponent<eng::VerticalLayout>();
         column.spacing = 24;
-        column.padding = {0, 0, 70, 0};
+        column.padding = {0, 0, 70, kFadeHeight};
         column.align = eng::LayoutAlign::Center;
         column.fitContent = true;
         auto& scroll = view.object().addComponent<eng::ScrollView>();
         scroll.content = &content;
+        // The cards fade out at the bottom of the view: there is more to scroll to.
+        eng::RectTransform& fade = Ui(w, "ModeFade", view.object(), {0, kFadeHeight}, {0, 0}, {0.5f, 0}, {0.5f, 0});
+        fade.setAnchors({0, 0}, {1, 0});
+        fade.setSizeDelta({0, kFadeHeight});
+        Picture(fade.object(), FadeToCream());
 
         eng::RectTransform& toastBox = Ui(w, "toast", root, {560, 96}, {0, -470});
         Picture(toastBox.object(), FindUi(r, "panel_item"));

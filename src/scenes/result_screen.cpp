@@ -52,14 +52,15 @@ eng::Template ResultScreenTemplate(const eng::Resources& r) {
         eng::RectTransform& panel = Ui(w, "Panel", canvasObject, {660, 1100});
         Picture(panel.object(), FindUi(r, "panel"));
         SceneObject& p = panel.object();
-        Label(w, p, "ResultTitle", "Case finished!", 58, palette::kInk, {600, 90}, {0, 480});
+        // Below the panel picture's white rim (6% of its size), between it and the coin counter.
+        Label(w, p, "ResultTitle", "Case finished!", 52, palette::kInk, {560, 64}, {0, 452});
 
         // The player's coins, counting up as the reward lands.
-        eng::RectTransform& counterBox = Ui(w, "coinCounter", p, {300, 80}, {0, 395});
+        eng::RectTransform& counterBox = Ui(w, "coinCounter", p, {300, 68}, {0, 386});
         Picture(counterBox.object(), FindUi(r, "panel_item"));
         eng::RectTransform& counterIcon = Ui(w, "coinCounterIcon", counterBox.object(), {64, 64}, {-100, 0});
         Picture(counterIcon.object(), FindUi(r, "coin"));
-        eng::Text& total = Label(w, counterBox.object(), "txtPlayerCoin", "0", 48, palette::kInk, {190, 70}, {40, 0});
+        eng::Text& total = Label(w, counterBox.object(), "txtPlayerCoin", "0", 48, palette::kInk, {170, 58}, {36, 0});
         auto& counter = counterBox.object().addComponent<PlayerCoinController>();
         counter._playerCoin = &total;
 

@@ -44,8 +44,12 @@ constexpr int kFlyingCoins = 10;
 
 // Moves a button's caption right, to make room for the picture on its left.
 void ShiftCaption(eng::Button& b, float x) {
-  if (SceneObject* caption = b.object().findChild(b.object().name() + "Caption"))
-    eng::RectTransform::ensure(*caption).setAnchoredPosition({x, 0});
+  // Narrowed by twice the shift, so the caption's box still ends at the button's right edge.
+  if (SceneObject* caption = b.object().findChild(b.object().name() + "Caption")) {
+    eng::RectTransform& rt = eng::RectTransform::ensure(*caption);
+    rt.setWidth(rt.width() - 2 * x);
+    rt.setAnchoredPosition({x, 0});
+  }
 }
 
 // The lock springs open: a little swell, then it shrinks away.
@@ -177,12 +181,12 @@ eng::Template ShopDialogTemplate(const eng::Resources& r) {
         eng::RectTransform& panel = Ui(w, "Panel", root, {680, 1200});
         SceneObject& p = panel.object();
         Picture(p, FindUi(r, "panel"), Color::white(), true);
-        eng::Text& title = Label(w, p, "textCurrentShop", "TABLE SKIN", 56, palette::kInk, {560, 80}, {0, 530});
+        eng::Text& title = Label(w, p, "textCurrentShop", "TABLE SKIN", 52, palette::kInk, {480, 64}, {0, 496});
         eng::Button& close =
             LabelledButton(w, p, "btnShopClose", FindUi(r, "button_pink"), "X", {84, 84}, {292, 540}, 44);
 
         // The player's coins, counting down as a skin is bought and up as an ad pays.
-        const CoinCounterParts coinCounter = CoinCounter(w, r, p, "shopCoin", "txtShopCoin", {0, 448});
+        const CoinCounterParts coinCounter = CoinCounter(w, r, p, "shopCoin", "txtShopCoin", {0, 430});
         PlayerCoinController& counter = coinCounter.counter;
 
         // The tabs: the shown one's button is pink.

@@ -166,16 +166,16 @@ eng::Template SpinDialogTemplate(const eng::Resources& r) {
             eng::RectTransform& panel = Ui(w, "SpinPanel", root, {680, 1080});
             SceneObject& p = panel.object();
             Picture(p, FindUi(r, "panel"), Color::white(), true);
-            Label(w, p, "SpinTitle", "Lucky Spin", 58, palette::kInk, {520, 80}, {-30, 472});
+            Label(w, p, "SpinTitle", "Lucky Spin", 52, palette::kInk, {480, 64}, {-30, 443});
             eng::Button& close =
                 LabelledButton(w, p, "btnCloseSpin", FindUi(r, "button_pink"), "X", {84, 84}, {280, 472}, 44);
 
-            const CoinCounterParts coinCounter = CoinCounter(w, r, p, "spinCoinCounter", "txtSpinCoin", {0, 388});
+            const CoinCounterParts coinCounter = CoinCounter(w, r, p, "spinCoinCounter", "txtSpinCoin", {0, 377});
             PlayerCoinController& counter = coinCounter.counter;
 
             UILuckySpin& dialog = root.addComponent<UILuckySpin>();
 
-            constexpr Vec2 kWheelAt{0, 20};
+            constexpr Vec2 kWheelAt{0, 10};
             SceneObject& rays = Ui(w, "SpinRays", p, {700, 700}, kWheelAt).object();
             Picture(rays, Rays(16, "spin_rays"), Alpha(palette::kLemon, 0.75f));
             SceneObject& wheel = Ui(w, "SpinWheel", p, {kWheelSize, kWheelSize}, kWheelAt).object();

@@ -77,11 +77,12 @@ eng::Button& DimmedCloseZone(eng::World& w, const std::string& name, eng::SceneO
 
 CoinCounterParts CoinCounter(eng::World& w, const eng::Resources& r, eng::SceneObject& parent, const std::string& name,
                              const std::string& textName, eng::Vec2 at) {
-  eng::RectTransform& box = Ui(w, name, parent, {260, 76}, at);
+  // The count keeps to the cream inside the box's white rim.
+  eng::RectTransform& box = Ui(w, name, parent, {260, 68}, at);
   Picture(box.object(), FindUi(r, "panel_item"));
-  eng::SceneObject& icon = Ui(w, name + "Icon", box.object(), {60, 60}, {-88, 0}).object();
+  eng::SceneObject& icon = Ui(w, name + "Icon", box.object(), {56, 56}, {-88, 0}).object();
   Picture(icon, FindUi(r, "coin"));
-  eng::Text& total = Label(w, box.object(), textName, "0", 44, palette::kInk, {170, 66}, {36, 0});
+  eng::Text& total = Label(w, box.object(), textName, "0", 44, palette::kInk, {150, 58}, {30, 0});
   auto& counter = box.object().addComponent<PlayerCoinController>();
   counter._playerCoin = &total;
   return {counter, icon};

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/options.h"
 #include "support/temp_folder.h"
@@ -33,6 +34,9 @@ TEST(CommandOptions, ACommandLineThatMakesSenseIsRead) {
   EXPECT_EQ(parseOptions({"--headless"}).options.display, DisplayChoice::Headless);
   EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "scene:HomeScene"}).error, "");
   EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "step:0"}).error, "");
+  EXPECT_FALSE(o.size) << "the portrait default";
+  EXPECT_EQ(parseOptions({"--offscreen", "--size", "1280x720"}).options.size, std::make_pair(1280, 720));
+  EXPECT_EQ(parseOptions({"--size", "1080x2340"}).options.size, std::make_pair(1080, 2340));
 }
 
 TEST(CommandOptions, TheSandboxOptions) {
@@ -149,6 +153,14 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--autoplay-days", "2", "--autoplay-modes", "-1"}, "--autoplay-modes needs mode indices"},
       {{"--autoplay-days", "2", "--autoplay-modes", "slime"}, "not \"slime\""},
       {{"--autoplay-days", "2", "--autoplay-modes", "99999999999"}, "--autoplay-modes needs mode indices"},
+      {{"--size"}, "--size needs a value"},
+      {{"--size", "1280"}, "--size needs a width and a height like 1280x720 (16 to 8192 each), not \"1280\""},
+      {{"--size", "1280x"}, "--size needs a width and a height"},
+      {{"--size", "x720"}, "--size needs a width and a height"},
+      {{"--size", "1280X720"}, "--size needs a width and a height"},
+      {{"--size", "-5x720"}, "--size needs a width and a height"},
+      {{"--size", "8x720"}, "--size needs a width and a height"},
+      {{"--size", "99999x720"}, "--size needs a width and a height"},
       {{"--consent"}, "--consent needs a value"},
       {{"--consent", "yes"}, "--consent needs required or not-required, not \"yes\""},
       {{"--headless", "--frame-times"}, "--frame-times needs frames drawn: --offscreen or a window, not --headless"},

@@ -56,8 +56,9 @@ struct GameSceneWorld {
   std::vector<std::string> moments;
 
   // `catalogue`: the one the scene's catalogue holder gets (the shipped one when null).
-  explicit GameSceneWorld(DataPlayer record, std::shared_ptr<const Catalogue> catalogue = nullptr) {
-    PrepareSceneWorld(w, dir.path, std::move(record), content, moments);
+  explicit GameSceneWorld(DataPlayer record, std::shared_ptr<const Catalogue> catalogue = nullptr,
+                          const ScreenShape& shape = {}) {
+    PrepareSceneWorld(w, dir.path, std::move(record), content, moments, shape);
     if (catalogue) {
       eng::SceneObject& holder = w.createObject("DataManager");
       // Set before creation, so the holder binds this one.

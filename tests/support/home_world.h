@@ -53,8 +53,9 @@ struct HomeSceneWorld {
   std::vector<std::string> moments;
 
   // `before` runs once the persistent holders exist and before the home scene is loaded.
-  HomeSceneWorld(DataPlayer record, DateTime today, const std::function<void(HomeSceneWorld&)>& before = {}) {
-    PrepareSceneWorld(w, dir.path, std::move(record), HomeContent(), moments);
+  HomeSceneWorld(DataPlayer record, DateTime today, const std::function<void(HomeSceneWorld&)>& before = {},
+                 const ScreenShape& shape = {}) {
+    PrepareSceneWorld(w, dir.path, std::move(record), HomeContent(), moments, shape);
     GameClock::Set(w, today);
     auto& dm = w.createObject("DataManager").addComponent<DataManager>();
     eng::SceneObject& holder = w.createObject("PhoneDontDestroy");

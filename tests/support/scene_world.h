@@ -19,12 +19,19 @@
 namespace cc::test {
 
 // Sets `w` up before its scene loads; the caller closes the storage (GameStorage::Close) when done.
+// The screen a scene world starts on: the portrait phone unless a test asks for another shape.
+struct ScreenShape {
+  int width = 720, height = 1280;
+  eng::ScreenRect safeArea{0, 0, 720, 1280};
+};
+
 inline void PrepareSceneWorld(eng::World& w, const std::filesystem::path& dataFolder, DataPlayer record,
-                              const eng::Resources& content, std::vector<std::string>& moments) {
+                              const eng::Resources& content, std::vector<std::string>& moments,
+                              const ScreenShape& shape = {}) {
   using MomentHook = std::function<void(const std::string&)>;
-  w.device().screenWidth = 720;
-  w.device().screenHeight = 1280;
-  w.device().safeArea = {0, 0, 720, 1280};
+  w.device().screenWidth = shape.width;
+  w.device().screenHeight = shape.height;
+  w.device().safeArea = shape.safeArea;
   GameStorage::Open(dataFolder);
   HelperManager::DataPlayer(std::move(record));
   Catalogue::Install(ShippedCatalogue());
