@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/log.h"
 #include "platform/sdl/gl.h"
 #include "platform/sdl/video.h"
 
@@ -99,6 +100,20 @@ PixelSize Window::drawableSize() const {
 }
 
 uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+bool Window::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+bool Window::setFullScreen(bool on) {
+  if (on == fullScreen()) return true;
+  if (on) windowed_ = size();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    logWarning(std::string(on ? "cannot go full screen: " : "cannot leave full screen: ") + SDL_GetError());
+    return false;
+  }
+  // Without a window manager to put it back (and offscreen), the window keeps the screen's size.
+  if (!on && windowed_.width > 0 && size() != windowed_) SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+  return true;
+}
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 

@@ -46,6 +46,11 @@ class Window {
   uint32_t id() const;
   SDL_Window* handle() const { return window_; }
 
+  // Full screen on the desktop's own resolution (no mode change), or back to the window as it
+  // was. False, with SDL's reason logged, when the video driver refuses.
+  bool fullScreen() const;
+  bool setFullScreen(bool on);
+
   void makeCurrent();
   // Shows the frame drawn since the last swap.
   void swap();
@@ -57,6 +62,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool offscreen_ = false;
+  PixelSize windowed_;  // the size before full screen
   bool videoStarted_ = false;
   std::string description_;
 };
