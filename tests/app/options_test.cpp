@@ -33,6 +33,7 @@ TEST(CommandOptions, ACommandLineThatMakesSenseIsRead) {
   EXPECT_EQ(parseOptions({"--headless"}).options.display, DisplayChoice::Headless);
   EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "scene:HomeScene"}).error, "");
   EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "step:0"}).error, "");
+  EXPECT_EQ(parseOptions({"--quit-at", "result"}).options.quitAt, "result");
 }
 
 TEST(CommandOptions, TheSandboxOptions) {
@@ -130,6 +131,8 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--screenshot", "a.png", "--screenshot-at", "scene:"}, "unknown moment \"scene:\""},
       {{"--screenshot", "a.png", "--screenshot-at", "ad:banner"}, "unknown moment \"ad:banner\""},
       {{"--screenshot", "a.png", "--screenshot-at", "ad:interstitial:"}, "unknown moment \"ad:interstitial:\""},
+      {{"--quit-at", "lunch"}, "unknown moment \"lunch\" for --quit-at"},
+      {{"--quit-at"}, "--quit-at needs a value"},
       {{"--ads-config"}, "--ads-config needs a value"},
       {{"--ads-config", "--no-ads"}, "--ads-config needs a value"},
       {{"--ads-config", ""}, "--ads-config needs a value"},
