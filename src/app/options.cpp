@@ -66,6 +66,8 @@ std::string usage() {
          "  --screenshot-at EVENT    the moment to save: " +
          momentsHelp() +
          "\n"
+         "  --quit-at EVENT          quit at that moment as closing the window does: the player's\n"
+         "                           record is saved and the exit code is 0\n"
          "  --autoplay-days N        a scripted player plays N days through the game's controls and a\n"
          "                           one-line JSON summary is printed (N = 0: stop once play begins)\n"
          "  --max-sim-seconds S      the scripted player is stuck after S simulated seconds\n"
@@ -143,7 +145,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       }
       o.clockStart = at;
     } else if (a == "--data-dir" || a == "--screenshot" || a == "--screenshot-at" || a == "--ads-config" ||
-               a == "--remote-config" || a == "--attribution-config") {
+               a == "--remote-config" || a == "--attribution-config" || a == "--quit-at") {
       const std::string* v = value();
       if (!v) return r;
       if (v->empty()) {
@@ -155,6 +157,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
        : a == "--ads-config"         ? o.adsConfig
        : a == "--remote-config"      ? o.remoteConfig
        : a == "--attribution-config" ? o.attributionConfig
+       : a == "--quit-at"            ? o.quitAt
                                      : o.screenshotAt) = *v;
     } else if (a == "--autoplay-modes") {
       const std::string* v = value();
@@ -236,6 +239,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   }
   if (o.screenshotAt && !isKnownMoment(*o.screenshotAt)) {
     r.error = "unknown moment \"" + *o.screenshotAt + "\" for --screenshot-at (known: " + momentsHelp() + ")";
+    return r;
+  }
+  if (o.quitAt && !isKnownMoment(*o.quitAt)) {
+    r.error = "unknown moment \"" + *o.quitAt + "\" for --quit-at (known: " + momentsHelp() + ")";
     return r;
   }
   if (o.screenshot) {

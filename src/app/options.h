@@ -29,6 +29,9 @@ struct Options {
   uint64_t seed = 0x5eed;
   std::optional<std::string> screenshot;    // PNG file to write
   std::optional<std::string> screenshotAt;  // the moment to take it at (else frame `frames`)
+  // The moment at which the run closes its window, as the player would (quit call-backs, the
+  // record saved, exit code 0).
+  std::optional<std::string> quitAt;
   std::optional<int> autoplayDays;
   std::optional<double> maxSimSeconds;
   // The ad sandbox: a JSON layer of its settings over the built-in ones and the data folder's

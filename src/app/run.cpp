@@ -170,6 +170,7 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
         return false;
       }
     }
+    if (opt.quitAt && moments.happened(*opt.quitAt)) desktop->requestQuit();
     if (player) {
       const PlayerStatus s = player->afterFrame();
       if (s != PlayerStatus::Playing) {
@@ -182,14 +183,20 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
       return false;
     }
     // A moment nobody fires must not keep a run going for ever.
-    if (opt.screenshotAt && !atEnd && !player && world.time().unscaledSinceStart() > opt.simulatedLimit()) {
+    if (((opt.screenshotAt && !atEnd) || opt.quitAt) && !player &&
+        world.time().unscaledSinceStart() > opt.simulatedLimit()) {
       reason = "no-moment";
       return false;
     }
     return true;
   };
 
-  desktop->run(hooks);
+  const eng::LoopEnd end = desktop->run(hooks);
+  if (end == eng::LoopEnd::Quit) {
+    // Closing the window (or a signal) is how a player leaves: what they did since the game
+    // last saved (coins paid, a case counted) is kept, through the game's own save.
+    if (cc::HelperManager::Save()) eng::logInfo("quit: the player's record is saved");
+  }
   if (opt.frameTimes) {
     const eng::FrameTimes t = desktop->frameTimes();
     char line[256];
@@ -212,6 +219,9 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     eng::logError(std::string("the scripted player is stuck: ") + seconds + " simulated seconds passed on screen \"" +
                   (player ? player->screen() : std::string()) + "\"");
     code = kExitStuck;
+  } else if (opt.quitAt && end != eng::LoopEnd::Quit && reason == "no-moment") {
+    eng::logError("the moment \"" + *opt.quitAt + "\" did not come");
+    code = kExitRuntimeError;
   } else if (opt.screenshot && (!shotTaken || shotFailed)) {
     if (!shotTaken)
       eng::logError(opt.screenshotAt ? "the moment \"" + *opt.screenshotAt + "\" did not come"

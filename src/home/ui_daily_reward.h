@@ -92,6 +92,10 @@ class UIDailyReward : public Dialog<UIDailyReward> {
 
   // Button sound, the home screen's daily button and coins brought up to date, then closes.
   static void Hide();
+  // The back key closes it the way its close button does (the home coin counter comes back).
+  void OnBackPressed() override {
+    if (Cancelable) Hide();
+  }
   void OnClaim();
   void ClaimCoin(eng::SceneObject& from, int value);
 

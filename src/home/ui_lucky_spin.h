@@ -69,6 +69,10 @@ class UILuckySpin : public Dialog<UILuckySpin> {
 
   // Button sound, the home screen's coins shown again, then closes (not while a spin runs).
   static void Hide();
+  // The back key closes it the way its close button does (the home coin counter comes back).
+  void OnBackPressed() override {
+    if (Cancelable) Hide();
+  }
   void OnSpin();
 
   // The wheel's angle about z, in degrees, as the spin last set it.

@@ -186,12 +186,29 @@ void MenuManager::CloseDialog(Dialog<>* instance) {
   }
 }
 
+Dialog<>* MenuManager::FrontDialog() const {
+  Dialog<>* front = nullptr;
+  int frontOrder = 0;
+  for (const auto& ref : dialogs_) {
+    Dialog<>* d = ref.get();
+    const eng::Canvas* c = TreeCanvas(d);
+    if (!c) continue;
+    if (!front || c->sortingOrder() >= frontOrder) {
+      front = d;
+      frontOrder = c->sortingOrder();
+    }
+  }
+  return front;
+}
+
 void MenuManager::BackPressed() {
   Prune();
   Menu<>* top = TopMenu();
   Dialog<>* covering = nullptr;
   if (!dialogs_.empty()) {
-    covering = CoveringDialog(top, OwnCanvas);
+    // Under no menu, measuring the dialogs against the first one (as over a menu) would give
+    // the key to none of them, as they all stand at one order: the dialog in front takes it.
+    covering = top ? CoveringDialog(top, OwnCanvas) : FrontDialog();
     if (covering) top = nullptr;
   }
   const eng::Ref<Dialog<>> dialog(covering);

@@ -104,6 +104,8 @@ class MenuManager : public StaticInstance<MenuManager> {
   // The dialog drawn above the reference (the top menu, or else the first open dialog): the last
   // listed one whose canvas order is greater.
   Dialog<>* CoveringDialog(const Menu<>* top, CanvasReader canvasOf) const;
+  // The dialog drawn in front of the others: the highest canvas order, the last opened of equals.
+  Dialog<>* FrontDialog() const;
   // From the top down, down to and including the first menu that hides the ones below it
   // (`keep` is left as it is).
   void SetMenusActiveFromTop(bool active, const Menu<>* keep = nullptr);

@@ -210,6 +210,32 @@ TEST_F(CasecraftCommand, TheScriptedPlayerStopsOnceADaysPlayIsOnScreenAndIsStuck
   EXPECT_NE(r.err.find("stuck"), std::string::npos);
 }
 
+// Closing the window is how a player leaves: whatever point of the day it comes at, the record
+// on disk is what they had, and the run ends well. Quitting on the result screen, before its
+// claim, is the case the game's own saves miss: its coins are paid but not yet saved.
+TEST_F(CasecraftCommand, QuittingMidDayKeepsWhatWasDoneInTheSaveAndExitsZero) {
+  const Outcome r = run("--headless --autoplay-days 1 --quit-at result");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto j = summary(r);
+  EXPECT_EQ(j["exit_reason"], "quit");
+  EXPECT_EQ(j["scene"], "DemoCore") << "mid-day, on the result screen";
+  EXPECT_EQ(j["results"][0]["claim"], "none") << "before the claim's own save";
+  ASSERT_GT(j["coins"].get<int>(), 0);
+  const auto saved = nlohmann::json::parse(slurp(dir / "data" / "save.json"), nullptr, false);
+  ASSERT_TRUE(saved.is_object()) << "a readable save";
+  const auto& record = saved["Phone_DIY_Data"];
+  EXPECT_EQ(record["playerCoin"], j["coins"]) << "the result's coins";
+  EXPECT_EQ(record["dayNumber"], j["day"]) << "the finished day";
+  EXPECT_EQ(record["dayNumber"], 2);
+  EXPECT_NE(r.err.find("quit: the player's record is saved"), std::string::npos) << r.err;
+
+  // A moment that never comes ends the run at the limit, as a failure.
+  const Outcome never = run("--headless --quit-at result --max-sim-seconds 1");
+  EXPECT_EQ(never.code, 1);
+  EXPECT_EQ(summary(never)["exit_reason"], "no-moment");
+  EXPECT_NE(never.err.find("the moment \"result\" did not come"), std::string::npos) << never.err;
+}
+
 // The frame is drawn without a display: every frame offscreen, or on demand when headless.
 TEST_F(CasecraftCommand, ScreenshotsArePngsOfTheWholeScreen) {
   const fs::path shot = dir / "shot.png";

@@ -37,6 +37,7 @@ TEST(CommandOptions, ACommandLineThatMakesSenseIsRead) {
   EXPECT_FALSE(o.size) << "the portrait default";
   EXPECT_EQ(parseOptions({"--offscreen", "--size", "1280x720"}).options.size, std::make_pair(1280, 720));
   EXPECT_EQ(parseOptions({"--size", "1080x2340"}).options.size, std::make_pair(1080, 2340));
+  EXPECT_EQ(parseOptions({"--quit-at", "result"}).options.quitAt, "result");
 }
 
 TEST(CommandOptions, TheSandboxOptions) {
@@ -134,6 +135,8 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--screenshot", "a.png", "--screenshot-at", "scene:"}, "unknown moment \"scene:\""},
       {{"--screenshot", "a.png", "--screenshot-at", "ad:banner"}, "unknown moment \"ad:banner\""},
       {{"--screenshot", "a.png", "--screenshot-at", "ad:interstitial:"}, "unknown moment \"ad:interstitial:\""},
+      {{"--quit-at", "lunch"}, "unknown moment \"lunch\" for --quit-at"},
+      {{"--quit-at"}, "--quit-at needs a value"},
       {{"--ads-config"}, "--ads-config needs a value"},
       {{"--ads-config", "--no-ads"}, "--ads-config needs a value"},
       {{"--ads-config", ""}, "--ads-config needs a value"},

@@ -505,6 +505,44 @@ TEST(HomeScene, TheSpinAndDailyButtonsHideTheCounterAndOpenTheirDialogsWhichBrin
   }
 }
 
+// The device's back key (Escape on a desktop) closes each home dialog as its own close button
+// does: the home screen under it is whole again.
+TEST(HomeScene, TheBackKeyClosesEachHomeDialogAndBringsTheHomeScreenBack) {
+  struct Row {
+    const char* button;
+    std::function<bool()> open;
+  };
+  const Row rows[] = {
+      {"btnShop", [] { return UIShop::Instance() != nullptr; }},
+      {"btnLuckySpin", [] { return UILuckySpin::Instance() != nullptr; }},
+      {"btnDaily", [] { return UIDailyReward::Instance() != nullptr; }},
+      {"btnPhoto", [] { return UIPhotoPopup::Instance() != nullptr; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.button);
+    DataPlayer record = Record(4, 0, 120);
+    record.canShowDailyReward = true;
+    record.lastLogin = DateTime{2026, 3, 5};
+    HomeWorld h(record, [](HomeWorld& hw) { GameClock::Set(hw.w, DateTime{2026, 3, 5, 10}); });
+    h.Tap(row.button);
+    h.advance(0.6);
+    ASSERT_TRUE(row.open());
+    h.engine.input.injectBackKey();
+    h.frame();
+    h.advance(0.6);
+    EXPECT_FALSE(row.open());
+    EXPECT_TRUE(h.Shows("btnCoin"));
+    EXPECT_TRUE(h.Shows("playBtn"));
+    EXPECT_EQ(h.Find("txtPlayerCoin")->getComponent<eng::Text>()->text(), "120");
+    EXPECT_EQ(h.gameLoads, 0);
+    // Once nothing is open the key does nothing at home.
+    h.engine.input.injectBackKey();
+    h.advance(0.6);
+    EXPECT_TRUE(h.Shows("playBtn"));
+    EXPECT_EQ(h.gameLoads, 0);
+  }
+}
+
 TEST(HomeScene, ThePhotoButtonOpensTheAlbum) {
   HomeWorld h(Record(2, 0));
   EXPECT_EQ(UIPhotoPopup::Instance(), nullptr);

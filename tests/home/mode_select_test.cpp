@@ -246,6 +246,18 @@ TEST(ModeDialog, RejectedTapsStartNothingAndLeaveTheChoiceOpen) {
   EXPECT_EQ(m.record().listMode, (std::vector<int>{2, 3, 4}));
 }
 
+// The choice cannot be cancelled: the back key (Escape) leaves it up and starts nothing.
+TEST(ModeDialog, TheBackKeyLeavesTheChoiceOpen) {
+  ModeWorld m(OnDay(4));
+  ASSERT_TRUE(m.opened);
+  m.g.engine.input.injectBackKey();
+  m.g.advance(1);
+  ASSERT_NE(UISelecModeHome::Instance(), nullptr);
+  EXPECT_TRUE(m.dialog().object().activeInHierarchy());
+  EXPECT_TRUE(m.gateOpen());
+  EXPECT_TRUE(m.nothingStarted());
+}
+
 TEST(ModeDialog, ATryByAdPlaysTheLockedModeOnceAndSavesNothing) {
   AnalyticsOn analytics;
   eng::LogCapture log;

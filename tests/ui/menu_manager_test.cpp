@@ -178,23 +178,42 @@ TEST_F(MenuManagerTest, BackClosesACancelableDialogAboveTheTopMenuButNotANonCanc
   }
 }
 
-TEST_F(MenuManagerTest, ASingleOpenDialogGetsNoBackKeyNorDoDialogsOfOneOrder) {
+// With no menu, every dialog stands at one order (999999): the key goes to the one in front,
+// the last opened, and only that one.
+TEST_F(MenuManagerTest, WithNoMenuTheBackKeyClosesTheDialogInFrontOnly) {
   menus.AddDialogPrefab<ShopDialog>(DialogTemplate<ShopDialog>());
   menus.AddDialogPrefab<SpinDialog>(DialogTemplate<SpinDialog>());
   ShopDialog::Show();
   ui.advance(0.6);
   ui.back();
   ui.advance(0.5);
-  ASSERT_NE(ShopDialog::Instance(), nullptr);
-  EXPECT_FLOAT_EQ(PanelScale<ShopDialog>(), 1.0f) << "no hide started";
+  EXPECT_EQ(ShopDialog::Instance(), nullptr) << "a single open dialog closes";
+  EXPECT_TRUE(menus.dialogs().empty());
 
-  // Both at 999999: neither is drawn above the first one.
+  ShopDialog::Show();
+  ui.advance(0.6);
   SpinDialog::Show();
   ui.advance(0.6);
   ui.back();
   ui.advance(0.5);
-  EXPECT_NE(ShopDialog::Instance(), nullptr);
+  EXPECT_EQ(SpinDialog::Instance(), nullptr) << "the one opened last is in front";
+  ASSERT_NE(ShopDialog::Instance(), nullptr);
+  EXPECT_FLOAT_EQ(PanelScale<ShopDialog>(), 1.0f) << "the one under it starts no hide";
+  ui.back();
+  ui.advance(0.5);
+  EXPECT_EQ(ShopDialog::Instance(), nullptr);
+}
+
+TEST_F(MenuManagerTest, ADialogInFrontThatCannotBeCancelledKeepsTheBackKeyFromTheOnesUnderIt) {
+  menus.AddDialogPrefab<ShopDialog>(DialogTemplate<ShopDialog>());
+  menus.AddDialogPrefab<SpinDialog>(DialogTemplate<SpinDialog>({.cancelable = false}));
+  ShopDialog::Show();
+  SpinDialog::Show();
+  ui.advance(0.6);
+  ui.back();
+  ui.advance(0.5);
   EXPECT_NE(SpinDialog::Instance(), nullptr);
+  EXPECT_NE(ShopDialog::Instance(), nullptr);
   EXPECT_EQ(menus.dialogs().size(), 2u);
 }
 

@@ -114,10 +114,11 @@ LoopEnd Desktop::run(const FrameHooks& hooks) {
   const bool boundFrames = window_ && window_->offscreen();
   while (true) {
     const uint64_t frameStart = SDL_GetPerformanceCounter();
-    if (signals.raised()) return quit();
+    if (signals.raised() || quitAsked_) return quit();
     if (events_) {
       events_->pumpAll();
       if (events_->quitAsked()) return quit();
+      if (events_->takeFullScreenToggle()) window_->setFullScreen(!window_->fullScreen());
       if (events_->minimised()) {
         // Nothing to show: sleep until something happens, and do not count the time away.
         SDL_WaitEventTimeout(nullptr, 100);
@@ -148,6 +149,16 @@ LoopEnd Desktop::run(const FrameHooks& hooks) {
     if (world_.quitRequested()) return quit();
     if (!goOn) return LoopEnd::Stopped;
   }
+}
+
+void Desktop::requestQuit() {
+  if (!events_) {
+    quitAsked_ = true;
+    return;
+  }
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  if (SDL_PushEvent(&e) != 1) quitAsked_ = true;  // a full or filtered queue must not keep it open
 }
 
 FrameTimes Desktop::frameTimes() const {

@@ -21,7 +21,8 @@
 // The world's device is kept at the drawable size (720 × 1280 in the other modes), with the
 // whole screen as its safe area. Application pause (focus lost, minimised, background) steps the
 // world with zero time, so game time and sound stand still; while minimised nothing is stepped
-// or drawn. Quitting runs World::quit() (the quit call-backs) once.
+// or drawn. Quitting runs World::quit() (the quit call-backs) once. F11 toggles a window between
+// full screen (the desktop's own resolution) and its size; the device follows the drawable.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +93,11 @@ class Desktop {
   // The back end holds SIGINT and SIGTERM from open() until it is destroyed.
   LoopEnd run(const FrameHooks& hooks);
 
+  // Closes the window as the player would: SDL's quit event joins the events of the window (the
+  // offscreen one too); headless, the loop ends as on a signal. run() then ends with Quit
+  // before the next frame, at once when this is called before it.
+  void requestQuit();
+
   // Frames stepped by run() so far.
   uint64_t frames() const { return frames_; }
   // Over the frames run() stepped with recordFrameTimes set; all zero without.
@@ -113,6 +119,7 @@ class Desktop {
   std::unique_ptr<EventPump> events_;
   PixelSize deviceSize_{720, 1280};
   uint64_t frames_ = 0;
+  bool quitAsked_ = false;
   int framesInFlight_ = 1;
   bool recordFrameTimes_ = false;
   std::vector<float> frameMs_, stepMs_;

@@ -61,6 +61,10 @@ void EventPump::handle(const SDL_Event& e) {
       if (touches_.empty()) nextTouch_ = 0;
       break;
     }
+    case SDL_KEYDOWN:
+      // Two presses between frames toggle twice: back where it was.
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) fullScreenToggles_ = !fullScreenToggles_;
+      break;
     case SDL_KEYUP:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input_.injectBackKey();
       break;

@@ -5,7 +5,8 @@
 // in drawable pixels (a high-DPI window reports the mouse in screen coordinates, which are
 // scaled here; touches come normalised to the window). The left mouse button is the pointer;
 // each finger is a touch (the first one also drives the pointer, as core Input does). Escape
-// and the phone's back key are the back key, taken when released.
+// and the phone's back key are the back key, taken when released. F11 asks for full screen or
+// back (takeFullScreenToggle), once per press: a held key's repeats are not presses.
 //
 // Focus and visibility: losing focus, being minimised and going to the background each pause
 // the application (World::appPause(true)) until all of them are over; focus changes also
@@ -35,6 +36,13 @@ class EventPump {
   void pumpAll();
 
   bool quitAsked() const { return quit_; }
+  // Whether the F11 presses since the last call change the window's full screen (an odd number
+  // of them); the desktop loop asks before each frame.
+  bool takeFullScreenToggle() {
+    const bool asked = fullScreenToggles_;
+    fullScreenToggles_ = false;
+    return asked;
+  }
   bool minimised() const { return minimised_; }
   bool focused() const { return focused_; }
   // Focus lost, minimised or in the background.
@@ -51,6 +59,7 @@ class EventPump {
   Input& input_;
   PixelSize window_{720, 1280}, drawable_{720, 1280};
   bool quit_ = false;
+  bool fullScreenToggles_ = false;
   bool minimised_ = false;
   bool focused_ = true;  // a window starts focused; some window managers never say so
   bool background_ = false;

@@ -1,12 +1,34 @@
 #include "platform/sdl/mixer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace eng {
+namespace {
+
+// Without a sound card, the ALSA library under SDL's ALSA driver prints a dozen lines of its own
+// to stderr (card 0 not found, the default device unknown) before SDL says the same in one error.
+// Its error printer is one for the process, so it is set to say nothing before SDL loads the
+// library; SDL's driver then uses this same copy. No ALSA on the machine: nothing would print.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaErrors() {
+  static const bool silenced = [] {
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"));
+    return set && set(&quietAlsaError) == 0;  // the library stays loaded for the process
+  }();
+  (void)silenced;
+}
+
+}  // namespace
 
 Mixer::Mixer(int sampleRate) : rate_(std::max(1, sampleRate)) {}
 
@@ -120,6 +142,7 @@ namespace {
 class DeviceOutput : public AudioOutput {
  public:
   static std::unique_ptr<DeviceOutput> open(std::string& note) {
+    silenceAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       note = std::string("no sound: ") + SDL_GetError();
       return nullptr;

@@ -53,7 +53,8 @@ class Mixer : public AudioOutput {
 };
 
 // The player's speakers: an SDL audio device fed by a Mixer. When no device opens (no sound
-// card, as on CI) this is the silent output, which keeps time all the same; `note` then says why.
+// card, as on CI) this is the silent output, which keeps time all the same; `note` then says why,
+// in SDL's one line (the ALSA library's own lines about the missing card are kept off stderr).
 std::unique_ptr<AudioOutput> openAudioOutput(std::string* note = nullptr);
 
 }  // namespace eng

@@ -1,9 +1,12 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 
+#include "platform/core/log.h"
 #include "platform/sdl/gl.h"
 #include "platform/sdl/video.h"
 
@@ -99,6 +102,82 @@ PixelSize Window::drawableSize() const {
 }
 
 uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+namespace {
+
+// An X11 window on a server that no window manager runs (a bare virtual display): SDL's full
+// screen is a request to the window manager there, which nobody answers, while SDL reports the
+// screen's size all the same. Window managers say they are there on the root window.
+bool onX11WithoutWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  // SDL loaded the X library; this reaches the same copy.
+  static void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return false;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using GetProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                              unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  auto internAtom = reinterpret_cast<InternAtom>(dlsym(lib, "XInternAtom"));
+  auto getProperty = reinterpret_cast<GetProperty>(dlsym(lib, "XGetWindowProperty"));
+  auto xFree = reinterpret_cast<Free>(dlsym(lib, "XFree"));
+  if (!internAtom || !getProperty || !xFree) return false;
+  Display* display = info.info.x11.display;
+  const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;  // no window manager ever named it
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const ::Window root = DefaultRootWindow(display);
+  const int status =
+      getProperty(display, root, check, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data);
+  const bool managed = status == Success && data && count == 1;
+  if (data) xFree(data);
+  return !managed;
+}
+
+}  // namespace
+
+bool Window::fullScreen() const { return covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+bool Window::setFullScreen(bool on) {
+  if (on == fullScreen()) return true;
+  if (on) {
+    windowed_ = size();
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+  }
+  if (on && onX11WithoutWindowManager(window_)) {
+    // Without a window manager the window itself can cover the screen: no border, the
+    // screen's place and size.
+    SDL_Rect screen;
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &screen) != 0) {
+      logWarning(std::string("cannot go full screen: ") + SDL_GetError());
+      return false;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    covering_ = true;
+    return true;
+  }
+  if (!on && covering_) {
+    covering_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    return true;
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    logWarning(std::string(on ? "cannot go full screen: " : "cannot leave full screen: ") + SDL_GetError());
+    return false;
+  }
+  // Where nothing puts it back (offscreen), the window would keep the screen's size.
+  if (!on && windowed_.width > 0 && size() != windowed_) SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+  return true;
+}
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 

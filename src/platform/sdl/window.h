@@ -46,6 +46,13 @@ class Window {
   uint32_t id() const;
   SDL_Window* handle() const { return window_; }
 
+  // Full screen on the desktop's own resolution (no mode change), or back to the window as it
+  // was. On an X server without a window manager, which would leave SDL's request unanswered,
+  // a borderless window over the whole screen. False, with SDL's reason logged, when the video
+  // driver refuses.
+  bool fullScreen() const;
+  bool setFullScreen(bool on);
+
   void makeCurrent();
   // Shows the frame drawn since the last swap.
   void swap();
@@ -57,6 +64,9 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool offscreen_ = false;
+  PixelSize windowed_;  // the size and place before full screen
+  int windowedX_ = 0, windowedY_ = 0;
+  bool covering_ = false;  // full screen as a borderless window over the whole screen
   bool videoStarted_ = false;
   std::string description_;
 };

@@ -117,6 +117,71 @@ TEST_F(DesktopLoop, AQuitEventOrASignalRunsTheQuitCallBacksOnce) {
   EXPECT_EQ(desktop->frames(), 0u);
 }
 
+// What the player's keyboard sends reaches the game through SDL's own queue.
+void pushKey(SDL_Keycode k, Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = k;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(DesktopLoop, EscapeOnTheWindowIsTheBackKeyForOneFrame) {
+  open(DisplayMode::Offscreen);
+  if (IsSkipped()) return;
+  std::vector<bool> back;
+  FrameHooks hooks{{}, [&] {
+                     back.push_back(desktop->engine().input.backKeyWentUp());
+                     if (desktop->frames() == 2) pushKey(SDLK_ESCAPE, SDL_KEYDOWN);
+                     if (desktop->frames() == 4) pushKey(SDLK_ESCAPE, SDL_KEYUP);
+                     return desktop->frames() < 7;
+                   }};
+  desktop->run(hooks);
+  EXPECT_EQ(back, (std::vector<bool>{false, false, false, false, true, false, false}))
+      << "nothing while held; once, the frame after the release";
+}
+
+TEST_F(DesktopLoop, F11TogglesTheWindowToFullScreenAndBackAndTheDeviceFollows) {
+  open(DisplayMode::Offscreen);
+  if (IsSkipped()) return;
+  desktop->run(stopAfter(1));
+  ASSERT_FALSE(desktop->window()->fullScreen());
+  pushKey(SDLK_F11, SDL_KEYDOWN);
+  pushKey(SDLK_F11, SDL_KEYUP);
+  desktop->run(stopAfter(2));
+  EXPECT_TRUE(desktop->window()->fullScreen());
+  const PixelSize full = desktop->window()->drawableSize();
+  EXPECT_EQ(world.device().screenWidth, full.width);
+  EXPECT_EQ(world.device().screenHeight, full.height);
+  pushKey(SDLK_F11, SDL_KEYDOWN);
+  desktop->run(stopAfter(3));
+  EXPECT_FALSE(desktop->window()->fullScreen());
+  EXPECT_EQ(world.device().screenWidth, 90);
+  EXPECT_EQ(world.device().screenHeight, 160);
+}
+
+TEST(DesktopQuit, AQuitAskedForEndsTheRunBeforeTheNextFrameInEveryMode) {
+  test::useOffscreenVideo();
+  for (const DisplayMode mode : {DisplayMode::Offscreen, DisplayMode::Headless}) {
+    SCOPED_TRACE(mode == DisplayMode::Offscreen ? "offscreen" : "headless");
+    World world;
+    DesktopSettings s;
+    s.mode = mode;
+    s.window.size = {90, 160};
+    std::string error;
+    std::unique_ptr<Desktop> desktop = Desktop::open(world, s, error);
+    if (!desktop) GTEST_SKIP() << "no offscreen GL context here: " << error;
+    Lifecycle& life = world.createObject("life").addComponent<Lifecycle>();
+    FrameHooks hooks{{}, [&] {
+                       if (desktop->frames() == 3) desktop->requestQuit();
+                       return desktop->frames() < 100;
+                     }};
+    EXPECT_EQ(desktop->run(hooks), LoopEnd::Quit);
+    EXPECT_EQ(desktop->frames(), 3u);
+    EXPECT_EQ(life.quits, 1);
+  }
+}
+
 TEST_F(DesktopLoop, ASignalEndsARunAsAQuit) {
   open(DisplayMode::Headless);
   if (IsSkipped()) return;

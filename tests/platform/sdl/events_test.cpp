@@ -47,10 +47,11 @@ struct SdlEvents : ::testing::Test {
     e.window.event = what;
     pump.handle(e);
   }
-  void key(SDL_Keycode k) {
+  void key(SDL_Keycode k, Uint32 type = SDL_KEYUP, Uint8 repeat = 0) {
     SDL_Event e{};
-    e.type = SDL_KEYUP;
+    e.type = type;
     e.key.keysym.sym = k;
+    e.key.repeat = repeat;
     pump.handle(e);
   }
   void step() { world.step(1 / 60.f); }
@@ -108,6 +109,38 @@ TEST_F(SdlEvents, EscapeAndThePhonesBackKeyAreTheBackKey) {
   key(SDLK_SPACE);
   step();
   EXPECT_FALSE(engine.input.backKeyWentUp());
+  // Pressed (and held, repeating) is not yet the back key: the release is.
+  key(SDLK_ESCAPE, SDL_KEYDOWN);
+  key(SDLK_ESCAPE, SDL_KEYDOWN, 1);
+  step();
+  EXPECT_FALSE(engine.input.backKeyWentUp());
+  key(SDLK_ESCAPE);
+  step();
+  EXPECT_TRUE(engine.input.backKeyWentUp());
+}
+
+TEST_F(SdlEvents, EachF11PressAsksForFullScreenOrBackAndRepeatsAndReleasesDoNot) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Uint32, Uint8>> keys;  // F11 events: type, repeat
+    bool toggle;
+  };
+  const Case cases[] = {
+      {"one press", {{SDL_KEYDOWN, 0}, {SDL_KEYUP, 0}}, true},
+      {"held down", {{SDL_KEYDOWN, 0}, {SDL_KEYDOWN, 1}, {SDL_KEYDOWN, 1}, {SDL_KEYUP, 0}}, true},
+      {"two presses", {{SDL_KEYDOWN, 0}, {SDL_KEYUP, 0}, {SDL_KEYDOWN, 0}, {SDL_KEYUP, 0}}, false},
+      {"three presses", {{SDL_KEYDOWN, 0}, {SDL_KEYDOWN, 0}, {SDL_KEYDOWN, 0}}, true},
+      {"a release alone", {{SDL_KEYUP, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [type, repeat] : c.keys) key(SDLK_F11, type, repeat);
+    EXPECT_EQ(pump.takeFullScreenToggle(), c.toggle);
+    EXPECT_FALSE(pump.takeFullScreenToggle()) << "taken once";
+  }
+  key(SDLK_F11, SDL_KEYDOWN);
+  step();
+  EXPECT_FALSE(engine.input.backKeyWentUp()) << "F11 is no back key";
 }
 
 TEST_F(SdlEvents, FocusLossAndMinimisingPauseTheAppUntilBothAreOver) {

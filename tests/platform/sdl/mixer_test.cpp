@@ -1,7 +1,13 @@
 // The mixer's voices, mixed into buffers as the sound device would ask for them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/sdl/mixer.h"
 
@@ -104,6 +110,65 @@ TEST(SoundDevice, WithoutOneTheGameRunsSilentlyOnTheTimeKeepingOutput) {
   out->update(0.1);
   out->update(0.5);
   EXPECT_NEAR(*out->position(v), 0.5, 1e-9);
+}
+
+// What the process writes to stderr (the file descriptor: libraries print there directly) while
+// it lives.
+class StderrCapture {
+ public:
+  StderrCapture() : file_(std::tmpfile()), saved_(::dup(2)) {
+    std::fflush(stderr);
+    ::dup2(::fileno(file_), 2);
+  }
+  ~StderrCapture() {
+    restore();
+    std::fclose(file_);
+  }
+  std::string text() {
+    restore();
+    std::rewind(file_);
+    std::string out;
+    for (int c; (c = std::fgetc(file_)) != EOF;) out.push_back(static_cast<char>(c));
+    return out;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_;
+};
+
+// A machine whose only sound is ALSA and whose default device is a card that is not there, as
+// on a server or in a container: the ALSA library's own complaints stay off stderr, and the one
+// note says why the game is silent.
+TEST(SoundDevice, WithNoSoundCardTheSoundLibraryKeepsQuietAndTheNoteSaysWhy) {
+  const std::filesystem::path config = std::filesystem::temp_directory_path() / "casecraft-no-card-alsa.conf";
+  // The card looked up by name when the device opens, as the stock configuration does for card 0.
+  std::ofstream(config) << "pcm.!default { type hw card { @func card_inum card \"casecraft-no-card\" } }\n"
+                           "ctl.!default { type hw card { @func card_inum card \"casecraft-no-card\" } }\n";
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  std::string note;
+  std::unique_ptr<AudioOutput> out;
+  std::string printed;
+  {
+    StderrCapture err;
+    out = openAudioOutput(&note);
+    printed = err.text();
+  }
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("ALSA_CONFIG_PATH");
+  std::filesystem::remove(config);
+  ASSERT_TRUE(out);
+  EXPECT_NE(dynamic_cast<NullAudioOutput*>(out.get()), nullptr);
+  EXPECT_NE(note, "");
+  EXPECT_EQ(printed, "") << "the note is the caller's to log, once";
 }
 
 }  // namespace
