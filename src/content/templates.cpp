@@ -266,10 +266,12 @@ void RegisterSprayCan(eng::Resources& r) {
 constexpr Vec3 kDryerEuler{0, -28, 0};
 const eng::Quat kDryerPose = eng::fromEuler(kDryerEuler);
 const Vec3 kDryerBlows = kDryerPose * Vec3(-1, 0, 0);
-const Vec3 kDryerAirPoint = Vec3(0, kDryerAxisHeight, 0) + kDryerBlows * (kDryerReach + 0.05f);
+// Stood a little to the left of the tool's place, so that its back stays in view on narrow screens.
+const Vec3 kDryerAt{-0.06f, 0, 0};
+const Vec3 kDryerAirPoint = kDryerAt + Vec3(0, kDryerAxisHeight, 0) + kDryerBlows * (kDryerReach + 0.05f);
 
-// The box around `bounds` turned by `rotation`.
-void FitBox(eng::BoxCollider& box, const eng::Bounds& bounds, eng::Quat rotation) {
+// The box around `bounds` turned by `rotation` and moved by `offset`.
+void FitBox(eng::BoxCollider& box, const eng::Bounds& bounds, eng::Quat rotation, Vec3 offset) {
   Vec3 lo(1e9f), hi(-1e9f);
   for (int i = 0; i < 8; ++i) {
     const Vec3 corner{i & 1 ? bounds.max.x : bounds.min.x, i & 2 ? bounds.max.y : bounds.min.y,
@@ -277,7 +279,7 @@ void FitBox(eng::BoxCollider& box, const eng::Bounds& bounds, eng::Quat rotation
     lo = glm::min(lo, rotation * corner);
     hi = glm::max(hi, rotation * corner);
   }
-  box.center = (lo + hi) * 0.5f;
+  box.center = offset + (lo + hi) * 0.5f;
   box.size = hi - lo;
 }
 
@@ -293,8 +295,9 @@ void RegisterDryers(eng::Resources& r, const Catalogue& cat, ContentReport& repo
     }
     Register(r, e._dryerObj, [=](SceneObject& root) {
       ToolParts t = Tool(root, dryer, {body, metal}, kDryerAirPoint);
+      t.model->setLocalPosition(kDryerAt);
       t.model->setLocalRotation(kDryerPose);
-      FitBox(*root.getComponent<eng::BoxCollider>(), dryer->bounds(), kDryerPose);
+      FitBox(*root.getComponent<eng::BoxCollider>(), dryer->bounds(), kDryerPose, kDryerAt);
       t.nozzle->setLocalRotation(eng::lookRotation(kDryerBlows));
       // Working it rocks the dryer a little, a hand moving the air over the paint.
       AddSpongeState(t, eng::TrackProperty::Euler, kDryerEuler + Vec3(0, 0, -4), kDryerEuler + Vec3(0, 0, 4), 0.3f);

@@ -257,6 +257,16 @@ TEST_F(ShippedContent, ToolsHaveNozzlesCollidersAndAnimatorStates) {
     EXPECT_TRUE(t.findChild(cc::kNozzle)) << c.name;
     auto* collider = t.getComponent<eng::BoxCollider>();
     ASSERT_TRUE(collider) << c.name;
+    // The finger can take the tool wherever it shows: the box holds the whole drawn model, as
+    // the model is turned and placed under the tool.
+    const eng::SceneObject& model = *t.findChild(cc::kToolModel);
+    const eng::Vec3 boxLo = collider->center - collider->size * 0.5f, boxHi = collider->center + collider->size * 0.5f;
+    int outside = 0;
+    for (eng::Vec3 p : model.getComponent<eng::MeshRenderer>()->mesh()->positions()) {
+      const eng::Vec3 q = t.inverseTransformPoint(model.transformPoint(p));
+      outside += glm::any(glm::lessThan(q, boxLo - 1e-4f)) || glm::any(glm::greaterThan(q, boxHi + 1e-4f));
+    }
+    EXPECT_EQ(outside, 0) << c.name << ": points of the model outside its collider";
     // Pointer rays with the default mask pass through the tool in the hand.
     EXPECT_EQ(t.layer(), eng::kIgnoreRaycastLayer) << c.name;
     EXPECT_EQ(t.findChild(cc::kToolModel)->layer(), eng::kIgnoreRaycastLayer) << c.name;
