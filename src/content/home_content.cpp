@@ -98,11 +98,6 @@ class Painter {
     t->apply();
     return t;
   }
-  std::shared_ptr<eng::Sprite> sprite(const std::string& name, Vec2 pivot, float texelsPerUnit = 100) const {
-    auto s = eng::Sprite::fromTexture(texture(name), pivot, texelsPerUnit);
-    s->name = name;
-    return s;
-  }
 
  private:
   void blend(int x, int y, Color c, float coverage) {
@@ -286,115 +281,128 @@ void Outlined(Painter& p, const Sdf& sd, Color color, Color rim, float width = 0
       p, sd, [color](Vec2) { return color; }, rim, width);
 }
 
+// A part's picture, drawn the first time it is shown, as the game's other pictures are.
+std::shared_ptr<eng::Sprite> Picture(const std::string& name, int width, int height, Vec2 pivot, float texelsPerUnit,
+                                     std::function<void(Painter&)> draw) {
+  auto t = eng::Texture::deferred(width, height, [name, width, height, draw = std::move(draw)] {
+    Painter p(width, height);
+    draw(p);
+    return p.texture(name);
+  });
+  t->setName(name);
+  auto s = eng::Sprite::fromTexture(std::move(t), pivot, texelsPerUnit);
+  s->name = name;
+  return s;
+}
+
 std::shared_ptr<eng::Sprite> Head(const Look& l) {
-  Painter p(192, 192);
-  const Sdf hair = Circle({0, 0.02f}, 0.8f);
-  // The hair behind, then the ears, the face and the fringe over it.
-  Sdf back = hair;
-  if (l.pigtails)
-    for (float s : {-1.f, 1.f}) back = Union(back, Ellipse({s * 0.74f, -0.22f}, {0.18f, 0.3f}));
-  if (l.bun) back = Union(back, Circle({0, 0.76f}, 0.19f));
-  Outlined(p, back, Rounded(l.hair, -0.1f, 0.9f), Rim(l.hair));
-  for (float s : {-1.f, 1.f}) Outlined(p, Circle({s * 0.6f, -0.16f}, 0.1f), Shadow(l.skin), Rim(l.skin), 0.025f);
-  const Sdf face = Ellipse({0, -0.12f}, {0.6f, 0.58f});
-  Outlined(
-      p, face,
-      [l](Vec2 q) {
-        // Rounder towards its edge and under the chin.
-        const float edge = std::clamp(glm::length((q - Vec2(-0.08f, 0)) / Vec2(0.6f, 0.58f)) - 0.55f, 0.f, 1.f);
-        return Mix(Mix(l.skin, palette::kWhite, 0.08f), Shadow(l.skin), edge * 1.6f);
-      },
-      Rim(l.skin), 0.025f);
-  // Fringe: the top of the face, with a scalloped edge, and a shine across the hair.
-  p.fill(Intersect(Circle({0, -0.06f}, 0.68f), [](Vec2 q) { return 0.16f + 0.06f * std::cos(q.x * 11) - q.y; }),
-         Rounded(l.hair, -0.1f, 0.8f));
-  p.fill(Intersect([](Vec2 q) { return std::abs(glm::length(q - Vec2(0, 0.02f)) - 0.62f) - 0.045f; },
-                   [](Vec2 q) { return std::max(q.x + 0.05f, 0.3f - q.y); }),
-         Alpha(palette::kWhite, 0.3f));
-  for (float s : {-1.f, 1.f}) {
-    // Brows: a soft arch.
-    p.fill(Union(Segment({s * 0.34f, 0.05f}, {s * 0.25f, 0.085f}, 0.02f),
-                 Segment({s * 0.25f, 0.085f}, {s * 0.16f, 0.07f}, 0.02f)),
-           Rim(l.hair));
-    p.fill(Ellipse({s * 0.38f, -0.36f}, {0.11f, 0.07f}), Alpha(palette::kPink, 0.5f));
-  }
-  p.fill(Circle({-0.02f, -0.27f}, 0.025f), Alpha(Shadow(l.skin), 0.8f));  // the nose
-  p.fill(
-      [](Vec2 q) {  // the smile: a small open mouth
-        return std::max(glm::length((q - Vec2(0, -0.38f)) / Vec2(0.13f, 0.1f)) - 1, q.y + 0.38f) * 0.1f;
-      },
-      Mix(palette::kCoral, palette::kInk, 0.35f));
-  p.fill(Ellipse({0, -0.44f}, {0.06f, 0.03f}), Mix(palette::kCoral, palette::kPink, 0.5f));
-  Outlined(p, Box({0.46f, 0.38f}, {0.11f, 0.065f}, 0.05f), l.accent, Rim(l.accent), 0.02f);  // a hair clip
-  return p.sprite(l.name + "_head", {0.5f, kHeadPivot}, 192 / kHeadSize);
+  return Picture(l.name + "_head", 192, 192, {0.5f, kHeadPivot}, 192 / kHeadSize, [l](Painter& p) {
+    const Sdf hair = Circle({0, 0.02f}, 0.8f);
+    // The hair behind, then the ears, the face and the fringe over it.
+    Sdf back = hair;
+    if (l.pigtails)
+      for (float s : {-1.f, 1.f}) back = Union(back, Ellipse({s * 0.74f, -0.22f}, {0.18f, 0.3f}));
+    if (l.bun) back = Union(back, Circle({0, 0.76f}, 0.19f));
+    Outlined(p, back, Rounded(l.hair, -0.1f, 0.9f), Rim(l.hair));
+    for (float s : {-1.f, 1.f}) Outlined(p, Circle({s * 0.6f, -0.16f}, 0.1f), Shadow(l.skin), Rim(l.skin), 0.025f);
+    const Sdf face = Ellipse({0, -0.12f}, {0.6f, 0.58f});
+    Outlined(
+        p, face,
+        [l](Vec2 q) {
+          // Rounder towards its edge and under the chin.
+          const float edge = std::clamp(glm::length((q - Vec2(-0.08f, 0)) / Vec2(0.6f, 0.58f)) - 0.55f, 0.f, 1.f);
+          return Mix(Mix(l.skin, palette::kWhite, 0.08f), Shadow(l.skin), edge * 1.6f);
+        },
+        Rim(l.skin), 0.025f);
+    // Fringe: the top of the face, with a scalloped edge, and a shine across the hair.
+    p.fill(Intersect(Circle({0, -0.06f}, 0.68f), [](Vec2 q) { return 0.16f + 0.06f * std::cos(q.x * 11) - q.y; }),
+           Rounded(l.hair, -0.1f, 0.8f));
+    p.fill(Intersect([](Vec2 q) { return std::abs(glm::length(q - Vec2(0, 0.02f)) - 0.62f) - 0.045f; },
+                     [](Vec2 q) { return std::max(q.x + 0.05f, 0.3f - q.y); }),
+           Alpha(palette::kWhite, 0.3f));
+    for (float s : {-1.f, 1.f}) {
+      // Brows: a soft arch.
+      p.fill(Union(Segment({s * 0.34f, 0.05f}, {s * 0.25f, 0.085f}, 0.02f),
+                   Segment({s * 0.25f, 0.085f}, {s * 0.16f, 0.07f}, 0.02f)),
+             Rim(l.hair));
+      p.fill(Ellipse({s * 0.38f, -0.36f}, {0.11f, 0.07f}), Alpha(palette::kPink, 0.5f));
+    }
+    p.fill(Circle({-0.02f, -0.27f}, 0.025f), Alpha(Shadow(l.skin), 0.8f));  // the nose
+    p.fill(
+        [](Vec2 q) {  // the smile: a small open mouth
+          return std::max(glm::length((q - Vec2(0, -0.38f)) / Vec2(0.13f, 0.1f)) - 1, q.y + 0.38f) * 0.1f;
+        },
+        Mix(palette::kCoral, palette::kInk, 0.35f));
+    p.fill(Ellipse({0, -0.44f}, {0.06f, 0.03f}), Mix(palette::kCoral, palette::kPink, 0.5f));
+    Outlined(p, Box({0.46f, 0.38f}, {0.11f, 0.065f}, 0.05f), l.accent, Rim(l.accent), 0.02f);  // a hair clip
+  });
 }
 
 // Both eyes, drawn where the head leaves room for them.
 std::shared_ptr<eng::Sprite> Eyes(const Look& l) {
-  Painter p(168, 60);
-  const float k = 1 / kEyesScale;  // head canvas units to this one's
-  for (float s : {-1.f, 1.f}) {
-    const Vec2 c{s * 0.24f * k, 0};
-    p.fill(Ellipse(c, Vec2(0.075f, 0.1f) * k), [c](Vec2 q) {
-      return Mix(Mix(palette::kInk, palette::kSky, 0.35f), palette::kInk, (q.y - c.y) * 0.9f + 0.5f);
-    });
-    p.fill(Circle(c + Vec2(0.025f, 0.035f) * k, 0.03f * k), palette::kWhite);
-    p.fill(Circle(c + Vec2(-0.025f, -0.04f) * k, 0.014f * k), Alpha(palette::kWhite, 0.8f));
-    // A lash at the outer corner.
-    p.fill(Segment(c + Vec2(s * 0.06f, 0.07f) * k, c + Vec2(s * 0.1f, 0.1f) * k, 0.012f * k), palette::kInk);
-  }
-  const float headUnit = kHeadSize / 2;
-  return p.sprite(l.name + "_eyes", {0.5f, 0.5f}, 60 / (2 * kEyesScale * headUnit));
+  return Picture(l.name + "_eyes", 168, 60, {0.5f, 0.5f}, 60 / (2 * kEyesScale * (kHeadSize / 2)), [l](Painter& p) {
+    const float k = 1 / kEyesScale;  // head canvas units to this one's
+    for (float s : {-1.f, 1.f}) {
+      const Vec2 c{s * 0.24f * k, 0};
+      p.fill(Ellipse(c, Vec2(0.075f, 0.1f) * k), [c](Vec2 q) {
+        return Mix(Mix(palette::kInk, palette::kSky, 0.35f), palette::kInk, (q.y - c.y) * 0.9f + 0.5f);
+      });
+      p.fill(Circle(c + Vec2(0.025f, 0.035f) * k, 0.03f * k), palette::kWhite);
+      p.fill(Circle(c + Vec2(-0.025f, -0.04f) * k, 0.014f * k), Alpha(palette::kWhite, 0.8f));
+      // A lash at the outer corner.
+      p.fill(Segment(c + Vec2(s * 0.06f, 0.07f) * k, c + Vec2(s * 0.1f, 0.1f) * k, 0.012f * k), palette::kInk);
+    }
+  });
 }
 
 std::shared_ptr<eng::Sprite> Body(const Look& l) {
-  Painter p(160, 160);
-  // A dress widening towards the hem, with a round collar, a sash and buttons.
-  const auto halfWidth = [](float y) { return 0.4f + (0.8f - y) * 0.14f; };
-  const Sdf dress = [halfWidth](Vec2 q) {
-    return std::max(std::abs(q.x) - halfWidth(q.y), std::abs(q.y) - 0.8f) - 0.1f;
-  };
-  p.fill(Circle({0, 0.84f}, 0.13f), Shadow(l.skin));  // the neck
-  Outlined(
-      p, dress,
-      [l, halfWidth](Vec2 q) {
-        const Color c = Mix(l.dress, Shadow(l.dress), (0.3f - q.y) * 0.25f);
-        return Rounded(c, -0.1f, halfWidth(q.y) + 0.1f)(q);
-      },
-      Rim(l.dress));
-  p.fill(Intersect(dress, Box({0, -0.78f}, {0.9f, 0.05f})), Lit(Lit(l.dress)));  // the hem's trim
-  p.fill(Intersect(dress, Box({0, 0.12f}, {0.9f, 0.07f})), Rounded(l.accent, -0.1f, 0.6f));
-  for (float s : {-1.f, 1.f})
-    Outlined(p, Ellipse({s * 0.14f, 0.82f}, {0.17f, 0.11f}), Mix(palette::kWhite, palette::kCream, 0.4f),
-             Rim(palette::kCream), 0.025f);
-  for (float y : {0.5f, 0.34f}) p.fill(Circle({0, y}, 0.04f), Lit(l.accent));
-  return p.sprite(l.name + "_body", {0.5f, 0.04f}, 160 / (kBodyTop - kBodyBottom + 0.06f));
+  return Picture(l.name + "_body", 160, 160, {0.5f, 0.04f}, 160 / (kBodyTop - kBodyBottom + 0.06f), [l](Painter& p) {
+    // A dress widening towards the hem, with a round collar, a sash and buttons.
+    const auto halfWidth = [](float y) { return 0.4f + (0.8f - y) * 0.14f; };
+    const Sdf dress = [halfWidth](Vec2 q) {
+      return std::max(std::abs(q.x) - halfWidth(q.y), std::abs(q.y) - 0.8f) - 0.1f;
+    };
+    p.fill(Circle({0, 0.84f}, 0.13f), Shadow(l.skin));  // the neck
+    Outlined(
+        p, dress,
+        [l, halfWidth](Vec2 q) {
+          const Color c = Mix(l.dress, Shadow(l.dress), (0.3f - q.y) * 0.25f);
+          return Rounded(c, -0.1f, halfWidth(q.y) + 0.1f)(q);
+        },
+        Rim(l.dress));
+    p.fill(Intersect(dress, Box({0, -0.78f}, {0.9f, 0.05f})), Lit(Lit(l.dress)));  // the hem's trim
+    p.fill(Intersect(dress, Box({0, 0.12f}, {0.9f, 0.07f})), Rounded(l.accent, -0.1f, 0.6f));
+    for (float s : {-1.f, 1.f})
+      Outlined(p, Ellipse({s * 0.14f, 0.82f}, {0.17f, 0.11f}), Mix(palette::kWhite, palette::kCream, 0.4f),
+               Rim(palette::kCream), 0.025f);
+    for (float y : {0.5f, 0.34f}) p.fill(Circle({0, y}, 0.04f), Lit(l.accent));
+  });
 }
 
 std::shared_ptr<eng::Sprite> Arm(const Look& l) {
-  Painter p(56, 176);
-  // A rounded arm narrowing to the wrist, the hand with its thumb, and a puffed sleeve over the
-  // shoulder (the pivot, near the picture's top).
-  Outlined(p, Limb({0, 0.66f}, {0, -0.58f}, 0.155f, 0.12f), Rounded(l.skin, -0.02f, 0.155f), Rim(l.skin), 0.03f);
-  Outlined(p, Union(Circle({0, -0.72f}, 0.155f), Ellipse({0.13f, -0.63f}, {0.065f, 0.095f})),
-           Rounded(l.skin, -0.02f, 0.17f), Rim(l.skin), 0.03f);
-  Outlined(p, Ellipse({0, 0.68f}, {0.24f, 0.22f}), Rounded(l.dress, -0.04f, 0.24f), Rim(l.dress), 0.03f);
-  p.fill(Intersect(Ellipse({0, 0.68f}, {0.24f, 0.22f}), Box({0, 0.5f}, {0.3f, 0.035f})), Lit(Lit(l.dress)));
-  return p.sprite(l.name + "_arm", {0.5f, 0.93f}, 176 / (kArmLength + 0.1f));
+  return Picture(l.name + "_arm", 56, 176, {0.5f, 0.93f}, 176 / (kArmLength + 0.1f), [l](Painter& p) {
+    // A rounded arm narrowing to the wrist, the hand with its thumb, and a puffed sleeve over the
+    // shoulder (the pivot, near the picture's top).
+    Outlined(p, Limb({0, 0.66f}, {0, -0.58f}, 0.155f, 0.12f), Rounded(l.skin, -0.02f, 0.155f), Rim(l.skin), 0.03f);
+    Outlined(p, Union(Circle({0, -0.72f}, 0.155f), Ellipse({0.13f, -0.63f}, {0.065f, 0.095f})),
+             Rounded(l.skin, -0.02f, 0.17f), Rim(l.skin), 0.03f);
+    Outlined(p, Ellipse({0, 0.68f}, {0.24f, 0.22f}), Rounded(l.dress, -0.04f, 0.24f), Rim(l.dress), 0.03f);
+    p.fill(Intersect(Ellipse({0, 0.68f}, {0.24f, 0.22f}), Box({0, 0.5f}, {0.3f, 0.035f})), Lit(Lit(l.dress)));
+  });
 }
 
 std::shared_ptr<eng::Sprite> Leg(const Look& l) {
-  Painter p(56, 176);
-  // A rounded leg, a sock and a shoe with a strap, all inside the picture.
-  Outlined(p, Limb({0, 0.76f}, {0, -0.6f}, 0.16f, 0.115f), Rounded(l.skin, -0.02f, 0.16f), Rim(l.skin), 0.03f);
-  p.fill(Intersect(Limb({0, 0.76f}, {0, -0.6f}, 0.16f, 0.115f), Box({0, -0.6f}, {0.3f, 0.1f})), palette::kWhite);
-  const Sdf shoe = Union(Ellipse({0.03f, -0.8f}, {0.2f, 0.12f}), Box({0.01f, -0.86f}, {0.19f, 0.06f}, 0.05f));
-  Outlined(
-      p, shoe, [l](Vec2 q) { return Mix(Lit(l.accent), Shadow(l.accent), (-0.72f - q.y) * 4 + 0.5f); }, Rim(l.accent),
-      0.03f);
-  p.fill(Intersect(shoe, Box({0, -0.74f}, {0.3f, 0.025f})), Rim(l.accent));
-  p.fill(Ellipse({-0.04f, -0.75f}, {0.06f, 0.025f}), Alpha(palette::kWhite, 0.55f));
-  return p.sprite(l.name + "_leg", {0.5f, 1.f}, 176 / kLegLength);
+  return Picture(l.name + "_leg", 56, 176, {0.5f, 1.f}, 176 / kLegLength, [l](Painter& p) {
+    // A rounded leg, a sock and a shoe with a strap, all inside the picture.
+    Outlined(p, Limb({0, 0.76f}, {0, -0.6f}, 0.16f, 0.115f), Rounded(l.skin, -0.02f, 0.16f), Rim(l.skin), 0.03f);
+    p.fill(Intersect(Limb({0, 0.76f}, {0, -0.6f}, 0.16f, 0.115f), Box({0, -0.6f}, {0.3f, 0.1f})), palette::kWhite);
+    const Sdf shoe = Union(Ellipse({0.03f, -0.8f}, {0.2f, 0.12f}), Box({0.01f, -0.86f}, {0.19f, 0.06f}, 0.05f));
+    Outlined(
+        p, shoe, [l](Vec2 q) { return Mix(Lit(l.accent), Shadow(l.accent), (-0.72f - q.y) * 4 + 0.5f); }, Rim(l.accent),
+        0.03f);
+    p.fill(Intersect(shoe, Box({0, -0.74f}, {0.3f, 0.025f})), Rim(l.accent));
+    p.fill(Ellipse({-0.04f, -0.75f}, {0.06f, 0.025f}), Alpha(palette::kWhite, 0.55f));
+  });
 }
 
 struct FigureSprites {
