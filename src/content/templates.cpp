@@ -267,7 +267,7 @@ constexpr Vec3 kDryerEuler{0, -28, 0};
 const eng::Quat kDryerPose = eng::fromEuler(kDryerEuler);
 const Vec3 kDryerBlows = kDryerPose * Vec3(-1, 0, 0);
 // Stood a little to the left of the tool's place, so that its back stays in view on narrow screens.
-const Vec3 kDryerAt{-0.06f, 0, 0};
+const Vec3 kDryerAt{-0.11f, 0, 0};
 const Vec3 kDryerAirPoint = kDryerAt + Vec3(0, kDryerAxisHeight, 0) + kDryerBlows * (kDryerReach + 0.05f);
 
 // The box around `bounds` turned by `rotation` and moved by `offset`.
