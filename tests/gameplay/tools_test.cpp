@@ -32,6 +32,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/ui/picking.h"
 #include "support/game_scene_world.h"
 #include "support/hud_helpers.h"
@@ -265,6 +266,29 @@ TEST(Tools, TheDryerDriesWhereItsNozzleBlowsNotUnderTheFinger) {
     hand.release();
     EXPECT_NEAR(Bar(g), 0.8f * 0.2f, 1e-3);  // 80 drag frames
     EXPECT_FALSE(CaseTexels(gm) == before);
+  }
+}
+
+// The dryer waiting on the table shows whole, at every window shape: the part of it furthest
+// from the case stays on the screen.
+TEST(Tools, TheDryerShowsWholeOnTheTableAtEveryWindowShape) {
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape shape : {Shape{720, 1280}, Shape{1080, 2340}, Shape{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    StepWorld g({GameAction::Drying, GameAction::AddGlitter});
+    g.w.device().screenWidth = shape.width;
+    g.w.device().screenHeight = shape.height;
+    g.advance(0.5);
+    ASSERT_NE(Tool(g.gm()), nullptr);
+    const eng::SceneObject& model = *Tool(g.gm())->findChild(kToolModel);
+    int off = 0;
+    for (eng::Vec3 p : model.getComponent<eng::MeshRenderer>()->mesh()->positions()) {
+      const eng::Vec2 at = g.screenOf(model.transformPoint(p));
+      off += at.x < 0 || at.y < 0 || at.x > static_cast<float>(shape.width) || at.y > static_cast<float>(shape.height);
+    }
+    EXPECT_EQ(off, 0) << "points of the dryer off the screen";
   }
 }
 
