@@ -98,11 +98,6 @@ class Painter {
     t->apply();
     return t;
   }
-  std::shared_ptr<eng::Sprite> sprite(const std::string& name, Vec2 pivot, float texelsPerUnit = 100) const {
-    auto s = eng::Sprite::fromTexture(texture(name), pivot, texelsPerUnit);
-    s->name = name;
-    return s;
-  }
 
  private:
   void blend(int x, int y, Color c, float coverage) {
@@ -246,77 +241,220 @@ struct Look {
 
 // Part sizes in world units and where they join, feet at y = 0.
 constexpr float kLegLength = 0.75f, kBodyTop = 1.5f, kBodyBottom = 0.55f, kShoulder = 0.4f, kArmLength = 0.72f;
+// The head's picture is this tall, its pivot (where it sits on the neck) this far up it.
+constexpr float kHeadSize = 0.98f, kHeadPivot = 0.12f;
+constexpr float kHeadAt = kBodyTop - 0.08f;
+// Standing, the arms hang a little away from the dress (degrees).
+constexpr float kArmRest = 6;
+// The eyes, a picture of their own in front of the head's so that they can blink: their centre
+// in the head's canvas units, and how much of the head's canvas one unit of theirs spans.
+constexpr float kEyesY = -0.16f, kEyesScale = 0.14f;
+
+// Every part is drawn with a darker rim, lit from the upper left.
+Color Rim(Color c) { return Mix(c, palette::kInk, 0.45f); }
+Color Lit(Color c) { return Mix(c, palette::kWhite, 0.22f); }
+Color Shadow(Color c) { return Mix(c, palette::kInk, 0.2f); }
+Sdf Grown(Sdf sd, float by) {
+  return [=](Vec2 p) { return sd(p) - by; };
+}
+// Light on the left of a round part of half-width `half` about x = `cx`, shadow on its right.
+std::function<Color(Vec2)> Rounded(Color c, float cx, float half) {
+  return [=](Vec2 q) {
+    const float t = std::clamp((q.x - cx) / half * 0.5f + 0.5f, 0.f, 1.f);
+    return t < 0.5f ? Mix(Lit(c), c, t * 2) : Mix(c, Shadow(c), (t - 0.5f) * 2);
+  };
+}
+// A limb: a capsule from `a` to `b` narrowing from `wa` to `wb`.
+Sdf Limb(Vec2 a, Vec2 b, float wa, float wb) {
+  return [=](Vec2 p) {
+    const Vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.f, 1.f);
+    return glm::length(pa - ba * h) - (wa + (wb - wa) * h);
+  };
+}
+void Outlined(Painter& p, const Sdf& sd, const std::function<Color(Vec2)>& color, Color rim, float width = 0.035f) {
+  p.fill(Grown(sd, width), rim);
+  p.fill(sd, color);
+}
+void Outlined(Painter& p, const Sdf& sd, Color color, Color rim, float width = 0.035f) {
+  Outlined(
+      p, sd, [color](Vec2) { return color; }, rim, width);
+}
+
+// A part's picture, drawn the first time it is shown, as the game's other pictures are.
+std::shared_ptr<eng::Sprite> Picture(const std::string& name, int width, int height, Vec2 pivot, float texelsPerUnit,
+                                     std::function<void(Painter&)> draw) {
+  auto t = eng::Texture::deferred(width, height, [name, width, height, draw = std::move(draw)] {
+    Painter p(width, height);
+    draw(p);
+    return p.texture(name);
+  });
+  t->setName(name);
+  auto s = eng::Sprite::fromTexture(std::move(t), pivot, texelsPerUnit);
+  s->name = name;
+  return s;
+}
 
 std::shared_ptr<eng::Sprite> Head(const Look& l) {
-  Painter p(112, 112);
-  p.fill(Circle({0, 0.02f}, 0.84f), l.hair);  // the hair behind
-  if (l.pigtails)
-    for (float s : {-1.f, 1.f}) p.fill(Ellipse({s * 0.8f, -0.2f}, {0.2f, 0.32f}), l.hair);
-  if (l.bun) p.fill(Circle({0, 0.82f}, 0.22f), l.hair);
-  p.fill(Circle({0, -0.1f}, 0.62f), l.skin);
-  // Bangs: the top of the face, with a scalloped edge.
-  p.fill(Intersect(Circle({0, -0.06f}, 0.7f), [](Vec2 q) { return 0.18f + 0.06f * std::cos(q.x * 11) - q.y; }), l.hair);
-  for (float s : {-1.f, 1.f}) {
-    p.fill(Ellipse({s * 0.24f, -0.16f}, {0.075f, 0.1f}), palette::kInk);
-    p.fill(Circle({s * 0.24f + 0.025f, -0.12f}, 0.028f), palette::kWhite);
-    p.fill(Circle({s * 0.4f, -0.34f}, 0.1f), Alpha(palette::kPink, 0.55f));
-  }
-  p.fill(
-      [](Vec2 q) {  // the smile: the lower half of a ring
-        return std::max(std::abs(glm::length(q - Vec2(0, -0.3f)) - 0.14f) - 0.028f, q.y + 0.3f);
-      },
-      Mix(palette::kCoral, palette::kInk, 0.35f));
-  p.fill(Box({0.46f, 0.36f}, {0.1f, 0.06f}, 0.05f), l.accent);  // a hair clip
-  return p.sprite(l.name + "_head", {0.5f, 0.12f}, 112 / 0.98f);
+  return Picture(l.name + "_head", 192, 192, {0.5f, kHeadPivot}, 192 / kHeadSize, [l](Painter& p) {
+    const Sdf hair = Circle({0, 0.02f}, 0.8f);
+    // The hair behind, then the ears, the face and the fringe over it.
+    Sdf back = hair;
+    if (l.pigtails)
+      for (float s : {-1.f, 1.f}) back = Union(back, Ellipse({s * 0.74f, -0.22f}, {0.18f, 0.3f}));
+    if (l.bun) back = Union(back, Circle({0, 0.76f}, 0.19f));
+    Outlined(p, back, Rounded(l.hair, -0.1f, 0.9f), Rim(l.hair));
+    for (float s : {-1.f, 1.f}) Outlined(p, Circle({s * 0.6f, -0.16f}, 0.1f), Shadow(l.skin), Rim(l.skin), 0.025f);
+    const Sdf face = Ellipse({0, -0.12f}, {0.6f, 0.58f});
+    Outlined(
+        p, face,
+        [l](Vec2 q) {
+          // Rounder towards its edge and under the chin.
+          const float edge = std::clamp(glm::length((q - Vec2(-0.08f, 0)) / Vec2(0.6f, 0.58f)) - 0.55f, 0.f, 1.f);
+          return Mix(Mix(l.skin, palette::kWhite, 0.08f), Shadow(l.skin), edge * 1.6f);
+        },
+        Rim(l.skin), 0.025f);
+    // Fringe: the top of the face, with a scalloped edge, and a shine across the hair.
+    p.fill(Intersect(Circle({0, -0.06f}, 0.68f), [](Vec2 q) { return 0.16f + 0.06f * std::cos(q.x * 11) - q.y; }),
+           Rounded(l.hair, -0.1f, 0.8f));
+    p.fill(Intersect([](Vec2 q) { return std::abs(glm::length(q - Vec2(0, 0.02f)) - 0.62f) - 0.045f; },
+                     [](Vec2 q) { return std::max(q.x + 0.05f, 0.3f - q.y); }),
+           Alpha(palette::kWhite, 0.3f));
+    for (float s : {-1.f, 1.f}) {
+      // Brows: a soft arch.
+      p.fill(Union(Segment({s * 0.34f, 0.05f}, {s * 0.25f, 0.085f}, 0.02f),
+                   Segment({s * 0.25f, 0.085f}, {s * 0.16f, 0.07f}, 0.02f)),
+             Rim(l.hair));
+      p.fill(Ellipse({s * 0.38f, -0.36f}, {0.11f, 0.07f}), Alpha(palette::kPink, 0.5f));
+    }
+    p.fill(Circle({-0.02f, -0.27f}, 0.025f), Alpha(Shadow(l.skin), 0.8f));  // the nose
+    p.fill(
+        [](Vec2 q) {  // the smile: a small open mouth
+          return std::max(glm::length((q - Vec2(0, -0.38f)) / Vec2(0.13f, 0.1f)) - 1, q.y + 0.38f) * 0.1f;
+        },
+        Mix(palette::kCoral, palette::kInk, 0.35f));
+    p.fill(Ellipse({0, -0.44f}, {0.06f, 0.03f}), Mix(palette::kCoral, palette::kPink, 0.5f));
+    Outlined(p, Box({0.46f, 0.38f}, {0.11f, 0.065f}, 0.05f), l.accent, Rim(l.accent), 0.02f);  // a hair clip
+  });
+}
+
+// Both eyes, drawn where the head leaves room for them.
+std::shared_ptr<eng::Sprite> Eyes(const Look& l) {
+  return Picture(l.name + "_eyes", 168, 60, {0.5f, 0.5f}, 60 / (2 * kEyesScale * (kHeadSize / 2)), [l](Painter& p) {
+    const float k = 1 / kEyesScale;  // head canvas units to this one's
+    for (float s : {-1.f, 1.f}) {
+      const Vec2 c{s * 0.24f * k, 0};
+      p.fill(Ellipse(c, Vec2(0.075f, 0.1f) * k), [c](Vec2 q) {
+        return Mix(Mix(palette::kInk, palette::kSky, 0.35f), palette::kInk, (q.y - c.y) * 0.9f + 0.5f);
+      });
+      p.fill(Circle(c + Vec2(0.025f, 0.035f) * k, 0.03f * k), palette::kWhite);
+      p.fill(Circle(c + Vec2(-0.025f, -0.04f) * k, 0.014f * k), Alpha(palette::kWhite, 0.8f));
+      // A lash at the outer corner.
+      p.fill(Segment(c + Vec2(s * 0.06f, 0.07f) * k, c + Vec2(s * 0.1f, 0.1f) * k, 0.012f * k), palette::kInk);
+    }
+  });
 }
 
 std::shared_ptr<eng::Sprite> Body(const Look& l) {
-  Painter p(96, 96);
-  // A dress widening towards the hem, with a round collar and a pocket.
-  p.fill(
-      [](Vec2 q) {
-        const float halfWidth = 0.42f + (0.8f - q.y) * 0.2f;
-        return std::max(std::abs(q.x) - halfWidth, std::abs(q.y) - 0.86f) - 0.1f;
-      },
-      [l](Vec2 q) { return Mix(l.dress, Mix(l.dress, palette::kInk, 0.25f), (0.3f - q.y) * 0.3f); });
-  p.fill(Box({0, -0.7f}, {0.7f, 0.05f}), Mix(l.dress, palette::kWhite, 0.45f));
-  p.fill(Intersect(Circle({0, 0.9f}, 0.34f), Above(0.55f)), palette::kWhite);
-  p.fill(Circle({0, 0.9f}, 0.18f), l.skin);
-  p.fill(Circle({0.3f, -0.2f}, 0.13f), l.accent);
-  return p.sprite(l.name + "_body", {0.5f, 0.04f}, 96 / (kBodyTop - kBodyBottom + 0.06f));
+  return Picture(l.name + "_body", 160, 160, {0.5f, 0.04f}, 160 / (kBodyTop - kBodyBottom + 0.06f), [l](Painter& p) {
+    // A dress widening towards the hem, with a round collar, a sash and buttons.
+    const auto halfWidth = [](float y) { return 0.4f + (0.8f - y) * 0.14f; };
+    const Sdf dress = [halfWidth](Vec2 q) {
+      return std::max(std::abs(q.x) - halfWidth(q.y), std::abs(q.y) - 0.8f) - 0.1f;
+    };
+    p.fill(Circle({0, 0.84f}, 0.13f), Shadow(l.skin));  // the neck
+    Outlined(
+        p, dress,
+        [l, halfWidth](Vec2 q) {
+          const Color c = Mix(l.dress, Shadow(l.dress), (0.3f - q.y) * 0.25f);
+          return Rounded(c, -0.1f, halfWidth(q.y) + 0.1f)(q);
+        },
+        Rim(l.dress));
+    p.fill(Intersect(dress, Box({0, -0.78f}, {0.9f, 0.05f})), Lit(Lit(l.dress)));  // the hem's trim
+    p.fill(Intersect(dress, Box({0, 0.12f}, {0.9f, 0.07f})), Rounded(l.accent, -0.1f, 0.6f));
+    for (float s : {-1.f, 1.f})
+      Outlined(p, Ellipse({s * 0.14f, 0.82f}, {0.17f, 0.11f}), Mix(palette::kWhite, palette::kCream, 0.4f),
+               Rim(palette::kCream), 0.025f);
+    for (float y : {0.5f, 0.34f}) p.fill(Circle({0, y}, 0.04f), Lit(l.accent));
+  });
 }
 
 std::shared_ptr<eng::Sprite> Arm(const Look& l) {
-  Painter p(32, 112);
-  const float a = p.aspect();
-  p.fill(Segment({0, 0.85f}, {0, -0.72f}, a * 0.62f), l.skin);
-  p.fill(Intersect(Segment({0, 0.85f}, {0, -0.72f}, a * 0.78f), Above(0.32f)), l.dress);
-  p.fill(Circle({0, -0.74f}, a * 0.85f), l.skin);
-  return p.sprite(l.name + "_arm", {0.5f, 0.93f}, 112 / (kArmLength + 0.1f));
+  return Picture(l.name + "_arm", 56, 176, {0.5f, 0.93f}, 176 / (kArmLength + 0.1f), [l](Painter& p) {
+    // A rounded arm narrowing to the wrist, the hand with its thumb, and a puffed sleeve over the
+    // shoulder (the pivot, near the picture's top).
+    Outlined(p, Limb({0, 0.66f}, {0, -0.58f}, 0.155f, 0.12f), Rounded(l.skin, -0.02f, 0.155f), Rim(l.skin), 0.03f);
+    Outlined(p, Union(Circle({0, -0.72f}, 0.155f), Ellipse({0.13f, -0.63f}, {0.065f, 0.095f})),
+             Rounded(l.skin, -0.02f, 0.17f), Rim(l.skin), 0.03f);
+    Outlined(p, Ellipse({0, 0.68f}, {0.24f, 0.22f}), Rounded(l.dress, -0.04f, 0.24f), Rim(l.dress), 0.03f);
+    p.fill(Intersect(Ellipse({0, 0.68f}, {0.24f, 0.22f}), Box({0, 0.5f}, {0.3f, 0.035f})), Lit(Lit(l.dress)));
+  });
 }
 
 std::shared_ptr<eng::Sprite> Leg(const Look& l) {
-  Painter p(32, 112);
-  const float a = p.aspect();
-  p.fill(Segment({0, 0.9f}, {0, -0.7f}, a * 0.55f), l.skin);
-  p.fill(Ellipse({a * 0.25f, -0.82f}, {a * 0.95f, 0.16f}), l.accent);
-  return p.sprite(l.name + "_leg", {0.5f, 1.f}, 112 / kLegLength);
+  return Picture(l.name + "_leg", 56, 176, {0.5f, 1.f}, 176 / kLegLength, [l](Painter& p) {
+    // A rounded leg, a sock and a shoe with a strap, all inside the picture.
+    Outlined(p, Limb({0, 0.76f}, {0, -0.6f}, 0.16f, 0.115f), Rounded(l.skin, -0.02f, 0.16f), Rim(l.skin), 0.03f);
+    p.fill(Intersect(Limb({0, 0.76f}, {0, -0.6f}, 0.16f, 0.115f), Box({0, -0.6f}, {0.3f, 0.1f})), palette::kWhite);
+    const Sdf shoe = Union(Ellipse({0.03f, -0.8f}, {0.2f, 0.12f}), Box({0.01f, -0.86f}, {0.19f, 0.06f}, 0.05f));
+    Outlined(
+        p, shoe, [l](Vec2 q) { return Mix(Lit(l.accent), Shadow(l.accent), (-0.72f - q.y) * 4 + 0.5f); }, Rim(l.accent),
+        0.03f);
+    p.fill(Intersect(shoe, Box({0, -0.74f}, {0.3f, 0.025f})), Rim(l.accent));
+    p.fill(Ellipse({-0.04f, -0.75f}, {0.06f, 0.025f}), Alpha(palette::kWhite, 0.55f));
+  });
 }
 
 struct FigureSprites {
-  std::shared_ptr<eng::Sprite> head, body, arm, leg;
+  std::shared_ptr<eng::Sprite> head, eyes, body, arm, leg;
 };
+FigureSprites Sprites(const Look& l) { return {Head(l), Eyes(l), Body(l), Arm(l), Leg(l)}; }
+
+// The figure breathes, sways its head a little and blinks now and then, on an animator of its
+// own under the body's, so it goes on whatever the body's state is doing (that one moves the
+// whole model, the arms and the legs; this one the dress, the head and the eyes).
+constexpr std::string_view kFigureIdle = "breathe";
+constexpr float kBreath = 3.2f;
+
+std::shared_ptr<eng::MotionClip> BreatheClip() {
+  using eng::TrackProperty;
+  eng::MotionTrack body{
+      "body", TrackProperty::Scale, {{0, Vec3(1)}, {kBreath / 2, {1.015f, 1.035f, 1}}, {kBreath, Vec3(1)}}, {}};
+  const Vec3 head{0, kHeadAt, 0};
+  eng::MotionTrack headAt{
+      "head", TrackProperty::Position, {{0, head}, {kBreath / 2, head + Vec3(0, 0.034f, 0)}, {kBreath, head}}, {}};
+  eng::MotionTrack tilt{
+      "head",
+      TrackProperty::Euler,
+      {{0, {0, 0, -2.5f}}, {kBreath * 0.25f, Vec3(0)}, {kBreath * 0.75f, {0, 0, 2.5f}}, {kBreath, {0, 0, -2.5f}}},
+      {}};
+  // One blink a breath, a quick close and open.
+  const float b = kBreath * 0.7f;
+  eng::MotionTrack blink{
+      "head/eyes",
+      TrackProperty::Scale,
+      {{0, Vec3(1)}, {b, Vec3(1)}, {b + 0.07f, {1, 0.1f, 1}}, {b + 0.15f, Vec3(1)}, {kBreath, Vec3(1)}},
+      {}};
+  auto c = std::make_shared<eng::MotionClip>();
+  c->name = std::string(kFigureIdle);
+  c->loop = true;
+  c->tracks = {body, headAt, tilt, blink};
+  c->length = kBreath;
+  return c;
+}
 
 // The parts under `model`, back to front by a small step towards the camera (the sprites are
-// drawn far to near). Returns the right arm, which holds things.
+// drawn far to near).
 struct FigureParts {
   SceneObject* armL;
   SceneObject* armR;
 };
-FigureParts BuildFigure(SceneObject& model, const FigureSprites& s) {
+FigureParts BuildFigure(SceneObject& model, const FigureSprites& s,
+                        const std::shared_ptr<const eng::MotionClip>& idle) {
   eng::World& w = model.world();
-  const auto part = [&](const char* name, const std::shared_ptr<eng::Sprite>& sprite, Vec3 at, bool flip = false) {
-    SceneObject& o = w.createObject(name, &model);
+  const auto part = [&](const char* name, const std::shared_ptr<eng::Sprite>& sprite, Vec3 at, bool flip = false,
+                        SceneObject* parent = nullptr) {
+    SceneObject& o = w.createObject(name, parent ? parent : &model);
     o.setLocalPosition(at);
     auto& r = o.addComponent<eng::SpriteRenderer>();
     r.setSprite(sprite);
@@ -326,10 +464,14 @@ FigureParts BuildFigure(SceneObject& model, const FigureSprites& s) {
   part("legL", s.leg, {-0.16f, kLegLength, 0.03f}, true);
   part("legR", s.leg, {0.16f, kLegLength, 0.03f});
   part("body", s.body, {0, kBodyBottom, 0.01f});
-  part("head", s.head, {0, kBodyTop - 0.08f, 0});
+  SceneObject* head = part("head", s.head, {0, kHeadAt, 0});
+  const float headUnit = kHeadSize / 2;
+  part("eyes", s.eyes, {0, (kEyesY + 1 - 2 * kHeadPivot) * headUnit, -0.002f}, false, head);
   FigureParts parts;
   parts.armL = part("armL", s.arm, {-kShoulder, kBodyTop - 0.12f, -0.01f});
   parts.armR = part("armR", s.arm, {kShoulder, kBodyTop - 0.12f, -0.01f}, true);
+  auto& breathe = model.addComponent<eng::Animator>();
+  breathe.addState({std::string(kFigureIdle), idle, 1});
   return parts;
 }
 
@@ -354,8 +496,8 @@ std::vector<eng::MotionTrack> Walk(Vec3 from, Vec3 to, float seconds, int steps,
     const float swing = last ? 0.f : (i % 4 == 1 ? 18.f : (i % 4 == 3 ? -18.f : 0.f));
     legL.push_back({t, Vec3(0, 0, swing)});
     legR.push_back({t, Vec3(0, 0, -swing)});
-    armL.push_back({t, Vec3(0, 0, -swing * 0.8f)});
-    armR.push_back({t, Vec3(0, 0, armOut > 0 ? armOut * f : swing * 0.8f)});
+    armL.push_back({t, Vec3(0, 0, -kArmRest - swing * 0.8f)});
+    armR.push_back({t, Vec3(0, 0, armOut > 0 ? kArmRest + (armOut - kArmRest) * f : kArmRest + swing * 0.8f)});
   }
   return {Track(model, TrackProperty::Position, body), Track(model + "/legL", TrackProperty::Euler, legL),
           Track(model + "/legR", TrackProperty::Euler, legR), Track(model + "/armL", TrackProperty::Euler, armL),
@@ -406,21 +548,23 @@ void RegisterFigures(eng::Resources& r) {
   // finished cases.
   const Look player{"homePlayer", {1.f, 0.84f, 0.7f}, {0.45f, 0.27f, 0.2f}, palette::kCoral, palette::kLemon, false,
                     true};
-  const FigureSprites ps{Head(player), Body(player), Arm(player), Leg(player)};
+  const FigureSprites ps = Sprites(player);
+  const std::shared_ptr<const eng::MotionClip> breathe = BreatheClip();
   const MaterialPtr playerCase = CaseMaterial(palette::kLemon, "homePlayer_case");
   const auto come = Clip(kStateCome, Walk({-2.4f, 0, 0.2f}, {0, 0, 0}, 1.4f, 4), 1.4f);
   const auto go = Clip(kStateGo, Walk({0, 0, 0}, {0, -0.35f, -1.8f}, 1.6f, 3, 70), 1.6f);
-  const auto take =
-      Clip(kStateTakePhone,
-           {Track(model, TrackProperty::Position,
-                  {{0, Vec3(0)}, {0.25f, {0, 0.32f, 0}}, {0.5f, Vec3(0)}, {0.75f, {0, 0.32f, 0}}, {1.f, Vec3(0)}}),
-            Track(model + "/armL", TrackProperty::Euler, {{0, Vec3(0)}, {0.25f, {0, 0, -150}}, {1.f, {0, 0, -150}}}),
-            Track(model + "/armR", TrackProperty::Euler, {{0, Vec3(0)}, {0.25f, {0, 0, 150}}, {1.f, {0, 0, 150}}})},
-           1.f);
+  const auto take = Clip(
+      kStateTakePhone,
+      {Track(model, TrackProperty::Position,
+             {{0, Vec3(0)}, {0.25f, {0, 0.32f, 0}}, {0.5f, Vec3(0)}, {0.75f, {0, 0.32f, 0}}, {1.f, Vec3(0)}}),
+       Track(model + "/armL", TrackProperty::Euler,
+             {{0, {0, 0, -kArmRest}}, {0.25f, {0, 0, -150}}, {1.f, {0, 0, -150}}}),
+       Track(model + "/armR", TrackProperty::Euler, {{0, {0, 0, kArmRest}}, {0.25f, {0, 0, 150}}, {1.f, {0, 0, 150}}})},
+      1.f);
   RegisterTemplate(r, kHomePlayer, [=](SceneObject& root) {
     eng::World& w = root.world();
     SceneObject& m = w.createObject(model, &root);
-    const FigureParts parts = BuildFigure(m, ps);
+    const FigureParts parts = BuildFigure(m, ps, breathe);
     // The hand at the end of the right arm holds the character's case.
     SceneObject& hand = w.createObject("hand", parts.armR);
     hand.setLocalPosition({0, -kArmLength, -0.04f});
@@ -447,12 +591,12 @@ void RegisterFigures(eng::Resources& r) {
        Track(model + "/armR", TrackProperty::Euler, {{0, {0, 0, -35}}, {0.3f, {0, 0, -110}}, {0.8f, {0, 0, -110}}})},
       0.8f);
   const auto girl = [&](std::string_view name, const Look& look, Color caseColor) {
-    const FigureSprites gs{Head(look), Body(look), Arm(look), Leg(look)};
+    const FigureSprites gs = Sprites(look);
     const MaterialPtr mat = CaseMaterial(caseColor, look.name + "_case");
     RegisterTemplate(r, name, [=](SceneObject& root) {
       eng::World& w = root.world();
       SceneObject& m = w.createObject(model, &root);
-      const FigureParts parts = BuildFigure(m, gs);
+      const FigureParts parts = BuildFigure(m, gs, breathe);
       // Arms turned in so the hands meet at the case held in front of the chest.
       parts.armL->setLocalEuler({0, 0, 35});
       parts.armR->setLocalEuler({0, 0, -35});

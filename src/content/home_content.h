@@ -1,6 +1,6 @@
 #pragma once
 // The home scene's own content: its two backgrounds, the icons of its buttons, the character who
-// brings the cases and the two girls who show them, drawn as flat cut-out figures (sprites)
+// brings the cases and the two girls who show them, drawn as shaded cut-out figures (sprites)
 // around small 3D case models.
 //
 //   UI/home_1, UI/home_2            the room, and the stage the cases are shown on
@@ -9,14 +9,16 @@
 //   Templates/homeGirlPhone         the girl with a phone case (kHomeGirlPhone)
 //   Templates/homeGirlAirDrop       the girl with an air-drop case (kHomeGirlAirDrop)
 //
-// Each figure's root carries an Animator; its whole body is the child kFigureModel, which the
-// clips move. The character's hand holds kPlayerPhonePos (its case under it) and wears
-// kPlayerCrossPos; its states are kStateCome (walks in and stands, the first state), kStateGo
-// (walks up to the front holding out the case) and kStateTakePhone (a happy hop). A girl's hands
-// hold kGirlPhonePos (where a finished case is mounted; turned so a case's back faces the
-// camera) and kGirlDefaultCase (the case she shows when none is mounted); her states are
-// kGirlIdleState (the first) and kGirlChooseState (holds the case up and bounces), left again
-// when the bool kGirlChooseFlag goes false.
+// Each figure's root carries an Animator; its whole body is the child kFigureModel, which the clips
+// move with its children "legL", "legR", "armL", "armR" (and a girl's "_hands"). kFigureModel has
+// an Animator of its own that loops "breathe" whatever the root's state is: the scale of "body",
+// the position and tilt of "head" and the blink of "head/eyes". The character's hand holds
+// kPlayerPhonePos (its case under it) and wears kPlayerCrossPos; its states are kStateCome (walks
+// in and stands, the first state), kStateGo (walks up to the front holding out the case) and
+// kStateTakePhone (a happy hop). A girl's hands hold kGirlPhonePos (where a finished case is
+// mounted; turned so a case's back faces the camera) and kGirlDefaultCase (the case she shows when
+// none is mounted); her states are kGirlIdleState (the first) and kGirlChooseState (holds the case
+// up and bounces), left again when the bool kGirlChooseFlag goes false.
 #include <string_view>
 
 #include "platform/core/resources.h"

@@ -149,6 +149,21 @@ class Builder {
     if (capTop) disc(y1, r1, +1);
   }
 
+  // A surface turned about +y through the profile's (y, radius) points, listed along +y.
+  void lathe(const std::vector<Vec2>& profile, int segments = 24, UvRect uv = {}) {
+    const int n = static_cast<int>(profile.size());
+    grid(segments, n - 1, uv, [&](float s, float t) {
+      const int i = std::clamp(static_cast<int>(std::lround(t * static_cast<float>(n - 1))), 0, n - 1);
+      const Vec2 d =
+          profile[static_cast<size_t>(std::min(i + 1, n - 1))] - profile[static_cast<size_t>(std::max(i - 1, 0))];
+      const float th = s * kTau;
+      const Vec3 dir{std::cos(th), 0, std::sin(th)};
+      const Vec2 p = profile[static_cast<size_t>(i)];
+      // Across the profile's slope: out by its rise, back along the axis by its widening.
+      return std::pair{Vec3(dir.x * p.y, p.x, dir.z * p.y), glm::normalize(dir * d.x + Vec3(0, -d.y, 0))};
+    });
+  }
+
   // A ring in the xy-plane (around +z) of major radius R and tube radius r; `arc` in degrees.
   void torus(float R, float r, int segments = 24, int sides = 10, float arc = 360) {
     const float a = arc / 360.f * kTau;
@@ -671,16 +686,50 @@ std::shared_ptr<eng::Mesh> MakePenMesh() {
 
 std::shared_ptr<eng::Mesh> MakeDryerMesh() {
   Builder b;
-  // The head: a round barrel lying along y, blowing towards -y.
-  b.place({0, 0, 0});
-  b.cylinder(-0.05f, 0.22f, 0.09f, 0.1f, 28, false, true);
-  b.place({0, 0.28f, -0.11f}, eng::angleAxis(20, {1, 0, 0}));
-  b.cylinder(-0.15f, 0.05f, 0.045f, 0.05f, 18, true, true);  // handle, behind and angled
+  // Drawn at this scale from a sketch about 0.4 long, raised so that the handle's end is at y = 0.
+  constexpr float k = 1.2f;
+  const auto at = [&](Vec3 offset, eng::Quat rotation = eng::identityQuat()) {
+    b.place(offset * k + Vec3(0, kDryerAxisHeight, 0), rotation, Vec3(k));
+  };
+  // The barrel and nozzle are turned from +y (the lathe's axis) to -x (where the air goes).
+  const eng::Quat alongX = eng::angleAxis(90, {0, 0, 1});
+
+  // The barrel: round, swelling a little behind the nozzle and rounding off towards the back.
+  at({0, 0, 0}, alongX);
+  b.lathe({{-0.15f, 0.068f},
+           {-0.148f, 0.079f},
+           {-0.14f, 0.087f},
+           {-0.12f, 0.092f},
+           {-0.05f, 0.095f},
+           {0.03f, 0.094f},
+           {0.09f, 0.089f},
+           {0.12f, 0.082f},
+           {0.13f, 0.076f}},
+          28);
+  // The handle, down from under the middle of the barrel and leaning a little forward, its end rounded.
+  const eng::Quat lean = eng::angleAxis(-8, {0, 0, 1});
+  const Vec3 handleTop{0.02f, -0.04f, 0};
+  at(handleTop, lean);
+  b.cylinder(-0.25f, 0, 0.033f, 0.042f, 20, false, false);
+  at(handleTop + lean * Vec3(0, -0.25f, 0), lean);
+  b.sphere({0.033f, 0.02f, 0.033f}, 20, 8);
+
   b.subMesh(1);
-  b.place({0, 0, 0});
-  b.cylinder(-0.14f, -0.05f, 0.06f, 0.085f, 24, true, false);  // nozzle
-  b.place({0, 0.2f, -0.16f});
-  b.box({0.03f, 0.05f, 0.02f});  // the switch
+  // The nozzle, narrowing to its mouth, and the mouth closing it.
+  at({0, 0, 0}, alongX);
+  b.lathe({{0.125f, 0.079f}, {0.15f, 0.074f}, {0.2f, 0.062f}, {0.232f, 0.057f}, {0.24f, 0.053f}}, 28);
+  b.cylinder(0.24f, 0.241f, 0.053f, 0.045f, 28, false, true);
+  // The grille at the back: a disc with raised rings.
+  b.cylinder(-0.151f, -0.146f, 0.07f, 0.07f, 28, true, false);
+  for (float r : {0.022f, 0.042f, 0.06f}) {
+    at({0.151f, 0, 0}, eng::angleAxis(90, {0, 1, 0}));
+    b.torus(r, 0.0045f, 28, 6);
+  }
+  // The switch on the front of the handle, under the finger, and the ring where the cord leaves.
+  at(handleTop + lean * Vec3(-0.037f, -0.08f, 0), lean);
+  b.box({0.018f, 0.05f, 0.026f});
+  at(handleTop, lean);
+  b.cylinder(-0.245f, -0.225f, 0.036f, 0.036f, 20, false, false);
   return b.build("dryer");
 }
 

@@ -92,8 +92,12 @@ std::shared_ptr<eng::Mesh> MakeWaterTankMesh();
 // band (takes the paint's material); the plain pen is a single sub-mesh.
 std::shared_ptr<eng::Mesh> MakeAcrylicPenMesh();
 std::shared_ptr<eng::Mesh> MakePenMesh();
-// Hair dryer blowing along -y (nozzle down), handle behind: sub-mesh 0 the body (the skin),
-// sub-mesh 1 the nozzle and the button.
+// Hair dryer seen from the side, standing on its handle's end at y = 0 and blowing along -x:
+// the barrel (its axis at y = kDryerAxisHeight, the nozzle's mouth at x = -kDryerReach) with the
+// handle hanging from under its middle. Sub-mesh 0 the barrel and handle (the skin), sub-mesh 1
+// the nozzle, the grille at the back, the switch and the cord's ring.
+inline constexpr float kDryerReach = 0.288f;
+inline constexpr float kDryerAxisHeight = 0.37f;
 std::shared_ptr<eng::Mesh> MakeDryerMesh();
 
 // Keychain pieces: the split ring, one chain link, and the charms.

@@ -261,6 +261,28 @@ void RegisterSprayCan(eng::Resources& r) {
   });
 }
 
+// The dryer is held side-on, its nozzle turned a little into the scene towards the case on its
+// left; the paint dries where its air lands, a little past the nozzle's mouth.
+constexpr Vec3 kDryerEuler{0, -28, 0};
+const eng::Quat kDryerPose = eng::fromEuler(kDryerEuler);
+const Vec3 kDryerBlows = kDryerPose * Vec3(-1, 0, 0);
+// Stood a little to the left of the tool's place, so that its back stays in view on narrow screens.
+const Vec3 kDryerAt{-0.11f, 0, 0};
+const Vec3 kDryerAirPoint = kDryerAt + Vec3(0, kDryerAxisHeight, 0) + kDryerBlows * (kDryerReach + 0.05f);
+
+// The box around `bounds` turned by `rotation` and moved by `offset`.
+void FitBox(eng::BoxCollider& box, const eng::Bounds& bounds, eng::Quat rotation, Vec3 offset) {
+  Vec3 lo(1e9f), hi(-1e9f);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner{i & 1 ? bounds.max.x : bounds.min.x, i & 2 ? bounds.max.y : bounds.min.y,
+                      i & 4 ? bounds.max.z : bounds.min.z};
+    lo = glm::min(lo, rotation * corner);
+    hi = glm::max(hi, rotation * corner);
+  }
+  box.center = offset + (lo + hi) * 0.5f;
+  box.size = hi - lo;
+}
+
 void RegisterDryers(eng::Resources& r, const Catalogue& cat, ContentReport& report) {
   const MeshPtr dryer = MakeDryerMesh();
   const MaterialPtr metal = Lit({0.45f, 0.45f, 0.55f}, "dryer_nozzle", 0.6f);
@@ -272,8 +294,13 @@ void RegisterDryers(eng::Resources& r, const Catalogue& cat, ContentReport& repo
       body = Lit(palette::kWhite, "dryer_body");
     }
     Register(r, e._dryerObj, [=](SceneObject& root) {
-      ToolParts t = Tool(root, dryer, {body, metal}, {0, -0.16f, 0});
-      AddSpongeState(t, eng::TrackProperty::Euler, Vec3(0, 0, -3), Vec3(0, 0, 3), 0.3f);
+      ToolParts t = Tool(root, dryer, {body, metal}, kDryerAirPoint);
+      t.model->setLocalPosition(kDryerAt);
+      t.model->setLocalRotation(kDryerPose);
+      FitBox(*root.getComponent<eng::BoxCollider>(), dryer->bounds(), kDryerPose, kDryerAt);
+      t.nozzle->setLocalRotation(eng::lookRotation(kDryerBlows));
+      // Working it rocks the dryer a little, a hand moving the air over the paint.
+      AddSpongeState(t, eng::TrackProperty::Euler, kDryerEuler + Vec3(0, 0, -4), kDryerEuler + Vec3(0, 0, 4), 0.3f);
       auto& air = Particles(*t.nozzle, "_particel", {1, 0.9f, 0.8f, 0.35f}, {1, 1, 1, 0.2f}, 25, 0.08f, 1.f, 0.5f);
       air.settings.coneAngle = 15;
       root.setLayerRecursively(kLayerTool);

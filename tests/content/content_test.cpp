@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/home_content.h"
 #include "content/meshes.h"
 #include "content/templates.h"
 #include "content/textures.h"
@@ -256,6 +257,16 @@ TEST_F(ShippedContent, ToolsHaveNozzlesCollidersAndAnimatorStates) {
     EXPECT_TRUE(t.findChild(cc::kNozzle)) << c.name;
     auto* collider = t.getComponent<eng::BoxCollider>();
     ASSERT_TRUE(collider) << c.name;
+    // The finger can take the tool wherever it shows: the box holds the whole drawn model, as
+    // the model is turned and placed under the tool.
+    const eng::SceneObject& model = *t.findChild(cc::kToolModel);
+    const eng::Vec3 boxLo = collider->center - collider->size * 0.5f, boxHi = collider->center + collider->size * 0.5f;
+    int outside = 0;
+    for (eng::Vec3 p : model.getComponent<eng::MeshRenderer>()->mesh()->positions()) {
+      const eng::Vec3 q = t.inverseTransformPoint(model.transformPoint(p));
+      outside += glm::any(glm::lessThan(q, boxLo - 1e-4f)) || glm::any(glm::greaterThan(q, boxHi + 1e-4f));
+    }
+    EXPECT_EQ(outside, 0) << c.name << ": points of the model outside its collider";
     // Pointer rays with the default mask pass through the tool in the hand.
     EXPECT_EQ(t.layer(), eng::kIgnoreRaycastLayer) << c.name;
     EXPECT_EQ(t.findChild(cc::kToolModel)->layer(), eng::kIgnoreRaycastLayer) << c.name;
@@ -519,6 +530,29 @@ std::shared_ptr<eng::Texture> DryerBodyTexture(eng::SceneObject& o) {
   for (eng::SceneObject* c : o.children())
     if (auto t = DryerBodyTexture(*c)) return t;
   return nullptr;
+}
+
+// The home's figures are cut-outs: every part's picture has a clear border all round, so no
+// shape of it is cut off by the picture's edge into a hard line (nothing left of a foot but a
+// stray mark), and each part is drawn with more than one flat colour.
+TEST_F(ShippedContent, TheHomeFiguresPartsLieWhollyInsideTheirPictures) {
+  const eng::Resources& r = world_->resources();
+  for (std::string_view name : {cc::kHomePlayer, cc::kHomeGirlPhone, cc::kHomeGirlAirDrop}) {
+    eng::SceneObject& figure = world_->instantiate(*cc::FindTemplate(r, name));
+    const auto parts = figure.getComponentsInChildren<eng::SpriteRenderer>(true);
+    EXPECT_GE(parts.size(), 7u) << name << ": legs, body, head, eyes and arms";
+    for (const eng::SpriteRenderer* part : parts) {
+      const std::string what = std::string(name) + "/" + part->object().name();
+      ASSERT_TRUE(part->sprite() && part->sprite()->texture) << what;
+      const eng::Texture& t = *part->sprite()->texture;
+      ExpectDrawn(t, what);
+      int edge = 0;
+      for (int x = 0; x < t.width(); ++x) edge += (t.texel(x, 0).a > 0) + (t.texel(x, t.height() - 1).a > 0);
+      for (int y = 0; y < t.height(); ++y) edge += (t.texel(0, y).a > 0) + (t.texel(t.width() - 1, y).a > 0);
+      EXPECT_EQ(edge, 0) << what << ": texels drawn on the picture's edge";
+    }
+    figure.destroy();
+  }
 }
 
 TEST_F(ShippedContent, EveryTableSkinAndEveryDryerLooksItsOwn) {

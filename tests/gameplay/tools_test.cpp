@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/ui/picking.h"
 #include "support/game_scene_world.h"
 #include "support/hud_helpers.h"
@@ -235,6 +237,59 @@ TEST(Tools, TheSprayPaintsWhereItsNozzlePointsNotUnderTheFinger) {
   EXPECT_LT(glm::distance(g.screenOf(driver->lastHit()->point), nozzle), 2.f);
   hand.release();
   EXPECT_GT(Painted(gm), 0.f);
+}
+
+// The dryer is held by its body with the nozzle off to the left of the finger: it dries where its
+// air lands, a little past the nozzle's mouth, not under the finger, and the stroke fills the bar.
+// The first skin and the last: each is its own template.
+TEST(Tools, TheDryerDriesWhereItsNozzleBlowsNotUnderTheFinger) {
+  for (const size_t skin : {size_t{0}, Shipped().dryerData.listDryers.size() - 1}) {
+    SCOPED_TRACE("dryer " + std::to_string(skin));
+    DataPlayer day = GameSceneWorld::Day(1);
+    day.currentDryerIndex = static_cast<int>(skin);
+    GameSceneWorld g(day, WithModeZero({GameAction::Drying, GameAction::AddGlitter}));
+    ASSERT_TRUE(g.waitFor("step:0"));
+    GameManager& gm = g.gm();
+    SprayedBefore(g);
+    const auto before = CaseTexels(gm);
+    Hand hand(g);
+    hand.grab();
+    // The nozzle down the case's left side and back up.
+    hand.nozzleTo(OnCase(gm, -0.5f, 0.6f), 20);
+    hand.nozzleTo(OnCase(gm, -0.5f, -0.6f), 30);
+    const eng::Vec2 nozzle = hand.nozzle();
+    EXPECT_LT(nozzle.x, hand.finger.x - 40.f) << "the nozzle points left, away from the hand";
+    auto* driver = gm.wiring._blur->getComponent<eng::ScreenHitDriver>();
+    ASSERT_TRUE(driver->lastHit().has_value());
+    EXPECT_LT(glm::distance(g.screenOf(driver->lastHit()->point), nozzle), 2.f);
+    hand.nozzleTo(OnCase(gm, -0.5f, 0.6f), 30);
+    hand.release();
+    EXPECT_NEAR(Bar(g), 0.8f * 0.2f, 1e-3);  // 80 drag frames
+    EXPECT_FALSE(CaseTexels(gm) == before);
+  }
+}
+
+// The dryer waiting on the table shows whole, at every window shape: the part of it furthest
+// from the case stays on the screen.
+TEST(Tools, TheDryerShowsWholeOnTheTableAtEveryWindowShape) {
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape shape : {Shape{720, 1280}, Shape{1080, 2340}, Shape{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    StepWorld g({GameAction::Drying, GameAction::AddGlitter});
+    g.w.device().screenWidth = shape.width;
+    g.w.device().screenHeight = shape.height;
+    g.advance(0.5);
+    ASSERT_NE(Tool(g.gm()), nullptr);
+    const eng::SceneObject& model = *Tool(g.gm())->findChild(kToolModel);
+    int off = 0;
+    for (eng::Vec3 p : model.getComponent<eng::MeshRenderer>()->mesh()->positions()) {
+      const eng::Vec2 at = g.screenOf(model.transformPoint(p));
+      off += at.x < 0 || at.y < 0 || at.x > static_cast<float>(shape.width) || at.y > static_cast<float>(shape.height);
+    }
+    EXPECT_EQ(off, 0) << "points of the dryer off the screen";
+  }
 }
 
 // A finger that presses the case instead of the can: the can comes to the finger, nozzle

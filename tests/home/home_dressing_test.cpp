@@ -2,9 +2,14 @@
 // window's shape, the bunting scrolling along the top and the sparkles a tap on the stage leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
+#include "content/home_content.h"
 #include "foundation/game_clock.h"
+#include "platform/render/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
@@ -112,6 +117,54 @@ TEST(HomeTaps, ATapOnTheStageLeavesSparklesAndATapOnAButtonDoesNot) {
   EXPECT_EQ(sparkles(), 0) << "they clear away";
   h.Tap("btnShop");
   EXPECT_EQ(sparkles(), 0);
+}
+
+// Standing at home after the walk-in, the character is alive: the dress rises and falls with
+// each breath, the head bobs with it, and the eyes close for a moment and open again once a
+// breath, over and over; the walk-in is over and the character stays where it stopped.
+TEST(HomeCharacter, BreathesAndBlinksWhileItStands) {
+  HomeSceneWorld h(Record(), DateTime{2026, 3, 5, 10});
+  h.advance(2);
+  eng::SceneObject* pos = h.Find("playerPos");
+  ASSERT_TRUE(pos && pos->childCount() == 1);
+  eng::SceneObject& character = *pos->child(0);
+  const eng::Animator& body = *character.getComponent<eng::Animator>();
+  ASSERT_TRUE(body.isInState(kStateCome));
+  ASSERT_GE(body.normalizedTime(), 1.f) << "the walk-in is over";
+  eng::SceneObject* model = character.findChild(kFigureModel);
+  ASSERT_NE(model, nullptr);
+  const auto drawn = [model](std::initializer_list<std::string_view> path) {
+    eng::SceneObject* o = model;
+    for (std::string_view n : path) o = o ? o->findChild(n) : nullptr;
+    EXPECT_NE(o, nullptr);
+    return o ? o->getComponent<eng::SpriteRenderer>()->bounds() : eng::Bounds{};
+  };
+  const eng::Vec3 standsAt = model->position();
+
+  struct Range {
+    float lo = 1e9f, hi = -1e9f;
+    void add(float v) {
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  } dress, headTop;
+  int blinks = 0;
+  bool shut = false;
+  const float open = drawn({"head", "eyes"}).size().y;
+  ASSERT_GT(open, 0.f);
+  for (int frame = 0; frame < 60 * 7; ++frame) {
+    h.frame();
+    dress.add(drawn({"body"}).size().y);
+    headTop.add(drawn({"head"}).max.y);
+    const float eyes = drawn({"head", "eyes"}).size().y;
+    if (!shut && eyes < open * 0.3f) ++blinks;
+    shut = eyes < open * 0.3f;
+  }
+  EXPECT_GT(dress.hi - dress.lo, 0.02f) << "breathing";
+  EXPECT_GT(headTop.hi - headTop.lo, 0.02f) << "the head goes with the breath";
+  EXPECT_GE(blinks, 2);
+  EXPECT_FALSE(shut) << "the eyes open again";
+  EXPECT_LT(glm::distance(model->position(), standsAt), 1e-4f) << "standing, not walking";
 }
 
 }  // namespace
