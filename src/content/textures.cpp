@@ -1444,6 +1444,8 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
   button("button_pink", palette::kPink);
   button("button_blue", Hex(0x3B9BF5));
   button("button_yellow", Hex(0xFFC629));
+  // A button that cannot be pressed yet.
+  button("button_grey", Hex(0xB8B3C4));
   const auto panel = [&](const char* name, Color c, int n) {
     r.add(UiPath(name), sprite(square(n, [c, n] { return PanelTexture(c, n); }), name));
   };
