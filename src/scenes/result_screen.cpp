@@ -65,7 +65,8 @@ eng::Template ResultScreenTemplate(const eng::Resources& r) {
 
         // The photo: the strap frame is taller, so a dangling strap fits.
         eng::RectTransform& frame = Ui(w, "photoFrame", p, {440, 590}, {0, 55});
-        Picture(frame.object(), nullptr, palette::kWhite);
+        // On the photo's own backdrop, so a photo with a clear backdrop shows its white case too.
+        Picture(frame.object(), FindUi(r, photo::kPhotoBackdrop));
         eng::Image& noStrap = Picture(Ui(w, "targetImageNoStrap", frame.object(), {400, 533}).object(), nullptr,
                                       Alpha(palette::kWhite, 0));
         noStrap.setPreserveAspect(true);

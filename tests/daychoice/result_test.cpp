@@ -314,6 +314,52 @@ TEST(ResultPhoto, IsKeptForTheModesSlotAndShownInTheFrameThatFitsTheCase) {
   }
 }
 
+// Draws what the photo camera sees of a blank case: a white case in the middle, nothing round it.
+struct WhiteCaseBackend : eng::RenderBackend {
+  static constexpr int kLeft = 180, kRight = 360, kBottom = 180, kTop = 540;
+  void renderFrame(eng::World&) override {}
+  bool renderCamera(eng::World&, eng::Camera& camera) override {
+    auto& t = camera.targetTexture();
+    if (!t) return false;
+    t->fill(eng::Color::clear());
+    for (int y = kBottom; y < kTop; ++y)
+      for (int x = kLeft; x < kRight; ++x) t->setPixel(x, y, eng::Color::white());
+    t->apply();
+    return true;
+  }
+};
+
+int Brightness(eng::Rgba8 p) { return p.r + p.g + p.b; }
+
+// The photo kept of a blank case, as the album will read it: a backdrop a white case shows on,
+// the case itself untouched, a rim round it.
+TEST(ResultPhoto, AWhiteCaseShowsOnThePhotosBackdrop) {
+  ResultWorld r(GameSceneWorld::Day(1), 60, [] {
+    eng::RenderSystem::install(GameManager::Instance()->world()).setBackend(std::make_shared<WhiteCaseBackend>());
+  });
+  const auto bytes = GameStorage::Files()->read(CapturedImageName(0));
+  ASSERT_TRUE(bytes);
+  const auto photo = eng::Texture::decodePng(*bytes);
+  ASSERT_TRUE(photo);
+  ASSERT_EQ(photo->width(), 540);
+  ASSERT_EQ(photo->height(), 720);
+  const eng::Rgba8 white = eng::toRgba8(eng::Color::white());
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{539, 0}, std::pair{0, 719}, std::pair{539, 719}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    const eng::Rgba8 corner = photo->texel(x, y);
+    EXPECT_EQ(corner.a, 255) << "no see-through backdrop";
+    EXPECT_LT(Brightness(corner), Brightness(white) - 40) << "the backdrop is not white";
+  }
+  EXPECT_EQ(photo->texel(270, 360), white) << "the case keeps its own colour";
+  // Just outside the case's left edge the rim is darker than the backdrop further out.
+  const int y = (WhiteCaseBackend::kBottom + WhiteCaseBackend::kTop) / 2;
+  EXPECT_LT(Brightness(photo->texel(WhiteCaseBackend::kLeft - 2, y)), Brightness(photo->texel(20, y)) - 30);
+  // The screen shows the same picture.
+  const CaptureScreenShot& capture = *r.screen().object().getComponent<CaptureScreenShot>();
+  ASSERT_TRUE(capture.photo());
+  EXPECT_EQ(capture.photo()->texel(0, 0), photo->texel(0, 0));
+}
+
 TEST(ResultPhoto, WhereNothingCanBeDrawnNoPictureIsWritten) {
   eng::LogCapture log;
   ResultWorld r(GameSceneWorld::Day(1));
