@@ -92,6 +92,14 @@ eng::Template ResultScreenTemplate(const eng::Resources& r) {
         toast.txt = &toastText;
 
         UIReciverItem& coins = MakeCoinLayer(canvasObject, counterIcon.object(), kFlyingCoins);
+        // Coins the size of the reward's own coin picture, which they leave from: a bigger coin
+        // would reach over the photo's lower edge already where it comes up.
+        for (eng::SceneObject* coin : coins.object().children())
+          coin->getComponent<eng::RectTransform>()->setSize({64, 64});
+        // The coins come from below the photo and land on the counter above it: they go round
+        // the photo's right side, so it stays in view while they fly.
+        coins.via = {&Ui(w, "coinPathLow", frame.object(), {1, 1}, {55, -25}, {1, 0}).object(),
+                     &Ui(w, "coinPathHigh", frame.object(), {1, 1}, {55, 45}, {1, 1}).object()};
 
         auto& capture = root.addComponent<CaptureScreenShot>();
         capture.renderTexture = eng::Texture::create(540, 720);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "platform/core/log.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
 #include "support/hud_helpers.h"
+#include "support/screen_box.h"
 #include "ui/show_toas.h"
 
 namespace cc::test {
@@ -240,6 +243,53 @@ TEST(ResultScreen, AClaimOnTheDayThatReachesDayFourSavesNoLockedModes) {
   ASSERT_EQ(RewardedShown(r), 1);
   EXPECT_EQ(r.saved()["dayNumber"], 4);
   EXPECT_TRUE(r.saved()["listMode"].empty());
+}
+
+// Coins in flight never cover the photo: neither the day's reward flying from under the photo
+// nor a paid claim's flying from the claim button, all the way to the counter above it.
+TEST(ResultCoins, FlyRoundThePhoto) {
+  GameSceneWorld g(WithCoins(100));
+  AddAds(g);
+  g.w.registerScene(kHomeScene, [](eng::World& w, eng::Scene&) { w.createObject("home"); });
+  g.gm().AddEarnCoin(60 - g.gm().EarnCoin());
+  UIResult::Show();
+  const eng::Ref<UIResult> screen(UIResult::Instance());
+  ASSERT_TRUE(screen);
+  const CaptureScreenShot& capture = *screen->object().getComponent<CaptureScreenShot>();
+  eng::SceneObject& layer = screen->uIReciverItem->object();
+  int framesFlying = 0;
+  std::string covered;  // the first coin seen over the photo
+  const auto watch = [&](double seconds) {
+    for (double t = 0; t < seconds && screen; t += GameSceneWorld::kFrame) {
+      g.frame();
+      if (!screen) return;
+      eng::refreshCanvases(g.w);
+      const eng::Image* photo = capture.targetImageNoStrap->object().activeSelf() ? capture.targetImageNoStrap.get()
+                                                                                  : capture.targetImage.get();
+      const test::ScreenBox shown = test::UiBox(photo->object());
+      bool flying = false;
+      for (eng::SceneObject* coin : layer.children()) {
+        if (!coin->activeInHierarchy()) continue;
+        flying = true;
+        const test::ScreenBox box = test::UiBox(*coin);
+        if (box.overlaps(shown) && covered.empty()) {
+          std::ostringstream what;
+          what << coin->name() << " " << box << " over the photo " << shown << " at " << t << " s";
+          covered = what.str();
+        }
+      }
+      framesFlying += flying ? 1 : 0;
+    }
+  };
+  watch(3);
+  EXPECT_EQ(covered, "");
+  EXPECT_GT(framesFlying, 30) << "the day's coins flew";
+  const int before = framesFlying;
+  g.tap(screen->btnClaim->object());
+  watch(2.3);
+  EXPECT_EQ(covered, "");
+  EXPECT_GT(framesFlying, before + 30) << "the claim's coins flew";
+  EXPECT_EQ(HelperManager::DataPlayer().playerCoin, 280) << "and the claim paid";
 }
 
 // Stands in for the renderer: "draws" the photo camera by filling its target with one colour, and

@@ -31,11 +31,14 @@
 #include "platform/ui/picking.h"
 #include "platform/ui/scroll_view.h"
 #include "support/game_scene_world.h"
+#include "support/screen_box.h"
 
 namespace cc {
 namespace {
 
 using test::GameSceneWorld;
+using test::ScreenBox;
+using test::UiBox;
 constexpr float kFrame = 1 / 60.f;
 
 // ---- The step reaction, in the game scene ----
@@ -77,28 +80,6 @@ TEST(StepReaction, PopsUpForTwoAndAQuarterSecondsAndEndsWithTheStepParticle) {
   g.advance(0.15);  // 2.3 s
   EXPECT_FALSE(shown.activeInHierarchy());
   EXPECT_TRUE(stepParticle->isPlaying());
-}
-
-// A box on the screen, in pixels.
-struct ScreenBox {
-  eng::Vec2 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
-  void add(eng::Vec2 p) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  bool overlaps(const ScreenBox& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
-};
-std::ostream& operator<<(std::ostream& os, const ScreenBox& b) {
-  return os << "(" << b.lo.x << "," << b.lo.y << ")-(" << b.hi.x << "," << b.hi.y << ")";
-}
-
-// Where a UI picture is drawn now, with its scale and turn.
-ScreenBox UiBox(const eng::SceneObject& o) {
-  const eng::Rect r = o.getComponent<eng::RectTransform>()->rect();
-  ScreenBox b;
-  for (eng::Vec2 c : {r.min(), r.max(), eng::Vec2(r.min().x, r.max().y), eng::Vec2(r.max().x, r.min().y)})
-    b.add(eng::localToScreen(o, c));
-  return b;
 }
 
 // Where the case is drawn now: the corners of its meshes' bounds through the main camera.
