@@ -122,7 +122,11 @@ void SplashAge::onStart() {
   SplashPopupBase::onStart();
   if (eng::Button* b = previousBtn.get()) b->setListener(*this, [this] { OnPrevious(); });
   if (eng::Button* b = nextBtn.get()) b->setListener(*this, [this] { OnNext(); });
-  if (eng::Button* b = submitBtn.get()) b->setListener(*this, [this] { OnSubmit(); });
+  if (eng::Button* b = submitBtn.get()) {
+    b->setListener(*this, [this] { OnSubmit(); });
+    // Nothing to submit before the first step.
+    b->setInteractable(canSubmit);
+  }
   UpdateAge(true);
 }
 
@@ -136,6 +140,7 @@ void SplashAge::Step(int by) {
   canSubmit = true;
   timer = hideAfterSelected;
   currentAge = std::clamp(currentAge + by, minAge, maxAge);
+  if (eng::Button* b = submitBtn.get()) b->setInteractable(true);
   UpdateAge(false);
   OnItemSelected();
 }

@@ -785,6 +785,16 @@ std::shared_ptr<eng::Texture> PanelTexture(Color c, int w) {
   return cv.texture("panel");
 }
 
+// The frame a photo is shown in: the photo's backdrop on a rounded card with a white edge.
+std::shared_ptr<eng::Texture> PhotoBackdropTexture(int w) {
+  Canvas cv(w);
+  const Sdf box = Box({0, 0}, {0.96f, 0.96f}, 0.12f);
+  cv.fill(box, palette::kWhite);
+  cv.fill(Box({0, 0}, {0.9f, 0.9f}, 0.08f),
+          [](Vec2 p) { return Mix(photo::kBackdropBottom, photo::kBackdropTop, (p.y + 1) * 0.5f); });
+  return cv.texture(std::string(photo::kPhotoBackdrop));
+}
+
 std::string After(std::string_view name, std::string_view prefix) {
   return name.substr(0, prefix.size()) == prefix ? std::string(name.substr(prefix.size())) : std::string(name);
 }
@@ -1181,6 +1191,44 @@ std::shared_ptr<eng::Texture> DrawSticker(std::string_view motif, int size) {
   return cv.texture(std::string(motif));
 }
 
+void LayOnPhotoBackdrop(eng::Texture& photo) {
+  const int w = photo.width(), h = photo.height();
+  if (w <= 0 || h <= 0) return;
+  const std::span<eng::Rgba8> px = photo.mutableTexels();
+  // How far each texel is from what was drawn, as a cover: the drawn alpha grown by the rim's
+  // width (a square grow, done row-wise then column-wise).
+  std::vector<float> drawn(px.size()), rows(px.size()), grown(px.size());
+  for (size_t i = 0; i < px.size(); ++i) drawn[i] = static_cast<float>(px[i].a) / 255.f;
+  const int k = photo::kRimTexels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float m = 0;
+      for (int d = std::max(0, x - k); d <= std::min(w - 1, x + k); ++d) m = std::max(m, drawn[size_t(y * w + d)]);
+      rows[size_t(y * w + x)] = m;
+    }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float m = 0;
+      for (int d = std::max(0, y - k); d <= std::min(h - 1, y + k); ++d) m = std::max(m, rows[size_t(d * w + x)]);
+      grown[size_t(y * w + x)] = m;
+    }
+  for (int y = 0; y < h; ++y) {
+    // Rows run from the bottom up.
+    const Color back = Mix(photo::kBackdropBottom, photo::kBackdropTop, h > 1 ? float(y) / float(h - 1) : 1.f);
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y * w + x);
+      const float a = drawn[i];
+      const float rim = std::max(0.f, grown[i] - a) * photo::kRim.a;
+      Color under = Mix(back, photo::kRim, rim);
+      const Color top = eng::toColor(px[i]);
+      under = Mix(under, top, a);
+      under.a = 1;
+      px[i] = eng::toRgba8(under);
+    }
+  }
+  photo.markDirty({0, 0, w, h});
+}
+
 void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& report) {
   constexpr int kIcon = 128;
   // Pictures are drawn when first needed: one run shows few of them, a headless run none.
@@ -1444,9 +1492,13 @@ void RegisterPictures(eng::Resources& r, const Catalogue& cat, ContentReport& re
   button("button_pink", palette::kPink);
   button("button_blue", Hex(0x3B9BF5));
   button("button_yellow", Hex(0xFFC629));
+  // A button that cannot be pressed yet.
+  button("button_grey", Hex(0xB8B3C4));
   const auto panel = [&](const char* name, Color c, int n) {
     r.add(UiPath(name), sprite(square(n, [c, n] { return PanelTexture(c, n); }), name));
   };
+  r.add(UiPath(photo::kPhotoBackdrop),
+        sprite(square(256, [] { return PhotoBackdropTexture(256); }), std::string(photo::kPhotoBackdrop)));
   panel("panel", palette::kCream, 256);
   panel("panel_item", Hex(0xFFE3F1), 128);
   panel("panel_item_selected", palette::kLemon, 128);

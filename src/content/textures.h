@@ -25,6 +25,22 @@ inline constexpr eng::Color kGold{0.96f, 0.76f, 0.2f};
 inline constexpr eng::Color kWhite{1.f, 1.f, 1.f};
 }  // namespace palette
 
+// The backdrop of a finished case's photo: a soft gradient, light enough to keep the case's
+// colours true and dark enough that its unpainted white shows, with a thin rim round the case.
+// The capture lays the photo on it, and the screens that show photos frame them with the same
+// colours (the UI picture kPhotoBackdrop), so an older photo with a clear backdrop reads too.
+namespace photo {
+inline constexpr eng::Color kBackdropTop{0.83f, 0.8f, 0.95f};
+inline constexpr eng::Color kBackdropBottom{0.97f, 0.82f, 0.9f};
+inline constexpr eng::Color kRim{0.23f, 0.18f, 0.36f, 0.5f};
+inline constexpr int kRimTexels = 3;
+inline constexpr std::string_view kPhotoBackdrop = "photo_backdrop";
+}  // namespace photo
+
+// Lays `photo` (clear where nothing was drawn) over the photo backdrop, outlining what was drawn
+// with the rim; the result is opaque.
+void LayOnPhotoBackdrop(eng::Texture& photo);
+
 // Named 2D shapes shared by stickers, icons, charms and stencils ("heart", "cat_face", ...).
 bool HasMotif(std::string_view motif);
 // A sticker picture: the motif in its colours with a white outline, on transparent.

@@ -44,28 +44,50 @@ void UIReciverItem::RunAnim() {
       // A coin still flying from an earlier run starts over rather than landing twice.
       tweens->killTarget(*coin);
       coin->setPosition(start);
-      // A short stay at the start, so the coins come up one by one before they fly.
-      tweens->move(*coin, start, kAppearStep)
-          .ease(ease)
+      // A short stay at the start, so the coins come up one by one before they fly. The coin
+      // keeps to the start point during its stay: a screen still popping in moves it.
+      const eng::Ref<eng::SceneObject> from = targetStart;
+      tweens
+          ->valueBetween<float>(*coin, 0, 1, kAppearStep,
+                                [coinRef, from, start](float) {
+                                  if (coinRef) coinRef->setPosition(from ? from->position() : start);
+                                })
           .delay(static_cast<float>(m) * kAppearStep)
-          .onStart([coinRef] {
-            if (coinRef) coinRef->setActive(true);
+          .onStart([coinRef, from, start] {
+            if (!coinRef) return;
+            coinRef->setPosition(from ? from->position() : start);
+            coinRef->setActive(true);
           })
-          .onComplete([self, coinRef, g, tweens] {
-            if (!self || !coinRef || g >= self->dataReciverItems.size()) return;
-            const DataReciverItem& group = self->dataReciverItems[g];
-            eng::SceneObject& flying = *coinRef;
-            const eng::Vec3 to = group.trParent ? group.trParent->position() : flying.position();
-            tweens->move(flying, to, kFlight)
-                .ease(self->ease)
-                .delay(self->world().random().range(kWaitMin, kWaitMax))
-                .onComplete([self, coinRef, g] {
-                  if (!self || !coinRef || g >= self->dataReciverItems.size()) return;
-                  self->Arrive(self->dataReciverItems[g], *coinRef);
-                });
+          .onComplete([self, coinRef, g] {
+            if (!self || !coinRef) return;
+            self->FlyLeg(g, coinRef, 0, self->world().random().range(kWaitMin, kWaitMax));
           });
     }
   }
+}
+
+void UIReciverItem::FlyLeg(size_t g, eng::Ref<eng::SceneObject> coinRef, size_t leg, float delay) {
+  eng::Tweens* tweens = world().system<eng::Tweens>();
+  if (!tweens || !coinRef || g >= dataReciverItems.size()) return;
+  // Skip a point that is gone.
+  while (leg < via.size() && !via[leg]) ++leg;
+  eng::SceneObject& flying = *coinRef;
+  const eng::Ref<UIReciverItem> self(this);
+  if (leg < via.size()) {
+    tweens->move(flying, via[leg]->position(), kViaLeg)
+        .ease(eng::Ease::Linear)
+        .delay(delay)
+        .onComplete([self, coinRef, g, leg] {
+          if (self) self->FlyLeg(g, coinRef, leg + 1, 0);
+        });
+    return;
+  }
+  const DataReciverItem& group = dataReciverItems[g];
+  const eng::Vec3 to = group.trParent ? group.trParent->position() : flying.position();
+  tweens->move(flying, to, kFlight).ease(ease).delay(delay).onComplete([self, coinRef, g] {
+    if (!self || !coinRef || g >= self->dataReciverItems.size()) return;
+    self->Arrive(self->dataReciverItems[g], *coinRef);
+  });
 }
 
 void UIReciverItem::Arrive(const DataReciverItem& group, eng::SceneObject& coin) {

@@ -43,6 +43,8 @@ class UIReciverItem : public eng::Component {
   static constexpr float kWaitMax = 0.2f;
   // How long the layer stays after the last coin landed.
   static constexpr float kHideAfter = 0.25f;
+  // Length of each leg of the flight through a point of `via`.
+  static constexpr float kViaLeg = 0.2f;
 
   std::vector<DataReciverItem> dataReciverItems;
   bool IsReturn = false;  // the layer's hiding is on its way
@@ -51,12 +53,17 @@ class UIReciverItem : public eng::Component {
   eng::Ease ease = eng::Ease::OutQuad;
   // Where every coin starts (the world origin when empty).
   eng::Ref<eng::SceneObject> targetStart;
+  // Points every coin passes on its way to the counter, in order: a screen routes its coins
+  // round what they must not cover (empty: straight to the counter).
+  std::vector<eng::Ref<eng::SceneObject>> via;
 
   void RunAnim();
   void SetTargetStartCoinPoint(eng::SceneObject* transform) { targetStart = transform; }
 
  private:
   void Arrive(const DataReciverItem& group, eng::SceneObject& coin);
+  // Flies `coin` of group `g` from the point `leg` of `via` on (past the last: to the counter).
+  void FlyLeg(size_t g, eng::Ref<eng::SceneObject> coin, size_t leg, float delay);
   eng::Routine HideLayer();
   void StartHiding();
 

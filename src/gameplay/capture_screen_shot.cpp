@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/textures.h"
 #include "foundation/game_storage.h"
 #include "foundation/helper_manager.h"
 #include "gameplay/game_manager.h"
@@ -90,6 +91,8 @@ void CaptureScreenShot::CaptureAndApply() {
     if (DrawThePhone()) {
       photo_ = eng::Texture::create(renderTexture->width(), renderTexture->height());
       photo_->setTexels(renderTexture->texels());
+      // The camera clears to nothing; the photo keeps its case on a backdrop a white case shows on.
+      LayOnPhotoBackdrop(*photo_);
       photo_->apply();
     } else {
       eng::logWarning("the finished case could not be photographed: nothing draws here");

@@ -330,8 +330,9 @@ void GameManager::OnOpeningDone(bool isFirst) {
     if (wiring.uiGamePlay) wiring.uiGamePlay->ListGameAction(_listAction);
     isFirstTool = false;
   }
+  // The step particle celebrates work done: it waits for the first passed step rather than
+  // sprinkling the blank case as it arrives.
   if (HelperManager::DataPlayer().currentMode == ModeId::kPopIt) SetUpLighting(true);
-  if (_phoneController) _phoneController->ShowAmimParticle();
 }
 
 void GameManager::SetUpLighting(bool v) {

@@ -2,8 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "audio/audio.h"
+#include "content/content.h"
+#include "content/textures.h"
 #include "foundation/game_storage.h"
 #include "platform/core/log.h"
 #include "platform/render/sprite.h"
@@ -18,6 +22,8 @@ constexpr eng::Vec2 kPanelSize{640, 820};
 constexpr eng::Vec2 kFrameSize{280, 280};
 constexpr float kPhotoInset = 16;
 constexpr float kGridStep = 300;
+constexpr eng::Vec2 kCloseSize{300, 120};
+constexpr eng::Color kDim{0.23f, 0.18f, 0.36f, 0.55f};
 
 }  // namespace
 
@@ -54,10 +60,28 @@ void UIPhotoPopup::LoadPhoto(int slot, const std::vector<eng::Ref<eng::Image>>& 
 eng::Template UIPhotoPopup::MakeTemplate() {
   return {"UIPhotoPopup", [](eng::SceneObject& root) {
             eng::World& w = root.world();
+            const eng::Resources& r = w.resources();
+            // The UI's own pictures when the world has them, else plain colours.
+            const auto picture = [&r](eng::Image& image, std::string_view name, eng::Color plain) {
+              std::shared_ptr<eng::Sprite> sprite = FindUi(r, name);
+              image.setColor(sprite ? eng::Color::white() : plain);
+              image.setSprite(std::move(sprite));
+            };
             root.addComponent<eng::Canvas>();
+            // The home screen dims behind the album and takes no press while it is open.
+            eng::SceneObject& backdrop = w.createObject("photoBackdrop", &root);
+            eng::RectTransform& backdropRect = eng::RectTransform::ensure(backdrop);
+            backdropRect.setAnchors({0, 0}, {1, 1});
+            backdropRect.setSizeDelta({0, 0});
+            eng::Image& dim = backdrop.addComponent<eng::Image>();
+            dim.setColor(kDim);
+            dim.setTakesPresses(true);
+
             eng::SceneObject& panel = w.createObject("Panel", &root);
             eng::RectTransform::ensure(panel).setSize(kPanelSize);
-            panel.addComponent<eng::Image>().setColor({1.0f, 0.93f, 0.96f, 1.0f});
+            eng::Image& panelImage = panel.addComponent<eng::Image>();
+            picture(panelImage, "panel", {1.0f, 0.93f, 0.96f, 1.0f});
+            panelImage.setTakesPresses(true);
 
             UIPhotoPopup& popup = root.addComponent<UIPhotoPopup>();
             popup.ObjAnim = &panel;
@@ -71,7 +95,8 @@ eng::Template UIPhotoPopup::MakeTemplate() {
               eng::RectTransform& frameRect = eng::RectTransform::ensure(frame);
               frameRect.setSize(kFrameSize);
               frameRect.setAnchoredPosition({column * kGridStep, row * kGridStep + 60});
-              frame.addComponent<eng::Image>().setColor({0.85f, 0.8f, 0.9f, 1.0f});
+              // The photos' own backdrop, so an older photo with a clear backdrop shows its white case.
+              picture(frame.addComponent<eng::Image>(), photo::kPhotoBackdrop, {0.85f, 0.8f, 0.9f, 1.0f});
 
               eng::SceneObject& photo = w.createObject("photoMode_" + number, &frame);
               eng::RectTransform& photoRect = eng::RectTransform::ensure(photo);
@@ -85,11 +110,12 @@ eng::Template UIPhotoPopup::MakeTemplate() {
               lists[static_cast<size_t>(k)]->emplace_back(&image);
             }
 
+            // A pill like every other button of the game.
             eng::SceneObject& close = w.createObject("btnClosePhoto", &panel);
             eng::RectTransform& closeRect = eng::RectTransform::ensure(close);
-            closeRect.setSize({260, 110});
+            closeRect.setSize(kCloseSize);
             closeRect.setAnchoredPosition({0, -kPanelSize.y * 0.5f + 90});
-            close.addComponent<eng::Image>().setColor({1.0f, 0.45f, 0.6f, 1.0f});
+            picture(close.addComponent<eng::Image>(), "button_pink", {1.0f, 0.45f, 0.6f, 1.0f});
             popup.btnClose = &AddButton(close);
             eng::SceneObject& label = w.createObject("txtClose", &close);
             eng::RectTransform& labelRect = eng::RectTransform::ensure(label);
@@ -97,8 +123,9 @@ eng::Template UIPhotoPopup::MakeTemplate() {
             labelRect.setSizeDelta({0, 0});
             eng::Text& text = label.addComponent<eng::Text>();
             text.setText("Close");
-            text.setFontSize(48);
+            text.setFontSize(40);
             text.setColor(eng::Color::white());
+            text.setTakesPresses(false);
           }};
 }
 

@@ -31,6 +31,7 @@
 #include "scenes/native_panels.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_builders.h"
+#include "ui/disabled_look.h"
 #include "ui/text_anim.h"
 
 namespace cc {
@@ -70,13 +71,14 @@ void BuildLoadingOverlay(eng::World& w) {
   // Opaque and pressable: nothing behind it can be touched while it shows.
   Picture(content, nullptr, palette::kCream, true);
   Label(w, content, "LoadingTitle", "CaseCraft", 88, palette::kInk, {680, 120}, {0, -120}, {0.5f, 1});
-  eng::RectTransform& band = Ui(w, "Band", content, {720, 520}, {0, 150});
+  // The pink card belongs to the picture: they show and hide together, so the end of a showing
+  // never leaves an empty card on screen.
+  SceneObject& picture = Stretch(w, "LoadingObject", content).object();
+  eng::RectTransform& band = Ui(w, "Band", picture, {720, 520}, {0, 150});
   band.setAnchors({0, 0.5f}, {1, 0.5f});
   band.setSizeDelta({0, 520});
   Picture(band.object(), FindUi(r, "panel"), Alpha(palette::kPink, 0.25f));
-
-  SceneObject& picture = Ui(w, "LoadingObject", content, {320, 320}, {0, 170}).object();
-  eng::Image& pictureImage = Picture(Ui(w, "LoadingImage", picture, {320, 320}).object(), nullptr);
+  eng::Image& pictureImage = Picture(Ui(w, "LoadingImage", picture, {320, 320}, {0, 170}).object(), nullptr);
   pictureImage.setPreserveAspect(true);
 
   // The tea break before an ad: a pink "Tea break!" tag across the band's upper edge and a
@@ -211,6 +213,12 @@ PopupFrame BuildPopupFrame(eng::World& w, SceneObject& parent, const std::string
   return {&root, &panel};
 }
 
+// A popup's closing button reads grey until there is an answer to close with.
+void GreyWhileDisabled(eng::Button& button, const eng::Resources& r) {
+  eng::SceneObject* caption = button.object().findChild(button.object().name() + "Caption");
+  AddDisabledLook(button, FindUi(r, "button_grey"), caption ? caption->getComponent<eng::Text>() : nullptr);
+}
+
 SplashMode& BuildModePopup(eng::World& w, SceneObject& parent) {
   const eng::Resources& r = w.resources();
   const Vec2 panelSize{640, 980};
@@ -258,6 +266,7 @@ SplashMode& BuildModePopup(eng::World& w, SceneObject& parent) {
   popup.skipTitle = &Label(w, *f.panel, "ModeSkipTitle", "", 32, Alpha(palette::kInk, 0.7f), {560, 60}, {0, -320});
   popup.closeBtn =
       &LabelledButton(w, *f.panel, "ModeClose", FindUi(r, "button_green"), "Continue", {340, 120}, {0, -410}, 40);
+  GreyWhileDisabled(*popup.closeBtn, r);
   return popup;
 }
 
@@ -278,6 +287,7 @@ SplashAge& BuildAgePopup(eng::World& w, SceneObject& parent) {
   popup.nextBtn = &LabelledButton(w, *f.panel, "AgeNext", FindUi(r, "button_blue"), "+", {130, 130}, {200, 30}, 72);
   popup.submitBtn =
       &LabelledButton(w, *f.panel, "AgeSubmit", FindUi(r, "button_green"), "Submit", {340, 120}, {0, -200}, 40);
+  GreyWhileDisabled(*popup.submitBtn, r);
   return popup;
 }
 

@@ -660,14 +660,20 @@ void BuildSpecalCard(eng::World& w, UIInGamePlay& hud, SceneObject& safe, const 
   hud.UISpecalItem = &card;
 }
 
-// The reaction after each passed step: an emoji and a word over the case.
+// The reaction after each passed step: an emoji and a word over the step row at the top, so the
+// case with the work just done stays in view. The word lands from twice its size and leaves
+// growing, so it is laid out small enough to stay on screen and clear of the case even then.
 void BuildPassReaction(eng::World& w, GameManager& gm, SceneObject& safe, const eng::Resources& r) {
   SceneObject& reaction = Node(w, "animPassAction", &safe);
   Stretch(eng::RectTransform::ensure(reaction));
   auto& anim = reaction.addComponent<AnimPassActionManager>();
-  eng::RectTransform& animRoot = Ui(w, "anim", reaction, {520, 420}, {0, 80});
-  eng::RectTransform& emoji = Ui(w, "emoji", animRoot.object(), {220, 220}, {0, 70});
-  eng::RectTransform& word = Ui(w, "emojiTxt", animRoot.object(), {460, 140}, {0, -110});
+  eng::RectTransform& animRoot = Ui(w, "anim", reaction, {0, 150}, {0, -87}, {0.5f, 1});
+  animRoot.setAnchors({0, 1}, {1, 1});  // as wide as the step row's bar
+  animRoot.setSizeDelta({-24, 150});
+  // A card of its own over the step row while it shows, so the word reads clearly.
+  Picture(animRoot.object(), FindUi(r, "panel"), {1, 0.94f, 0.97f, 1});
+  eng::RectTransform& emoji = Ui(w, "emoji", animRoot.object(), {130, 130}, {-250, 0});
+  eng::RectTransform& word = Ui(w, "emojiTxt", animRoot.object(), {300, 90}, {20, 0});
   anim.anim = &animRoot.object();
   anim.emoji = &Picture(emoji.object(), nullptr);
   anim.emoji->setPreserveAspect(true);

@@ -66,7 +66,8 @@ eng::Template ResultScreenTemplate(const eng::Resources& r) {
 
         // The photo: the strap frame is taller, so a dangling strap fits.
         eng::RectTransform& frame = Ui(w, "photoFrame", p, {440, 590}, {0, 55});
-        Picture(frame.object(), nullptr, palette::kWhite);
+        // On the photo's own backdrop, so a photo with a clear backdrop shows its white case too.
+        Picture(frame.object(), FindUi(r, photo::kPhotoBackdrop));
         eng::Image& noStrap = Picture(Ui(w, "targetImageNoStrap", frame.object(), {400, 533}).object(), nullptr,
                                       Alpha(palette::kWhite, 0));
         noStrap.setPreserveAspect(true);
@@ -92,6 +93,14 @@ eng::Template ResultScreenTemplate(const eng::Resources& r) {
         toast.txt = &toastText;
 
         UIReciverItem& coins = MakeCoinLayer(canvasObject, counterIcon.object(), kFlyingCoins);
+        // Coins the size of the reward's own coin picture, which they leave from: a bigger coin
+        // would reach over the photo's lower edge already where it comes up.
+        for (eng::SceneObject* coin : coins.object().children())
+          coin->getComponent<eng::RectTransform>()->setSize({64, 64});
+        // The coins come from below the photo and land on the counter above it: they go round
+        // the photo's right side, so it stays in view while they fly.
+        coins.via = {&Ui(w, "coinPathLow", frame.object(), {1, 1}, {55, -25}, {1, 0}).object(),
+                     &Ui(w, "coinPathHigh", frame.object(), {1, 1}, {55, 45}, {1, 1}).object()};
 
         auto& capture = root.addComponent<CaptureScreenShot>();
         capture.renderTexture = eng::Texture::create(540, 720);

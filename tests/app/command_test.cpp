@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_fixture.h"
+#include "content/textures.h"
 #include "platform/render/texture.h"
 
 namespace {
@@ -443,12 +444,16 @@ TEST_F(CasecraftCommand, ADayPlayedHeadlessEndsAtHomeWithTheRecordAPhotoOfTheCas
   EXPECT_EQ(s["coins"], 240);
   EXPECT_EQ(saved["listMode"], nlohmann::json::array({2, 3, 4}));
 
-  // The photo: the case drawn in the middle on a clear background.
+  // The photo: the case drawn in the middle on the photo's backdrop.
   const auto photo = eng::Texture::decodePng(slurp(dir / "data" / "capturedImage0.png"));
   ASSERT_TRUE(photo) << "a readable PNG";
   EXPECT_EQ(photo->width(), 540);
   EXPECT_EQ(photo->height(), 720);
-  EXPECT_EQ(photo->texel(3, 3).a, 0) << "nothing but the case is drawn";
+  const eng::Rgba8 corner = photo->texel(3, 3), backdrop = eng::toRgba8(cc::photo::kBackdropBottom);
+  EXPECT_EQ(corner.a, 255);
+  EXPECT_NEAR(corner.r, backdrop.r, 3) << "nothing but the case is drawn on the backdrop";
+  EXPECT_NEAR(corner.g, backdrop.g, 3);
+  EXPECT_NEAR(corner.b, backdrop.b, 3);
   EXPECT_EQ(photo->texel(photo->width() / 2, photo->height() / 2).a, 255) << "the case fills the middle";
 
   // The analytics, under the install's own id, which no log line says.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "ads/game_native_handle.h"
@@ -76,6 +78,35 @@ TEST(BootProgress, StagesShowTheirFractionsInOrderWithAndWithoutConsent) {
     }
     EXPECT_TRUE(b.overlay().IsShowing()) << "the overlay covers the scene change";
   }
+}
+
+// The loading picture stands on a pink card: whenever the card shows, so does the picture, from
+// the first stage to the end of the boot's last hide.
+TEST(BootProgress, TheLoadingCardNeverShowsWithoutItsPicture) {
+  BootWorld b;
+  b.boot();
+  // Both are hidden before the first stage, so they are looked for under the overlay itself.
+  const std::function<eng::SceneObject*(eng::SceneObject&, const std::string&)> under =
+      [&under](eng::SceneObject& o, const std::string& name) -> eng::SceneObject* {
+    if (o.name() == name) return &o;
+    for (eng::SceneObject* c : o.children())
+      if (eng::SceneObject* f = under(*c, name)) return f;
+    return nullptr;
+  };
+  eng::SceneObject* cardObject = under(*b.overlay().content, "Band");
+  eng::SceneObject* pictureObject = under(*b.overlay().content, "LoadingImage");
+  ASSERT_TRUE(cardObject && pictureObject);
+  eng::SceneObject& card = *cardObject;
+  eng::SceneObject& picture = *pictureObject;
+  bool bothSeen = false;
+  for (double t = 0; t < 30 && !(GameFlowHandle::gameLoaded && !b.overlay().IsShowing()); t += BootWorld::kFrame) {
+    b.frame();
+    const bool cardShown = card.activeInHierarchy(), pictureShown = picture.activeInHierarchy();
+    ASSERT_EQ(cardShown, pictureShown) << "at " << b.now() << " s, with \"" << b.overlayText() << "\"";
+    bothSeen = bothSeen || cardShown;
+  }
+  EXPECT_TRUE(bothSeen) << "the boot shows its picture";
+  EXPECT_FALSE(b.overlay().IsShowing()) << "the boot's overlay has gone";
 }
 
 TEST(BootProgress, TheBootLogsItsServicesInOrder) {

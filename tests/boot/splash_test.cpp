@@ -2,11 +2,18 @@
 // clock, and what the preferences store keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "boot/boot_world.h"
 #include "boot/splash_handle.h"
 #include "boot/splash_helper.h"
+#include "content/content.h"
 #include "platform/core/log.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/elements.h"
 
 namespace cc::test {
 namespace {
@@ -119,6 +126,55 @@ TEST(ModePopup, PressingContinueTwiceLoadsTheGameOnce) {
   b.advance(3);
   EXPECT_EQ(b.builds[kGameScene], 1);
   EXPECT_EQ(Stored("SelectMode"), 1);
+}
+
+// How colourful a button reads at its middle: its picture's centre texel under its tint, as the
+// spread of the channels (0 for a grey).
+float Colourfulness(eng::SceneObject& button) {
+  const eng::Image& image = *button.getComponent<eng::Image>();
+  const eng::Sprite& sprite = *image.sprite();
+  const eng::Vec2 mid = sprite.rect.center();
+  const eng::Color t = sprite.texture->pixel(static_cast<int>(mid.x), static_cast<int>(mid.y));
+  const eng::Color c = image.color();
+  const float r = t.r * c.r, g = t.g * c.g, bl = t.b * c.b;
+  return std::max({r, g, bl}) - std::min({r, g, bl});
+}
+float CaptionAlpha(BootWorld& b, const std::string& button) {
+  return b.object(button + "Caption").getComponent<eng::Text>()->color().a;
+}
+
+// Each question's closing button reads grey and takes no press until there is an answer, then
+// reads in its colour and closes.
+struct ClosingCase {
+  const char* question;
+  std::map<std::string, int> answers;  // stored before the launch
+  std::string answer, close;
+};
+
+TEST(FirstRunQuestions, CloseLooksDisabledAndTakesNoPressUntilThereIsAnAnswer) {
+  for (const ClosingCase& c : {ClosingCase{"mode", {}, "ModeChoice1", "ModeClose"},
+                               ClosingCase{"age", {{"SelectMode", 0}}, "AgeNext", "AgeSubmit"}}) {
+    SCOPED_TRACE(c.question);
+    BootWorld b(WithConsent(), c.answers);
+    RegisterContent(b.w);
+    b.bootToSplash();
+    b.advance(1.5);  // the popup has faded in
+    eng::SceneObject& close = b.object(c.close);
+    EXPECT_FALSE(Interactable(b, c.close));
+    EXPECT_LT(Colourfulness(close), 0.12f) << "grey before any answer";
+    EXPECT_LT(CaptionAlpha(b, c.close), 1.0f);
+    b.tap(c.close);
+    b.advance(0.5);
+    EXPECT_EQ(b.scene(), kSplashScene);
+    EXPECT_FALSE(b.find<SplashHandle>()->closed()) << "a press on it closes nothing";
+
+    b.tap(c.answer);
+    EXPECT_TRUE(Interactable(b, c.close));
+    EXPECT_GT(Colourfulness(close), 0.3f) << "in its colour once answered";
+    EXPECT_EQ(CaptionAlpha(b, c.close), 1.0f);
+    b.tap(c.close);
+    EXPECT_TRUE(b.find<SplashHandle>()->closed());
+  }
 }
 
 struct AgePopup : ::testing::Test {

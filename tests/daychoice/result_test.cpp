@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "platform/core/log.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
 #include "support/hud_helpers.h"
+#include "support/screen_box.h"
 #include "ui/show_toas.h"
 
 namespace cc::test {
@@ -242,6 +245,53 @@ TEST(ResultScreen, AClaimOnTheDayThatReachesDayFourSavesNoLockedModes) {
   EXPECT_TRUE(r.saved()["listMode"].empty());
 }
 
+// Coins in flight never cover the photo: neither the day's reward flying from under the photo
+// nor a paid claim's flying from the claim button, all the way to the counter above it.
+TEST(ResultCoins, FlyRoundThePhoto) {
+  GameSceneWorld g(WithCoins(100));
+  AddAds(g);
+  g.w.registerScene(kHomeScene, [](eng::World& w, eng::Scene&) { w.createObject("home"); });
+  g.gm().AddEarnCoin(60 - g.gm().EarnCoin());
+  UIResult::Show();
+  const eng::Ref<UIResult> screen(UIResult::Instance());
+  ASSERT_TRUE(screen);
+  const CaptureScreenShot& capture = *screen->object().getComponent<CaptureScreenShot>();
+  eng::SceneObject& layer = screen->uIReciverItem->object();
+  int framesFlying = 0;
+  std::string covered;  // the first coin seen over the photo
+  const auto watch = [&](double seconds) {
+    for (double t = 0; t < seconds && screen; t += GameSceneWorld::kFrame) {
+      g.frame();
+      if (!screen) return;
+      eng::refreshCanvases(g.w);
+      const eng::Image* photo = capture.targetImageNoStrap->object().activeSelf() ? capture.targetImageNoStrap.get()
+                                                                                  : capture.targetImage.get();
+      const test::ScreenBox shown = test::UiBox(photo->object());
+      bool flying = false;
+      for (eng::SceneObject* coin : layer.children()) {
+        if (!coin->activeInHierarchy()) continue;
+        flying = true;
+        const test::ScreenBox box = test::UiBox(*coin);
+        if (box.overlaps(shown) && covered.empty()) {
+          std::ostringstream what;
+          what << coin->name() << " " << box << " over the photo " << shown << " at " << t << " s";
+          covered = what.str();
+        }
+      }
+      framesFlying += flying ? 1 : 0;
+    }
+  };
+  watch(3);
+  EXPECT_EQ(covered, "");
+  EXPECT_GT(framesFlying, 30) << "the day's coins flew";
+  const int before = framesFlying;
+  g.tap(screen->btnClaim->object());
+  watch(2.3);
+  EXPECT_EQ(covered, "");
+  EXPECT_GT(framesFlying, before + 30) << "the claim's coins flew";
+  EXPECT_EQ(HelperManager::DataPlayer().playerCoin, 280) << "and the claim paid";
+}
+
 // Stands in for the renderer: "draws" the photo camera by filling its target with one colour, and
 // notes what the camera was to see.
 struct PhotoBackend : eng::RenderBackend {
@@ -312,6 +362,52 @@ TEST(ResultPhoto, IsKeptForTheModesSlotAndShownInTheFrameThatFitsTheCase) {
     EXPECT_FALSE(gm.GetPhoneController()->object().activeSelf());
     EXPECT_FALSE(gm.wiring._captureCam->object().activeSelf());
   }
+}
+
+// Draws what the photo camera sees of a blank case: a white case in the middle, nothing round it.
+struct WhiteCaseBackend : eng::RenderBackend {
+  static constexpr int kLeft = 180, kRight = 360, kBottom = 180, kTop = 540;
+  void renderFrame(eng::World&) override {}
+  bool renderCamera(eng::World&, eng::Camera& camera) override {
+    auto& t = camera.targetTexture();
+    if (!t) return false;
+    t->fill(eng::Color::clear());
+    for (int y = kBottom; y < kTop; ++y)
+      for (int x = kLeft; x < kRight; ++x) t->setPixel(x, y, eng::Color::white());
+    t->apply();
+    return true;
+  }
+};
+
+int Brightness(eng::Rgba8 p) { return p.r + p.g + p.b; }
+
+// The photo kept of a blank case, as the album will read it: a backdrop a white case shows on,
+// the case itself untouched, a rim round it.
+TEST(ResultPhoto, AWhiteCaseShowsOnThePhotosBackdrop) {
+  ResultWorld r(GameSceneWorld::Day(1), 60, [] {
+    eng::RenderSystem::install(GameManager::Instance()->world()).setBackend(std::make_shared<WhiteCaseBackend>());
+  });
+  const auto bytes = GameStorage::Files()->read(CapturedImageName(0));
+  ASSERT_TRUE(bytes);
+  const auto photo = eng::Texture::decodePng(*bytes);
+  ASSERT_TRUE(photo);
+  ASSERT_EQ(photo->width(), 540);
+  ASSERT_EQ(photo->height(), 720);
+  const eng::Rgba8 white = eng::toRgba8(eng::Color::white());
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{539, 0}, std::pair{0, 719}, std::pair{539, 719}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    const eng::Rgba8 corner = photo->texel(x, y);
+    EXPECT_EQ(corner.a, 255) << "no see-through backdrop";
+    EXPECT_LT(Brightness(corner), Brightness(white) - 40) << "the backdrop is not white";
+  }
+  EXPECT_EQ(photo->texel(270, 360), white) << "the case keeps its own colour";
+  // Just outside the case's left edge the rim is darker than the backdrop further out.
+  const int y = (WhiteCaseBackend::kBottom + WhiteCaseBackend::kTop) / 2;
+  EXPECT_LT(Brightness(photo->texel(WhiteCaseBackend::kLeft - 2, y)), Brightness(photo->texel(20, y)) - 30);
+  // The screen shows the same picture.
+  const CaptureScreenShot& capture = *r.screen().object().getComponent<CaptureScreenShot>();
+  ASSERT_TRUE(capture.photo());
+  EXPECT_EQ(capture.photo()->texel(0, 0), photo->texel(0, 0));
 }
 
 TEST(ResultPhoto, WhereNothingCanBeDrawnNoPictureIsWritten) {

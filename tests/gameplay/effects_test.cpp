@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "content/content.h"
@@ -24,14 +26,19 @@
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/render/spring_bone.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/elements.h"
+#include "platform/ui/picking.h"
 #include "platform/ui/scroll_view.h"
 #include "support/game_scene_world.h"
+#include "support/screen_box.h"
 
 namespace cc {
 namespace {
 
 using test::GameSceneWorld;
+using test::ScreenBox;
+using test::UiBox;
 constexpr float kFrame = 1 / 60.f;
 
 // ---- The step reaction, in the game scene ----
@@ -44,7 +51,7 @@ TEST(StepReaction, PopsUpForTwoAndAQuarterSecondsAndEndsWithTheStepParticle) {
   ASSERT_EQ(reaction->time, 1.5f);
   eng::ParticleEmitter* stepParticle = g.gm().GetPhoneController()->animParticle.get();
   ASSERT_NE(stepParticle, nullptr);
-  g.advance(2);  // the opening's own burst is over
+  g.advance(2);
   ASSERT_FALSE(stepParticle->isPlaying());
 
   g.gm().AnimPassAciton();
@@ -74,6 +81,88 @@ TEST(StepReaction, PopsUpForTwoAndAQuarterSecondsAndEndsWithTheStepParticle) {
   EXPECT_FALSE(shown.activeInHierarchy());
   EXPECT_TRUE(stepParticle->isPlaying());
 }
+
+// Where the case is drawn now: the corners of its meshes' bounds through the main camera.
+ScreenBox CaseBox(GameSceneWorld& g) {
+  ScreenBox b;
+  for (eng::MeshRenderer* mr : g.gm().LoadedPhone()->getComponentsInChildren<eng::MeshRenderer>()) {
+    if (!mr->visible()) continue;
+    const eng::Bounds m = mr->mesh()->bounds();
+    const eng::Mat4 toWorld = mr->object().localToWorld();
+    for (int i = 0; i < 8; ++i) {
+      const eng::Vec3 c((i & 1) ? m.max.x : m.min.x, (i & 2) ? m.max.y : m.min.y, (i & 4) ? m.max.z : m.min.z);
+      b.add(g.screenOf(eng::Vec3(toWorld * eng::Vec4(c, 1))));
+    }
+  }
+  return b;
+}
+
+struct Shape {
+  int width, height;
+};
+class StepReactionPlace : public ::testing::TestWithParam<Shape> {};
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+
+// A whole first day through the real pass button: the blank case gets no sparkles before any
+// work is done, and each step's reaction shows on screen without covering the case.
+TEST_P(StepReactionPlace, TheReactionLeavesTheCaseInViewAndTheBlankCaseGetsNoSparkles) {
+  GameSceneWorld g(GameSceneWorld::Day(1));
+  g.w.device().screenWidth = GetParam().width;
+  g.w.device().screenHeight = GetParam().height;
+  g.w.device().safeArea = {0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+  eng::ParticleEmitter* stepParticle = g.gm().GetPhoneController()->animParticle.get();
+  ASSERT_NE(stepParticle, nullptr);
+  bool passed = false;
+  for (double t = 0; t < 12 && !g.happened("step:0"); t += kFrame) {
+    g.frame();
+    ASSERT_FALSE(stepParticle->isPlaying()) << "sparkles on the blank case at " << t << " s";
+  }
+  ASSERT_TRUE(g.happened("step:0"));
+  g.advance(1);
+  EXPECT_FALSE(stepParticle->isPlaying());
+
+  AnimPassActionManager& reaction = *g.gm().wiring.animPassActionManager;
+  const ScreenBox screen{{0, 0}, {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
+  int reactions = 0, framesShown = 0;
+  bool wasShown = false;
+  for (double t = 0; t < 90 && !g.happened("result"); t += kFrame) {
+    UIInGamePlay& hud = g.hud();
+    if (!reaction.anim->activeInHierarchy() && hud.btnPass && hud.btnPass->object().activeInHierarchy() &&
+        !hud.PassInFlight()) {
+      g.tap(hud.btnPass->object());
+      passed = true;
+    } else {
+      g.frame();
+    }
+    const bool shown = reaction.anim->activeInHierarchy();
+    if (shown && !wasShown) ++reactions;
+    wasShown = shown;
+    if (!shown) continue;
+    ++framesShown;
+    eng::refreshCanvases(g.w);
+    const ScreenBox phone = CaseBox(g);
+    for (const eng::Image* picture : {reaction.emoji.get(), reaction.emojiTxt.get()}) {
+      if (picture->object().localScale().x < 0.05f) continue;  // not grown yet, or gone
+      const ScreenBox box = UiBox(picture->object());
+      ASSERT_FALSE(box.overlaps(phone)) << picture->object().name() << " " << box << " over the case " << phone
+                                        << " in step " << g.gm().CurrentAction();
+      if (picture->object().localScale().x <= 1.05f) {
+        EXPECT_TRUE(box.lo.x >= screen.lo.x && box.hi.x <= screen.hi.x && box.lo.y >= screen.lo.y &&
+                    box.hi.y <= screen.hi.y)
+            << picture->object().name() << " " << box << " off the screen";
+      }
+    }
+  }
+  EXPECT_TRUE(passed);
+  EXPECT_GE(reactions, 3) << "a reaction for each passed step but the last";
+  EXPECT_GT(framesShown, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StepReactionPlace,
+                         ::testing::Values(Shape{720, 1280}, Shape{1080, 2340}, Shape{1280, 720}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // ---- The acrylic box, in the game scene ----
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "foundation/game_storage.h"
+#include "home/ui_shop.h"
 #include "platform/core/log.h"
 #include "platform/render/texture.h"
+#include "support/home_world.h"
 #include "support/temp_folder.h"
 #include "support/ui_test_world.h"
 
@@ -152,6 +154,37 @@ TEST(UIPhotoPopup, DrawsAboveEverythingThroughTheUiCamera) {
   ASSERT_NE(canvas, nullptr);
   EXPECT_EQ(canvas->sortingOrder(), 999999);
   EXPECT_EQ(canvas->camera(), r.ui.uiCamera);
+}
+
+// Opened from the home screen, the album covers it: a finger anywhere on PLAY or on the coin
+// counter (both outside the album's panel) reaches neither while the album is open.
+TEST(UIPhotoPopupAtHome, TheHomeScreenBehindTakesNoPress) {
+  DataPlayer d;
+  d.dayNumber = 4;
+  d.canShowDailyReward = true;
+  d.isCanClaimDailyReward = false;  // claimed today: the daily reward does not open by itself
+  d.lastLogin = DateTime{2026, 3, 5};
+  test::HomeSceneWorld h(d, DateTime{2026, 3, 5, 10});
+  h.advance(3);  // the character has walked in and the home screen shows its buttons
+  std::vector<eng::Vec2> behind;
+  for (const char* name : {"playBtn", "btnCoin"}) {
+    const eng::SceneObject* o = h.Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    const eng::Rect r = o->getComponent<eng::RectTransform>()->rect();
+    for (eng::Vec2 at : {eng::Vec2(0.5f, 0.5f), eng::Vec2(0.1f, 0.15f), eng::Vec2(0.9f, 0.15f), eng::Vec2(0.5f, 0.1f)})
+      behind.push_back(eng::localToScreen(*o, r.pointAt(at)));
+  }
+  h.Tap("btnPhoto");
+  h.advance(1.0);
+  ASSERT_NE(UIPhotoPopup::Instance(), nullptr);
+  for (eng::Vec2 at : behind) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    test::Tap(h.engine.input, at, [&h] { h.frame(); });
+    h.advance(0.5);
+    EXPECT_NE(UIPhotoPopup::Instance(), nullptr) << "the album stays open";
+    EXPECT_FALSE(h.Shows("btnBack")) << "PLAY was pressed through the album";
+    EXPECT_EQ(UIShop::Instance(), nullptr) << "the coin counter was pressed through the album";
+  }
 }
 
 }  // namespace
