@@ -17,11 +17,12 @@
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
-  // Large buffers (texel maps, pictures, photos) come from the system and go back to it when
-  // freed. Left to itself, the allocator raises its threshold after the first large free and
-  // serves later large buffers from a heap it rarely gives back, so a long run grew day by day.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+  // Large buffers (texel maps and their building, pictures, photos) come from the system and go
+  // back to it when freed. Left to itself, the allocator raises its threshold after the first
+  // large free and serves later large buffers from a heap it rarely gives back, so a long run
+  // grew day by day. Smaller ones, such as the driver's buffers of every frame, stay on the heap.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
 #endif
   // Temporary files older than this are left by a process that died mid-write.
   const auto startedAt = std::filesystem::file_time_type::clock::now();
