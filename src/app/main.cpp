@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   // large free and serves later large buffers from a heap it rarely gives back, so a long run
   // grew day by day. Smaller ones, such as the driver's buffers of every frame, stay on the heap.
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
-  mallopt(M_TRIM_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 20);
 #endif
   // Temporary files older than this are left by a process that died mid-write.
   const auto startedAt = std::filesystem::file_time_type::clock::now();
