@@ -196,6 +196,24 @@ void BM_TexelMapCacheHit(benchmark::State& state) {
 }
 BENCHMARK(BM_TexelMapCacheHit)->Unit(benchmark::kMicrosecond);
 
+// Taking the sheet's map back from its file for a fresh copy of the mesh, as the next day's copy of
+// a finished case does once the map left memory (read back, then let go to its file again).
+void BM_TexelMapCacheFileRead(benchmark::State& state) {
+  const auto mesh = caseSheet(32);
+  TexelMapSettings settings;
+  TexelMapCache cache(0);
+  const size_t mapBytes = cache.get(*mesh, settings)->bytes();
+  cache.trim();
+  const Mesh copy = *mesh;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(cache.get(copy, settings));
+    cache.trim();
+  }
+  state.counters["map_mib"] = static_cast<double>(mapBytes) / (1 << 20);
+  state.counters["reads"] = static_cast<double>(cache.reads());
+}
+BENCHMARK(BM_TexelMapCacheFileRead)->Unit(benchmark::kMillisecond);
+
 // One pass of a blur fade over the whole texture.
 void BM_FadeBlurPass(benchmark::State& state) {
   Scene s(0.2f);

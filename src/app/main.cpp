@@ -1,6 +1,9 @@
 // The casecraft command: options, the data folder, the catalogue, then the run (run.h).
 #include <filesystem>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/data_folder.h"
 #include "app/options.h"
@@ -13,6 +16,14 @@
 #include "platform/storage/files.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Large buffers (texel maps and their building, pictures, photos) come from the system and go
+  // back to it when freed. Left to itself, the allocator raises its threshold after the first
+  // large free and serves later large buffers from a heap it rarely gives back, so a long run
+  // grew day by day. Smaller ones, such as the driver's buffers of every frame, stay on the heap.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 20);
+#endif
   // Temporary files older than this are left by a process that died mid-write.
   const auto startedAt = std::filesystem::file_time_type::clock::now();
   const app::ParseResult parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -197,6 +197,11 @@ void GameManager::Congratulation() {
   if (eng::SceneObject* phone = Phone(); phone && wiring._phoneRotate)
     phone->setParent(wiring._phoneRotate.get(), true);
   isRotateFinal = true;
+  // The case is finished: from here on it is only shown and photographed, so its surfaces let
+  // go of their restore points and texel maps before the photo's drawing needs its memory.
+  if (phonePos)
+    for (eng::PaintableTexture* surface : phonePos->getComponentsInChildren<eng::PaintableTexture>(true))
+      surface->releaseWorkingMemory();
 }
 
 bool GameManager::Spin(float& elapsed, float duration, float dt) {

@@ -15,7 +15,9 @@
 #include "daychoice/ui_result.h"
 #include "foundation/data_manager.h"
 #include "gameplay/drag_3d_object.h"
+#include "gameplay/phone_controller.h"
 #include "gameplay/phone_dont_destroy.h"
+#include "platform/paint/paintable.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -99,9 +101,12 @@ TEST_P(DayEnd, EachPassPaysTwentyAndTheResultScreenShowsTheDaysCoins) {
   ASSERT_TRUE(g.waitFor("step:0"));
   const int steps = g.gm().ActionCount();
   ASSERT_EQ(steps, 4);
+  std::weak_ptr<const eng::TexelMap> caseMap = g.gm().GetPhoneController()->_phonePaintMeshTexture->texelMap();
+  ASSERT_FALSE(caseMap.expired());
 
   EXPECT_EQ(PassUntilResult(g), c.passes);
   ASSERT_TRUE(g.happened("result"));
+  EXPECT_TRUE(caseMap.expired()) << "the finished case let go of its texel map before its photo";
   const int coins = 20 * c.passes;
   EXPECT_EQ(g.gm().EarnCoin(), coins);
   EXPECT_EQ(InterstitialsShown(g), c.passes);

@@ -57,6 +57,11 @@ std::shared_ptr<const TexelMap> PaintableMesh::texelMap(const TexelMapSettings& 
   return maps_.back().map;
 }
 
+void PaintableMesh::releaseMaps() {
+  maps_.clear();
+  TexelMapCache::shared().trim();
+}
+
 // ---- PaintableTexture ----
 
 PaintableMesh* PaintableTexture::mesh() const {
@@ -69,17 +74,34 @@ bool PaintableTexture::takesPaint() const {
   return texture_ && isActiveAndEnabled() && m && m->takesPaint();
 }
 
-std::shared_ptr<const TexelMap> PaintableTexture::texelMap() {
-  PaintableMesh* m = mesh();
-  if (!m || !texture_) return nullptr;
+TexelMapSettings PaintableTexture::mapSettings(const Mesh* m) const {
   TexelMapSettings s;
   s.width = texture_->width();
   s.height = texture_->height();
   s.wrap = wrap;
   s.padding = padding;
+  s.subMesh = m && m->subMeshCount() > 1 ? static_cast<int>(materialSlot) : -1;
+  return s;
+}
+
+std::shared_ptr<const TexelMap> PaintableTexture::texelMap() {
+  PaintableMesh* m = mesh();
+  if (!m || !texture_) return nullptr;
   const auto mm = m->currentMesh();
-  s.subMesh = mm && mm->subMeshCount() > 1 ? static_cast<int>(materialSlot) : -1;
-  return m->texelMap(s);
+  const TexelMapSettings s = mapSettings(mm.get());
+  auto map = m->texelMap(s);
+  if (map && mm) {
+    covered_.mesh = mm;
+    covered_.version = mm->version();
+    covered_.settings = s;
+    keepCovered(*map);
+  }
+  return map;
+}
+
+void PaintableTexture::keepCovered(const TexelMap& map) {
+  covered_.kinds = map.sharedKinds();
+  covered_.count = map.coveredCount();
 }
 
 void PaintableTexture::onCreate() {
@@ -254,11 +276,18 @@ void PaintableTexture::publish() {
 }
 
 float PaintableTexture::coverage(int tolerance) {
-  const auto map = texelMap();
-  if (!map || map->coveredCount() == 0) return 0;
+  if (!texture_) return 0;
+  // The covered texels kept from the last map serve while the mesh and the settings are those
+  // it was taken for; else the map is taken (again).
+  PaintableMesh* pm = mesh();
+  const auto mm = pm ? pm->currentMesh() : nullptr;
+  const bool keptServes = covered_.kinds && mm && covered_.mesh.lock() == mm && covered_.version == mm->version() &&
+                          covered_.settings == mapSettings(mm.get());
+  if (!keptServes && !texelMap()) return 0;
+  if (covered_.count == 0) return 0;
   clearPreview();
   const auto texels = texture_->texels();
-  const auto kinds = map->kinds();
+  const std::span<const TexelKind> kinds = *covered_.kinds;
   size_t differ = 0;
   auto far = [tolerance](Rgba8 a, Rgba8 b) {
     return std::abs(a.r - b.r) > tolerance || std::abs(a.g - b.g) > tolerance || std::abs(a.b - b.b) > tolerance ||
@@ -269,7 +298,7 @@ float PaintableTexture::coverage(int tolerance) {
     if (kinds[i] != TexelKind::Covered) continue;
     differ += far(texels[i], perTexel ? base_[i] : baseTexel_);
   }
-  return static_cast<float>(static_cast<double>(differ) / static_cast<double>(map->coveredCount()));
+  return static_cast<float>(static_cast<double>(differ) / static_cast<double>(covered_.count));
 }
 
 void PaintableTexture::releaseWorkingMemory() {

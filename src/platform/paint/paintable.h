@@ -51,8 +51,9 @@ class PaintableMesh : public Component {
   // How many times a map was taken for a new mesh or mesh version (for checks that the map
   // follows the mesh).
   int buildCount() const { return builds_; }
-  // Lets go of the maps (taken again when next asked for).
-  void releaseMaps() { maps_.clear(); }
+  // Lets go of the maps (taken again when next asked for); the shared cache lets go of them too
+  // once no one uses them and they do not fit its budget of unused maps.
+  void releaseMaps();
 
  protected:
   void onCreate() override;
@@ -116,7 +117,8 @@ class PaintableTexture : public Component {
   bool prepareWhenShown = true;
 
   // For a surface painted for the last time (a finished case kept on show): drops its undo
-  // states, its preview and its mesh's maps, and takes no map again until a stamp asks for one.
+  // states, its preview and its mesh's maps, and takes no map again until a stamp asks for one
+  // (coverage() goes on from the covered texels it kept, a small part of the map).
   void releaseWorkingMemory();
   // Lets go of the buffers the stamps reuse from one to the next (made again by the next stamp).
   void releaseScratch();
@@ -182,6 +184,17 @@ class PaintableTexture : public Component {
   StampScratch scratch_;
   StampStats stats_, last_;
   bool prepared_ = false;
+  // Which texels the mesh covers, kept from the last map taken, for coverage() without a map.
+  struct Covered {
+    std::shared_ptr<const std::vector<TexelKind>> kinds;
+    size_t count = 0;
+    std::weak_ptr<const Mesh> mesh;
+    uint64_t version = 0;
+    TexelMapSettings settings;
+  };
+  Covered covered_;
+  void keepCovered(const TexelMap& map);
+  TexelMapSettings mapSettings(const Mesh* m) const;
 };
 
 }  // namespace eng

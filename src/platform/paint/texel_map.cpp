@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "platform/core/log.h"
 
@@ -506,7 +507,7 @@ void TexelMap::FreeAligned::operator()(float* p) const { std::free(p); }
 size_t TexelMap::bytes() const {
   size_t n = (slots_ / kLanes + 2) * kBlockFloats * sizeof(float);
   n += runs_.capacity() * sizeof(TexelRun) + cells_.capacity() * sizeof(TexelCell) +
-       blocks_.capacity() * sizeof(TexelBlock) + kinds_.capacity() * sizeof(TexelKind);
+       blocks_.capacity() * sizeof(TexelBlock) + kinds_->capacity() * sizeof(TexelKind);
   for (const auto* v : {&runArrays_.ax, &runArrays_.ay, &runArrays_.az, &runArrays_.dx, &runArrays_.dy, &runArrays_.dz,
                         &runArrays_.slack, &runArrays_.last})
     n += v->capacity() * sizeof(float);
@@ -567,29 +568,80 @@ std::shared_ptr<const TexelMap> TexelMapCache::get(const Mesh& mesh, const Texel
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
     if (it->hash != h.h || !(it->settings == settings) || !(it->source == src)) continue;
     entries_.splice(entries_.begin(), entries_, it);
-    return entries_.front().map;
+    Entry& e = entries_.front();
+    if (!e.map && e.file) {
+      std::rewind(e.file.get());
+      e.map = TexelMap::readFrom(e.file.get());
+      if (e.map) {
+        ++reads_;
+      } else {
+        logWarning("a texel map kept in a file cannot be read back; it is built again");
+        e.file.reset();
+      }
+    }
+    if (!e.map) {
+      e.map = TexelMap::build(mesh, settings);
+      e.mapBytes = e.map->bytes();
+      ++builds_;
+    }
+    auto map = e.map;
+    enforce();
+    return map;
   }
   auto map = TexelMap::build(mesh, settings);
   ++builds_;
   Entry e;
   e.hash = h.h;
   e.settings = settings;
-  e.bytes = map->bytes() + src.positions.size() * sizeof(Vec3) * 2 + src.uv.size() * sizeof(Vec2) +
-            src.indices.size() * sizeof(uint32_t);
+  e.mapBytes = map->bytes();
+  e.sourceBytes = src.positions.size() * sizeof(Vec3) + src.normals.size() * sizeof(Vec3) +
+                  src.uv.size() * sizeof(Vec2) + src.indices.size() * sizeof(uint32_t);
   e.source = std::move(src);
   e.map = map;
-  bytes_ += e.bytes;
   entries_.push_front(std::move(e));
   enforce();
   return map;
 }
 
+void TexelMapCache::CloseFile::operator()(std::FILE* f) const { std::fclose(f); }
+
+bool TexelMapCache::spill(Entry& e) {
+  if (e.file) return true;  // maps never change: the file written before still holds it
+  std::unique_ptr<std::FILE, CloseFile> f(std::tmpfile());
+  if (!f || !e.map->writeTo(f.get()) || std::fflush(f.get()) != 0) return false;
+  e.file = std::move(f);
+  return true;
+}
+
 void TexelMapCache::enforce() {
-  // The newest stays even alone over the budget: it is the one about to be painted.
-  while (entries_.size() > 1 && bytes_ > maxBytes_) {
-    bytes_ -= entries_.back().bytes;
-    entries_.pop_back();
+  // Newest first: an unused map that would take the unused ones in memory past the budget goes
+  // to its file, or is dropped when it cannot be written; past the files' budget the oldest
+  // files go.
+  size_t unused = 0, filed = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    Entry& e = *it;
+    if (e.map && e.map.use_count() > 1) {
+      ++it;
+      continue;
+    }
+    if (e.map && unused + e.mapBytes <= maxBytes_) {
+      unused += e.mapBytes;
+      ++it;
+      continue;
+    }
+    if (filed + e.mapBytes <= maxFileBytes_ && (!e.map || spill(e))) {
+      filed += e.mapBytes;
+      e.map.reset();
+      ++it;
+      continue;
+    }
+    it = entries_.erase(it);
   }
+}
+
+void TexelMapCache::trim() {
+  std::lock_guard lock(mutex_);
+  enforce();
 }
 
 void TexelMapCache::setMaxBytes(size_t maxBytes) {
@@ -603,9 +655,29 @@ size_t TexelMapCache::maxBytes() const {
   return maxBytes_;
 }
 
+void TexelMapCache::setMaxFileBytes(size_t maxFileBytes) {
+  std::lock_guard lock(mutex_);
+  maxFileBytes_ = maxFileBytes;
+  enforce();
+}
+
 size_t TexelMapCache::bytes() const {
   std::lock_guard lock(mutex_);
-  return bytes_;
+  size_t n = 0;
+  for (const Entry& e : entries_) n += e.sourceBytes + (e.map ? e.mapBytes : 0);
+  return n;
+}
+
+size_t TexelMapCache::fileBytes() const {
+  std::lock_guard lock(mutex_);
+  size_t n = 0;
+  for (const Entry& e : entries_) n += e.file ? e.mapBytes : 0;
+  return n;
+}
+
+uint64_t TexelMapCache::reads() const {
+  std::lock_guard lock(mutex_);
+  return reads_;
 }
 
 size_t TexelMapCache::count() const {
@@ -621,7 +693,66 @@ uint64_t TexelMapCache::builds() const {
 void TexelMapCache::clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
-  bytes_ = 0;
+}
+
+namespace {
+
+template <typename T>
+bool writePod(std::FILE* f, const T& v) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::fwrite(&v, sizeof(T), 1, f) == 1;
+}
+template <typename T>
+bool readPod(std::FILE* f, T& v) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::fread(&v, sizeof(T), 1, f) == 1;
+}
+template <typename T>
+bool writeArray(std::FILE* f, const std::vector<T>& v) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const uint64_t n = v.size();
+  return writePod(f, n) && (n == 0 || std::fwrite(v.data(), sizeof(T), v.size(), f) == v.size());
+}
+template <typename T>
+bool readArray(std::FILE* f, std::vector<T>& v) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  uint64_t n = 0;
+  if (!readPod(f, n) || n > (uint64_t{1} << 34) / sizeof(T)) return false;
+  v.resize(static_cast<size_t>(n));
+  return n == 0 || std::fread(v.data(), sizeof(T), v.size(), f) == v.size();
+}
+
+size_t laneFloats(size_t slots) { return (slots / TexelMap::kLanes + 2) * TexelMap::kBlockFloats; }
+
+}  // namespace
+
+bool TexelMap::writeTo(std::FILE* f) const {
+  const TexelRunArrays& ra = runArrays_;
+  bool ok = writePod(f, settings_) && writePod(f, count_) && writePod(f, slots_) && writePod(f, covered_) &&
+            writePod(f, mappedRect_) && writePod(f, bounds_) && writePod(f, texelSize_);
+  ok = ok && std::fwrite(data_.get(), sizeof(float), laneFloats(slots_), f) == laneFloats(slots_);
+  ok = ok && writeArray(f, runs_) && writeArray(f, cells_) && writeArray(f, blocks_) && writeArray(f, *kinds_);
+  for (const auto* v : {&ra.ax, &ra.ay, &ra.az, &ra.dx, &ra.dy, &ra.dz, &ra.slack, &ra.last})
+    ok = ok && writeArray(f, *v);
+  return ok;
+}
+
+std::shared_ptr<const TexelMap> TexelMap::readFrom(std::FILE* f) {
+  auto map = std::make_shared<TexelMap>();
+  TexelRunArrays& ra = map->runArrays_;
+  bool ok = readPod(f, map->settings_) && readPod(f, map->count_) && readPod(f, map->slots_) &&
+            readPod(f, map->covered_) && readPod(f, map->mappedRect_) && readPod(f, map->bounds_) &&
+            readPod(f, map->texelSize_);
+  if (!ok || map->slots_ > (size_t{1} << 32)) return nullptr;
+  map->data_.reset(allocateLaneBlocks(map->slots_));
+  ok = std::fread(map->data_.get(), sizeof(float), laneFloats(map->slots_), f) == laneFloats(map->slots_);
+  auto kinds = std::make_shared<std::vector<TexelKind>>();
+  ok =
+      ok && readArray(f, map->runs_) && readArray(f, map->cells_) && readArray(f, map->blocks_) && readArray(f, *kinds);
+  for (auto* v : {&ra.ax, &ra.ay, &ra.az, &ra.dx, &ra.dy, &ra.dz, &ra.slack, &ra.last}) ok = ok && readArray(f, *v);
+  if (!ok) return nullptr;
+  map->kinds_ = std::move(kinds);
+  return map;
 }
 
 uint32_t TexelMap::texelOf(size_t entry) const {
@@ -637,7 +768,9 @@ std::shared_ptr<const TexelMap> TexelMap::build(const Mesh& mesh, const TexelMap
   const TexelMapSettings s = normalised(in);
   map->settings_ = s;
   const size_t texelCount = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
-  map->kinds_.assign(texelCount, TexelKind::Unmapped);
+  auto kindsOwned = std::make_shared<std::vector<TexelKind>>(texelCount, TexelKind::Unmapped);
+  std::vector<TexelKind>& kinds = *kindsOwned;
+  map->kinds_ = kindsOwned;
   if (mesh.uv0().size() != mesh.positions().size()) {
     if (!mesh.positions().empty())
       logWarning("paintable mesh \"" + mesh.name() + "\" has no texture coordinates; nothing to paint");
@@ -650,10 +783,10 @@ std::shared_ptr<const TexelMap> TexelMap::build(const Mesh& mesh, const TexelMap
 
   // 2. Mark covered texels, remembering one sample per texel for the padding ring.
   std::vector<int32_t> owner(texelCount, -1);
-  map->covered_ = markCovered(samples, owner, map->kinds_);
+  map->covered_ = markCovered(samples, owner, kinds);
 
   // 3. Padding.
-  growPadding(samples, owner, map->kinds_, s);
+  growPadding(samples, owner, kinds, s);
   if (samples.empty()) return map;
 
   // 4. Cells, and the entries in their order.
@@ -667,7 +800,7 @@ std::shared_ptr<const TexelMap> TexelMap::build(const Mesh& mesh, const TexelMap
   const uint32_t maxRun = static_cast<uint32_t>(std::max(8, s.cellTexels * 2));
   const std::vector<uint32_t> runStart =
       groupEntries(samples, order, s.width, maxRun, map->runs_, map->cells_, map->blocks_);
-  findMappedRect(map->kinds_, s.width, s.height, map->mappedRect_);
+  findMappedRect(kinds, s.width, s.height, map->mappedRect_);
   map->slots_ = assignSlots(map->runs_);
   map->data_.reset(allocateLaneBlocks(map->slots_));
   fillLaneBlocks(map->data_.get(), map->runs_, samples, order.sorted, runStart);

@@ -22,6 +22,7 @@
 //
 // A map is immutable once built and shared by shared_ptr; a changed mesh gets a new one.
 #include <cstdint>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -116,10 +117,13 @@ class TexelMap {
   const TexelRunArrays& runArrays() const { return runArrays_; }
 
   // Per texel (y * width + x): covered by a triangle, padding, or neither.
-  std::span<const TexelKind> kinds() const { return kinds_; }
+  std::span<const TexelKind> kinds() const { return *kinds_; }
   TexelKind kind(int x, int y) const {
-    return kinds_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)];
+    return (*kinds_)[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)];
   }
+  // The same, shared: a fraction of the map's size, for whoever needs only to tell covered
+  // texels once the map itself is let go.
+  const std::shared_ptr<const std::vector<TexelKind>>& sharedKinds() const { return kinds_; }
   // Texels covered by triangles (each counted once), padding excluded.
   size_t coveredCount() const { return covered_; }
   // Smallest rectangle holding every covered or padding texel.
@@ -130,6 +134,11 @@ class TexelMap {
   size_t bytes() const;
   // Mean edge of a texel on the surface, object units.
   float texelSize() const { return texelSize_; }
+
+  // The map as bytes in a file and back, exactly (a map read back is equal to the one written);
+  // false, or null, on a short write or read.
+  bool writeTo(std::FILE* file) const;
+  static std::shared_ptr<const TexelMap> readFrom(std::FILE* file);
 
  private:
   TexelMapSettings settings_;
@@ -143,7 +152,7 @@ class TexelMap {
   std::vector<TexelCell> cells_;
   std::vector<TexelBlock> blocks_;
   TexelRunArrays runArrays_;
-  std::vector<TexelKind> kinds_;
+  std::shared_ptr<const std::vector<TexelKind>> kinds_ = std::make_shared<const std::vector<TexelKind>>();
   size_t covered_ = 0;
   PixelRect mappedRect_;
   Bounds bounds_;
@@ -152,13 +161,20 @@ class TexelMap {
 
 // Maps already built, found again by what they were built from (the mesh's points, normals,
 // texture coordinates and triangles, and the settings): a case loaded again is a new copy of the
-// same mesh, and the bubbles of a pop-it case share one. Holds the newest maps up to a byte
-// budget; a map still in use lives on with its users when it leaves the cache.
+// same mesh, and the bubbles of a pop-it case share one. Maps in use cost the cache nothing
+// (their users hold them anyway). Of the maps no one uses any more it keeps the newest in memory
+// up to a byte budget smaller than a case's map; the others go out to temporary files (up to a
+// budget of their own) and are read back, exactly, when their mesh is loaded again. So a
+// finished case's map leaves memory when its surface lets go of it, before the photo and the
+// result screen, and the next day's copy of the case does not build it again.
 class TexelMapCache {
  public:
-  explicit TexelMapCache(size_t maxBytes = kDefaultBytes) : maxBytes_(maxBytes) {}
-  // Room for the map of a 1024 x 1024 case and the pop-it bubbles' maps.
-  static constexpr size_t kDefaultBytes = size_t{24} << 20;
+  explicit TexelMapCache(size_t maxBytes = kDefaultBytes, size_t maxFileBytes = kDefaultFileBytes)
+      : maxBytes_(maxBytes), maxFileBytes_(maxFileBytes) {}
+  // Room in memory for the pop-it bubbles' maps and a few small ones, not for a case's (about
+  // 20 MB).
+  static constexpr size_t kDefaultBytes = size_t{8} << 20;
+  static constexpr size_t kDefaultFileBytes = size_t{512} << 20;
 
   // The one the paint kit uses.
   static TexelMapCache& shared();
@@ -169,10 +185,19 @@ class TexelMapCache {
 
   void setMaxBytes(size_t maxBytes);
   size_t maxBytes() const;
+  // Budget of the files; 0 keeps no map in a file (maps past the memory budget are dropped).
+  void setMaxFileBytes(size_t maxFileBytes);
+  // Memory held: the maps in memory, in use or not, and what every entry was built from.
   size_t bytes() const;
+  // Bytes of the maps in files.
+  size_t fileBytes() const;
+  // Lets go of the unused maps past the budget now (a user that let go of a map calls it).
+  void trim();
+  // Maps known, in memory or in a file.
   size_t count() const;
-  // Maps built (not found) so far.
+  // Maps built (not found) so far, and read back from a file.
   uint64_t builds() const;
+  uint64_t reads() const;
   void clear();
 
  private:
@@ -182,20 +207,26 @@ class TexelMapCache {
     std::vector<uint32_t> indices;  // of the sub-meshes the settings take, one after the other
     bool operator==(const Source&) const = default;
   };
+  struct CloseFile {
+    void operator()(std::FILE* f) const;
+  };
   struct Entry {
     uint64_t hash = 0;
     TexelMapSettings settings;
     Source source;
-    std::shared_ptr<const TexelMap> map;
-    size_t bytes = 0;
+    std::shared_ptr<const TexelMap> map;  // null while only in its file
+    size_t mapBytes = 0, sourceBytes = 0;
+    std::unique_ptr<std::FILE, CloseFile> file;  // the map written out, once it was
   };
   static Source sourceOf(const Mesh& mesh, const TexelMapSettings& settings);
   void enforce();
+  // Writes the entry's map to a file of its own unless it has one; false when it cannot.
+  static bool spill(Entry& e);
 
   mutable std::mutex mutex_;
   size_t maxBytes_;
-  size_t bytes_ = 0;
-  uint64_t builds_ = 0;
+  size_t maxFileBytes_;
+  uint64_t builds_ = 0, reads_ = 0;
   std::list<Entry> entries_;  // newest first
 };
 

@@ -58,6 +58,8 @@ std::unique_ptr<Desktop> Desktop::open(World& world, const DesktopSettings& s, s
     logInfo("drawing with " + d->window_->glDescription());
   } else {
     d->renderer_ = std::make_shared<Renderer>();
+    // A headless day renders one photo; the context would otherwise sit on its memory all day.
+    d->renderer_->setReleaseAfterCameraRenders(true);
   }
   std::unique_ptr<AudioOutput> sound;
   if (s.mode == DisplayMode::Window && s.sound) {

@@ -16,7 +16,8 @@
 //   are still being drawn when the next one starts, as a window's swap would allow, so memory
 //   and frame times are those of a window.
 // - Headless: no window and no frame drawing, the fixed 60 Hz clock, silent, as fast as the CPU
-//   allows. Camera renders and captures still draw, through an offscreen context made on first use.
+//   allows. Camera renders and captures still draw, through an offscreen context made on first use
+//   (and let go of after each camera render).
 //
 // The world's device is kept at the drawable size (720 × 1280 in the other modes), with the
 // whole screen as its safe area. Application pause (focus lost, minimised, background) steps the

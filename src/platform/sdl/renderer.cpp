@@ -118,6 +118,7 @@ struct Renderer::State {
   const Component* coverFrom = nullptr;
   // One fence per frame handed to the driver and not yet known to be drawn, oldest first.
   std::deque<GLsync> inFlight;
+  bool releaseAfterCameraRenders = false;
 
   ~State() { releaseGl(); }
 
@@ -220,6 +221,16 @@ struct Renderer::State {
       if (t) glDeleteTextures(1, &t);
     for (Framebuffer* f : {&captureBuffer, &cameraBuffer}) freeFramebuffer(*f);
     glReady = false;
+  }
+
+  // Headless: the offscreen context and everything made in it (made again on next need).
+  void releaseContext() {
+    releaseGl();
+    meshPrograms.clear();
+    font.reset();
+    fontTried = false;
+    atlasTexture = 0;
+    offscreen.reset();
   }
 
   FontAtlas* fontAtlas() {
@@ -878,6 +889,8 @@ Renderer::~Renderer() = default;
 
 bool Renderer::headless() const { return s_->window == nullptr; }
 
+void Renderer::setReleaseAfterCameraRenders(bool release) { s_->releaseAfterCameraRenders = release; }
+
 bool Renderer::ready(std::string* error) {
   const bool ok = s_->makeCurrent();
   if (!ok && error) *error = s_->error;
@@ -967,6 +980,7 @@ bool Renderer::renderCamera(World& world, Camera& camera) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   ++s_->stats.cameraRenders;
   s_->syncStats();
+  if (!s_->window && s_->releaseAfterCameraRenders) s_->releaseContext();
   return true;
 }
 

@@ -61,6 +61,11 @@ class Renderer : public RenderBackend {
 
   // Makes the GL context when there is none yet; false (and the reason) when it cannot.
   bool ready(std::string* error = nullptr);
+  // Headless: after each camera render, let go of the offscreen context and all it holds (the
+  // copies of meshes and textures, framebuffers, shaders, the driver's working memory) before the
+  // caller goes on with the picture; the next render makes them again. For a run that renders
+  // once in a long while (a photo a day), where keeping them only adds to the memory peak.
+  void setReleaseAfterCameraRenders(bool release);
   bool headless() const;
   // "OpenGL ES 3.2 Mesa ..., llvmpipe ..." once a context exists.
   std::string glDescription() const;

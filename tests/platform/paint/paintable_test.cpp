@@ -175,6 +175,8 @@ TEST_F(PaintableTest, ReleasingWorkingMemoryKeepsThePaintAndDropsTheRestorePoint
   surface.storeUndoState();
   stampCentre();
   const uint64_t painted = checksum(texture());
+  const float covered = surface.coverage();
+  ASSERT_GT(covered, 0.0f);
   surface.releaseWorkingMemory();
   s.frames(2);
   EXPECT_EQ(checksum(texture()), painted);
@@ -185,6 +187,8 @@ TEST_F(PaintableTest, ReleasingWorkingMemoryKeepsThePaintAndDropsTheRestorePoint
   const int builds = mesh->buildCount();
   s.frames(1);
   EXPECT_EQ(mesh->buildCount(), builds) << "no map taken again for a finished surface";
+  EXPECT_FLOAT_EQ(surface.coverage(), covered);
+  EXPECT_EQ(mesh->buildCount(), builds) << "coverage reads the covered texels it kept, not the map";
   surface.reset();
   stampCentre();
   EXPECT_EQ(texture().texel(16, 16), kRed);

@@ -170,35 +170,91 @@ TEST(TexelMapCache, ACopyOfAMappedMeshTakesItsMapAndAnyChangeTakesANewOne) {
   EXPECT_TRUE(sameMap(*first, *TexelMap::build(*mesh, s)));
 }
 
-// Past the budget the oldest maps go (the newest stays even alone over it); a map still held
-// lives on.
-TEST(TexelMapCache, TheOldestMapsLeavePastTheBudget) {
+// Three sheets alike but for where they stand: maps of one size.
+std::shared_ptr<Mesh> sheetAt(float z) {
+  auto m = makeBentSheet(5);
+  std::vector<Vec3> pos = m->positions();
+  for (Vec3& p : pos) p.z += z;
+  m->setPositions(pos);
+  return m;
+}
+
+// Maps in use stay in memory whatever the budget; of the unused ones the newest stay within it
+// and the rest leave memory for their files, from which the next copy of their mesh reads them
+// back exactly, without building; a map its last user let go of leaves at the next trim.
+TEST(TexelMapCache, UnusedMapsPastTheBudgetLeaveMemoryOldestFirstAndComeBackFromTheirFiles) {
   TexelMapCache cache;
   TexelMapSettings s;
   s.width = s.height = 64;
-  // Three sheets alike but for where they stand: maps of one size.
-  auto sheetAt = [](float z) {
-    auto m = makeBentSheet(5);
-    std::vector<Vec3> pos = m->positions();
-    for (Vec3& p : pos) p.z += z;
-    m->setPositions(pos);
-    return m;
-  };
   const auto a = sheetAt(0), b = sheetAt(1), c = sheetAt(2);
-  const auto mapA = cache.get(*a, s);
-  cache.get(*b, s);
-  const size_t two = cache.bytes();
-  cache.setMaxBytes(two);
-  cache.get(*c, s);
-  EXPECT_EQ(cache.count(), 2u);
-  EXPECT_LE(cache.bytes(), two);
-  EXPECT_NE(cache.get(*a, s), mapA) << "a was the oldest and was built again";
-  EXPECT_EQ(cache.builds(), 4u);
-  EXPECT_GT(mapA->entryCount(), 0u);
-  cache.setMaxBytes(1);
-  EXPECT_EQ(cache.count(), 1u);
+  auto mapA = cache.get(*a, s);
+  const size_t one = cache.bytes();
+  std::weak_ptr<const TexelMap> mapB = cache.get(*b, s);
+  std::weak_ptr<const TexelMap> mapC = cache.get(*c, s);
+  EXPECT_EQ(cache.count(), 3u);
+  EXPECT_EQ(cache.fileBytes(), 0u);
+
+  cache.setMaxBytes(one);  // room for one unused map: c, the newer
+  EXPECT_TRUE(mapB.expired());
+  EXPECT_FALSE(mapC.expired());
+  EXPECT_EQ(cache.count(), 3u) << "b is in its file";
+  EXPECT_GT(cache.fileBytes(), 0u);
+  EXPECT_LT(cache.bytes(), 3 * one);
+  EXPECT_EQ(cache.get(*a, s), mapA) << "in use, so kept past the budget";
+
+  const auto backB = cache.get(*b, s);
+  EXPECT_EQ(cache.builds(), 3u);
+  EXPECT_EQ(cache.reads(), 1u);
+  EXPECT_TRUE(sameMap(*backB, *TexelMap::build(*b, s)));
+
+  std::weak_ptr<const TexelMap> lastA = mapA;
+  mapA.reset();
+  cache.trim();
+  EXPECT_FALSE(lastA.expired()) << "a, unused now, was asked for after c and fills the budget";
+  EXPECT_TRUE(mapC.expired());
+  EXPECT_TRUE(sameMap(*cache.get(*c, s), *TexelMap::build(*c, s)));
+  EXPECT_EQ(cache.builds(), 3u);
+  EXPECT_EQ(cache.reads(), 2u);
+  EXPECT_FALSE(lastA.expired()) << "the cache lets go only when trimmed";
+  cache.trim();
+  EXPECT_TRUE(lastA.expired()) << "c, asked for last, fills the budget now";
+
   cache.clear();
+  EXPECT_EQ(cache.count(), 0u);
   EXPECT_EQ(cache.bytes(), 0u);
+  EXPECT_EQ(cache.fileBytes(), 0u);
+}
+
+// Without room for files, a map past the memory budget is dropped and built again when needed.
+TEST(TexelMapCache, WithoutRoomForFilesAMapPastTheBudgetIsBuiltAgain) {
+  TexelMapCache cache(0, 0);
+  TexelMapSettings s;
+  s.width = s.height = 64;
+  const auto a = sheetAt(0);
+  std::weak_ptr<const TexelMap> first = cache.get(*a, s);
+  cache.trim();
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(cache.count(), 0u);
+  EXPECT_EQ(cache.fileBytes(), 0u);
+  EXPECT_TRUE(sameMap(*cache.get(*a, s), *TexelMap::build(*a, s)));
+  EXPECT_EQ(cache.builds(), 2u);
+  EXPECT_EQ(cache.reads(), 0u);
+}
+
+// The default budget keeps the pop-it bubbles' maps in memory but not a case's, so a finished
+// case's map leaves memory once its surface lets go of it.
+TEST(TexelMapCache, TheDefaultBudgetKeepsNoCaseSizedMapInMemoryOnceUnused) {
+  TexelMapCache cache;
+  TexelMapSettings s;
+  s.width = s.height = 1024;
+  std::weak_ptr<const TexelMap> map = cache.get(*makeBentSheet(24), s);
+  cache.trim();
+  EXPECT_TRUE(map.expired());
+  EXPECT_LT(cache.bytes(), size_t{1} << 20);
+  s.width = s.height = 128;
+  std::weak_ptr<const TexelMap> small = cache.get(*makeBentSheet(6), s);
+  cache.trim();
+  EXPECT_FALSE(small.expired());
 }
 
 }  // namespace

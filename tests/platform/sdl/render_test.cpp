@@ -229,6 +229,27 @@ TEST_F(TexturedQuad, OnlyTheChangedRegionOfATextureIsUploadedAgain) {
   EXPECT_TRUE(near(at(0, 0), {255, 255, 255, 255}));
 }
 
+// A renderer that lets go of its context after each camera render (a headless day's photo)
+// draws the same picture every time, and each render starts afresh: the whole texture is
+// uploaded again, with the writes made since.
+TEST_F(TexturedQuad, ARendererThatLetsGoAfterEachRenderDrawsTheSamePictureAgain) {
+  renderer->setReleaseAfterCameraRenders(true);
+  ASSERT_TRUE(draw());
+  const std::vector<Rgba8> kept(camera->targetTexture()->texels().begin(), camera->targetTexture()->texels().end());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const uint64_t before = renderer->stats().texelsUploaded;
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(renderer->stats().texelsUploaded - before, 16u * 16u) << "a fresh context: all of it";
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), camera->targetTexture()->texels().begin()));
+  }
+  texture->setPixel(5, 9, {1, 0, 0, 1});
+  texture->apply();
+  ASSERT_TRUE(draw());
+  EXPECT_TRUE(near(at(5, 9), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(at(4, 9), {255, 255, 255, 255}));
+}
+
 TEST_F(TexturedQuad, WrapAndFilterModesAndTilingApply) {
   // Left half red, right half blue; tiled twice across the quad.
   for (int y = 0; y < 16; ++y)
