@@ -153,6 +153,9 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     }
   };
   const bool atEnd = opt.screenshotAt && *opt.screenshotAt == "end";
+  // How long a screenshot's moment may still take once the player is done.
+  constexpr double kMomentGraceSeconds = 20;
+  std::optional<double> playerDoneAt;
 
   eng::FrameHooks hooks;
   hooks.beforeFrame = [&] {
@@ -171,9 +174,19 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     }
     if (player) {
       const PlayerStatus s = player->afterFrame();
-      if (s != PlayerStatus::Playing) {
+      // A player done at home may be a moment early: the home screen's moment waits for the
+      // loading overlay to go, so a screenshot of it lets the run go on without the player.
+      const bool shotDue = opt.screenshotAt && !atEnd && !shotTaken;
+      if (s == PlayerStatus::Stuck || (s == PlayerStatus::Done && !shotDue)) {
         reason = s == PlayerStatus::Done ? "done" : "stuck";
         return false;
+      }
+      if (s == PlayerStatus::Done) {
+        if (!playerDoneAt) playerDoneAt = world.time().unscaledSinceStart();
+        if (world.time().unscaledSinceStart() - *playerDoneAt > kMomentGraceSeconds) {
+          reason = "no-moment";
+          return false;
+        }
       }
     }
     if (opt.frames && desktop->frames() >= opt.frames) {

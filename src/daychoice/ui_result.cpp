@@ -132,7 +132,8 @@ eng::Routine UIResult::InitCoin() {
   Pay(_coinValue, _coinNormal);
   // The moment a screenshot of the screen is worth: it has popped in and the reward counted up.
   co_await eng::waitRealSeconds(1.2);
-  if (GameManager* gm = GameManager::Instance()) gm->FireMoment("result");
+  // The day that was played: the record has moved on to the next one by now.
+  if (GameManager* gm = GameManager::Instance()) gm->FireMoment("result", dayNumber);
 }
 
 void UIResult::OnClaim() {

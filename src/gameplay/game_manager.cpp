@@ -8,6 +8,7 @@
 #include "daychoice/ui_select.h"
 #include "foundation/data_manager.h"
 #include "foundation/helper_manager.h"
+#include "foundation/moment_hook.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/game_manager_paint3d.h"
 #include "gameplay/painting_rules.h"
@@ -56,10 +57,9 @@ GameAction GameManager::ActionAt(int index) const {
   return index >= 0 && index < ActionCount() ? (*_listAction)[static_cast<size_t>(index)] : GameAction::None;
 }
 
-void GameManager::FireMoment(const std::string& name) const {
-  using MomentHook = std::function<void(const std::string&)>;
-  if (auto h = world().resources().get<MomentHook>("casecraft/moment")) (*h)(name);
-}
+void GameManager::FireMoment(const std::string& name) const { FireMoment(name, HelperManager::DataPlayer().dayNumber); }
+
+void GameManager::FireMoment(const std::string& name, int day) const { PushDayMoment(world(), name, day); }
 
 // ---- The pass in flight ----
 

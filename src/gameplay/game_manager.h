@@ -340,8 +340,10 @@ class GameManager : public Singleton<GameManager> {
   // The fixed-step spins of the special step and of the end of the day.
   void StepSpins(float dt);
 
-  // Fires a named moment ("opening", "step:N") through the world's hook, when one is installed.
+  // Fires a named moment ("opening", "step:N") of the day being played through the world's hook,
+  // when one is installed, as "dayN:NAME" and as NAME; the second form names the day.
   void FireMoment(const std::string& name) const;
+  void FireMoment(const std::string& name, int day) const;
 
  protected:
   void onStart() override;

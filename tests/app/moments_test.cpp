@@ -10,7 +10,7 @@ namespace {
 
 TEST(ScreenshotMoments, WatchedAndPushedMomentsComeOnceAtTheFrameTheyHappen) {
   eng::World world;
-  world.registerScene("HomeScene", [](eng::World&, eng::Scene&) {});
+  world.registerScene("HomeScene", [](eng::World& w, eng::Scene&) { w.createObject("HomeCanvas"); });
   Moments moments(world);
   int score = 0;
   moments.watch("result", [&](eng::World&) { return score >= 2; });
@@ -21,14 +21,24 @@ TEST(ScreenshotMoments, WatchedAndPushedMomentsComeOnceAtTheFrameTheyHappen) {
   EXPECT_EQ(first, (std::vector<std::string>{"scene:Untitled", "start"})) << "a new world's scene counts too";
   EXPECT_FALSE(moments.happened("result"));
 
+  world.loadScene("HomeScene");
+  world.step(1 / 60.f);
+  EXPECT_EQ(moments.afterFrame(), (std::vector<std::string>{"scene:HomeScene"}));
+
   score = 2;
   fireMoment(world, "step:0");  // as game code does, through the world's hook
   fireMoment(world, "home");
-  world.loadScene("HomeScene");
   world.step(1 / 60.f);
   std::vector<std::string> now = moments.afterFrame();
   std::sort(now.begin(), now.end());
-  EXPECT_EQ(now, (std::vector<std::string>{"home", "result", "scene:HomeScene", "step:0"}));
+  EXPECT_EQ(now, (std::vector<std::string>{"home", "result", "step:0"}));
+
+  // One pushed as its scene goes never comes: the screen it was about has gone.
+  fireMoment(world, "popit");
+  world.loadScene("HomeScene");
+  world.step(1 / 60.f);
+  EXPECT_EQ(moments.afterFrame(), std::vector<std::string>{});
+  EXPECT_FALSE(moments.happened("popit"));
 
   world.step(1 / 60.f);
   fireMoment(world, "step:0");
@@ -43,6 +53,7 @@ TEST(ScreenshotMoments, TheHookLeavesWithItsMomentsAndUnknownNamesAreNoted) {
     eng::LogCapture log;
     fireMoment(world, "teatime");
     EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "teatime"));
+    moments.afterFrame();
     EXPECT_TRUE(moments.happened("teatime"));
   }
   EXPECT_FALSE(world.resources().has(kMomentHookPath));
