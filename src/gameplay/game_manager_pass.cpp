@@ -72,7 +72,7 @@ eng::Routine GameManager::DelayCanRotate() {
   co_await eng::waitSeconds(0.5);
   canRotatePhone = true;
   // The special step is a step like the listed ones: it has its number once its pose is reached.
-  FireMoment("step:" + std::to_string(currentAction));
+  AnnounceStep(currentAction);
 }
 
 eng::Routine GameManager::DelayCameraMovePopIt() {
@@ -87,7 +87,7 @@ eng::Routine GameManager::DelayCameraMovePopIt() {
         if (self->wiring.mainCamera) self->wiring.mainCamera->setFieldOfView(42);
         if (self->wiring.uiGamePlay) self->wiring.uiGamePlay->ShowHand(true);
         self->FireMoment("popit");
-        self->FireMoment("step:" + std::to_string(self->currentAction));
+        self->AnnounceStep(self->currentAction);
       });
 }
 

@@ -33,6 +33,8 @@ TEST(CommandOptions, ACommandLineThatMakesSenseIsRead) {
   EXPECT_EQ(parseOptions({"--headless"}).options.display, DisplayChoice::Headless);
   EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "scene:HomeScene"}).error, "");
   EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "step:0"}).error, "");
+  EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "day3:step:2"}).options.screenshotAt,
+            "day3:step:2");
 }
 
 TEST(CommandOptions, TheSandboxOptions) {
@@ -129,6 +131,8 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--screenshot", "a.png", "--screenshot-at", "lunch"}, "unknown moment \"lunch\""},
       {{"--screenshot", "a.png", "--screenshot-at", "scene:"}, "unknown moment \"scene:\""},
       {{"--screenshot", "a.png", "--screenshot-at", "ad:banner"}, "unknown moment \"ad:banner\""},
+      {{"--screenshot", "a.png", "--screenshot-at", "day11:home"}, "unknown moment \"day11:home\""},
+      {{"--screenshot", "a.png", "--screenshot-at", "day2:boot-done"}, "unknown moment \"day2:boot-done\""},
       {{"--screenshot", "a.png", "--screenshot-at", "ad:interstitial:"}, "unknown moment \"ad:interstitial:\""},
       {{"--ads-config"}, "--ads-config needs a value"},
       {{"--ads-config", "--no-ads"}, "--ads-config needs a value"},
