@@ -14,8 +14,10 @@
 #include "boot/boot_world.h"
 #include "content/content.h"
 #include "daychoice/shops.h"
+#include "daychoice/ui_reciver_item.h"
 #include "daychoice/ui_result.h"
 #include "foundation/game_clock.h"
+#include "gameplay/anim_pass_action_manager.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/ui_in_game_play.h"
 #include "home/ui_selec_mode_home.h"
@@ -37,6 +39,8 @@ struct Shown {
   int step = -1;                    // the play's current step
   int listedSteps = -1;             // the step row's length
   std::string panel;                // the step's panel: "keychain", "strap" or "other"
+  bool passReaction = false;        // the emoji and word art after a pass
+  bool coinsFlying = false;         // the result's reward on its way to the purse
   int resultDay = 0;                // the day of the result screen on show
   bool modeDialog = false;
 };
@@ -57,6 +61,8 @@ Shown Observe(eng::World& w) {
       if (d && d->object().activeInHierarchy() && d->ObjAnim) s.dialogScales.push_back(d->ObjAnim->localScale().x);
   if (const cc::GameManager* gm = cc::GameManager::Instance(); gm && s.scene == cc::kGameScene) {
     s.step = gm->CurrentAction();
+    if (const cc::AnimPassActionManager* reaction = gm->wiring.animPassActionManager.get())
+      s.passReaction = reaction->anim && reaction->anim->activeInHierarchy();
     if (const cc::UIInGamePlay* hud = gm->wiring.uiGamePlay.get()) {
       s.listedSteps = static_cast<int>(hud->StepIcons().size());
       const auto& shop = hud->CurrentShop();
@@ -66,8 +72,10 @@ Shown Observe(eng::World& w) {
                                                          : "other";
     }
   }
-  if (const cc::UIResult* result = cc::UIResult::Instance(); result && result->object().activeInHierarchy())
+  if (const cc::UIResult* result = cc::UIResult::Instance(); result && result->object().activeInHierarchy()) {
     s.resultDay = result->dayNumber;
+    s.coinsFlying = result->uIReciverItem && result->uIReciverItem->object().activeInHierarchy();
+  }
   if (const cc::UISelecModeHome* modes = cc::UISelecModeHome::Instance())
     s.modeDialog = modes->object().activeInHierarchy();
   return s;
@@ -133,6 +141,8 @@ TEST_F(PlayedMoments, EveryScreenMomentComesWhenNothingCoversTheScreen) {
     EXPECT_FALSE(s.overlay) << m << ": the loading overlay is still up";
     EXPECT_FALSE(s.fullScreenAd) << m << ": a full-screen ad is up";
     for (float scale : s.dialogScales) EXPECT_FLOAT_EQ(scale, 1) << m << ": a dialog is still popping";
+    EXPECT_FALSE(s.passReaction) << m << ": the reaction to the last pass still covers the case";
+    EXPECT_FALSE(s.coinsFlying) << m << ": the reward's coins still fly over the photo";
   }
   EXPECT_GT(pushed, 10);
 }
