@@ -174,8 +174,8 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     }
     if (player) {
       const PlayerStatus s = player->afterFrame();
-      // A player done at home may be a moment early: the home screen's moment waits for the
-      // loading overlay to go, so a screenshot of it lets the run go on without the player.
+      // The player may be done a little before the screenshot's moment comes (a pushed moment
+      // waits for the screen to be uncovered): the run then goes on a while without it.
       const bool shotDue = opt.screenshotAt && !atEnd && !shotTaken;
       if (s == PlayerStatus::Stuck || (s == PlayerStatus::Done && !shotDue)) {
         reason = s == PlayerStatus::Done ? "done" : "stuck";
