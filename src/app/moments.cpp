@@ -1,11 +1,14 @@
 #include "app/moments.h"
 
+#include "ads/ads_loading.h"
 #include "ads/game_native_handle.h"
 #include "boot/consent_form.h"
 #include "boot/game_flow_handle.h"
+#include "foundation/data_player.h"
 #include "foundation/scene_names.h"
 #include "platform/core/log.h"
 #include "platform/services/ad_network.h"
+#include "ui/menu_manager.h"
 
 namespace app {
 namespace {
@@ -13,31 +16,35 @@ namespace {
 struct Known {
   const char* name;
   bool prefix;  // the name is followed by a value ("scene:HomeScene")
+  bool ofDay;   // a screen of a day's: also "dayN:" + name
   const char* what;
 };
 
 // Every moment --screenshot-at accepts. The game's screens fire theirs as they arrive.
 const Known kKnown[] = {
-    {"start", false, "the first frame"},
-    {"end", false, "the last frame of the run"},
-    {"home", false, "the home screen started (fired by the game)"},
-    {"scene:", true, "scene NAME became active"},
-    {"boot-done", false, "the boot ended: the first scene after it is active"},
-    {"consent-form", false, "the consent form came up and settled (with --consent required)"},
-    {"first-run", false, "a first-run question is up in SplashScene, one second after it came"},
-    {"native:default", false, "the default native slot shows a loaded ad"},
-    {"native:inter", false, "the full-screen native shows a loaded ad (an install that is not organic)"},
-    {"opening", false, "the opening animation of a day's play ended (fired by the game)"},
-    {"step:", true, "step N of a day's play was set up (fired by the game)"},
-    {"popit", false, "the pop-it special step's camera came close and the hand hint shows (fired by the game)"},
-    {"mode-dialog", false, "the mode dialog's grid is built (fired by the game)"},
-    {"result", false, "the result screen popped in and counted the reward up (fired by the game)"},
-    {"shop-table", false, "the skin shop's table tab popped its skins in (fired by the game)"},
-    {"shop-dryer", false, "the skin shop's dryer tab popped its skins in (fired by the game)"},
-    {"daily-dialog", false, "the daily reward popped in (fired by the game)"},
-    {"spin-dialog", false, "the lucky spin popped in (fired by the game)"},
-    {"spin-won", false, "the lucky spin's wheel stopped and lit its prize (fired by the game)"},
-    {"ad:", true, "a full-screen test ad of the ad sandbox came up: ad:FORMAT, or ad:FORMAT:SCENE over scene SCENE"},
+    {"start", false, false, "the first frame"},
+    {"end", false, false, "the last frame of the run"},
+    {"home", false, true, "the home screen started, the character walked in (fired by the game)"},
+    {"scene:", true, false, "scene NAME became active"},
+    {"boot-done", false, false, "the boot ended: the first scene after it is active"},
+    {"consent-form", false, false, "the consent form came up and settled (with --consent required)"},
+    {"first-run", false, false, "a first-run question is up in SplashScene, one second after it came"},
+    {"native:default", false, false, "the default native slot shows a loaded ad"},
+    {"native:inter", false, false, "the full-screen native shows a loaded ad (an install that is not organic)"},
+    {"opening", false, true, "the opening animation of a day's play ended (fired by the game)"},
+    {"step:", true, true,
+     "step N (from 0) of a day's play was set up, the special and strap steps after the listed ones (fired by the "
+     "game)"},
+    {"popit", false, true, "the pop-it special step's camera came close and the hand hint shows (fired by the game)"},
+    {"mode-dialog", false, true, "the mode dialog's grid is built (fired by the game)"},
+    {"result", false, true, "the result screen popped in and counted the reward up (fired by the game)"},
+    {"shop-table", false, true, "the skin shop's table tab popped its skins in (fired by the game)"},
+    {"shop-dryer", false, true, "the skin shop's dryer tab popped its skins in (fired by the game)"},
+    {"daily-dialog", false, true, "the daily reward popped in (fired by the game)"},
+    {"spin-dialog", false, true, "the lucky spin popped in (fired by the game)"},
+    {"spin-won", false, true, "the lucky spin's wheel stopped and lit its prize (fired by the game)"},
+    {"ad:", true, false,
+     "a full-screen test ad of the ad sandbox came up: ad:FORMAT, or ad:FORMAT:SCENE over scene SCENE"},
 };
 
 // "FORMAT" or "FORMAT:SCENE" after "ad:", FORMAT one of the full-screen formats.
@@ -51,33 +58,77 @@ bool isAdMoment(const std::string& rest) {
 
 }  // namespace
 
-bool isKnownMoment(const std::string& name) {
+namespace {
+
+// `name` without its "dayN:" (N a day the record can hold, written without leading zeros), or
+// empty when it has none.
+std::string withoutDay(const std::string& name) {
+  if (name.rfind("day", 0) != 0) return {};
+  const size_t colon = name.find(':');
+  if (colon == std::string::npos || colon == 3 || colon > 5 || name[3] == '0') return {};
+  int day = 0;
+  for (size_t i = 3; i < colon; ++i) {
+    if (name[i] < '0' || name[i] > '9') return {};
+    day = day * 10 + (name[i] - '0');
+  }
+  if (day < cc::DataPlayer::kFirstDay || day > cc::DataPlayer::kLastDay) return {};
+  return name.substr(colon + 1);
+}
+
+const Known* knownAs(const std::string& name) {
   for (const Known& k : kKnown) {
     const std::string prefix = k.name;
     if (!k.prefix) {
-      if (name == prefix) return true;
+      if (name == prefix) return &k;
     } else if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size()) {
-      return prefix != "ad:" || isAdMoment(name.substr(prefix.size()));
+      if (prefix == "ad:" && !isAdMoment(name.substr(prefix.size()))) return nullptr;
+      return &k;
     }
   }
-  return false;
+  return nullptr;
+}
+
+}  // namespace
+
+bool isKnownMoment(const std::string& name) {
+  if (knownAs(name)) return true;
+  const std::string rest = withoutDay(name);
+  const Known* k = rest.empty() ? nullptr : knownAs(rest);
+  return k && k->ofDay;
 }
 
 std::string momentsHelp() {
-  std::string s;
+  std::string s, ofDay;
   for (const Known& k : kKnown) {
-    if (!s.empty()) s += ", ";
-    s += k.name;
-    if (k.prefix) {
-      const std::string prefix = k.name;
-      s += prefix == "scene:" ? "NAME" : prefix == "ad:" ? "FORMAT[:SCENE]" : "N";
-    }
+    std::string name = k.name;
+    if (k.prefix) name += name == "scene:" ? "NAME" : name == "ad:" ? "FORMAT[:SCENE]" : "N";
+    s += (s.empty() ? "" : ", ") + name;
+    if (k.ofDay) ofDay += (ofDay.empty() ? "" : ", ") + name;
   }
-  return s;
+  return s + "; and dayD:MOMENT for the day D (" + std::to_string(cc::DataPlayer::kFirstDay) + " to " +
+         std::to_string(cc::DataPlayer::kLastDay) + ", as the home screen shows it) of " + ofDay +
+         " (day2:home, day3:step:2, day1:result: the result of day 1's play); the plain form comes on the "
+         "first day that has it";
+}
+
+bool screenCovered(eng::World& world) {
+  if (const cc::AdsLoading* overlay = cc::AdsLoading::instance(); overlay && overlay->IsShowing()) return true;
+  if (const eng::SceneObject* ad = world.findByName("TestAd"); ad && ad->activeInHierarchy()) return true;
+  if (const cc::ConsentForm* form = world.findFirst<cc::ConsentForm>(); form && form->IsShowing()) return true;
+  if (const cc::GameNativeHandle* native = cc::GameNativeHandle::Instance()) {
+    const size_t inter = static_cast<size_t>(cc::NativePriority::Inter);
+    if (inter < native->nativeParent.size() && native->nativeParent[inter] &&
+        native->nativeParent[inter]->activeInHierarchy())
+      return true;
+  }
+  if (const cc::MenuManager* menus = cc::MenuManager::Instance())
+    for (const eng::Ref<cc::Dialog<>>& dialog : menus->dialogs())
+      if (dialog && dialog->Animating()) return true;
+  return false;
 }
 
 Moments::Moments(eng::World& world) : world_(world) {
-  hook_ = std::make_shared<MomentHook>([this](const std::string& name) { fire(name); });
+  hook_ = std::make_shared<MomentHook>([this](const std::string& name) { push(name); });
   world_.resources().add<MomentHook>(kMomentHookPath, hook_);
   watch("start", [](eng::World& w) { return w.time().frame() >= 1; });
   watch("boot-done", [](eng::World&) { return cc::GameFlowHandle::gameLoaded; });
@@ -128,7 +179,28 @@ void Moments::fire(const std::string& name) {
   if (seen_.insert(name).second) fresh_.push_back(name);
 }
 
+void Moments::push(const std::string& name) {
+  if (!isKnownMoment(name)) eng::logWarning("moment \"" + name + "\" is not in the table of known moments");
+  const eng::Scene* scene = world_.activeScene();
+  Held h{name, scene ? scene->name() : std::string(), {}, false};
+  if (scene && scene->rootCount() > 0) {
+    h.sceneRoot = scene->root(0);
+    h.rooted = true;
+  }
+  held_.push_back(std::move(h));
+}
+
 std::vector<std::string> Moments::afterFrame() {
+  if (!held_.empty() && !screenCovered(world_)) {
+    const eng::Scene* scene = world_.activeScene();
+    for (const Held& h : std::exchange(held_, {})) {
+      if (!scene || scene->name() != h.scene || (h.rooted && !h.sceneRoot)) {
+        eng::logInfo("moment \"" + h.name + "\" of scene " + h.scene + " dropped: the scene changed while it waited");
+        continue;
+      }
+      if (seen_.insert(h.name).second) fresh_.push_back(h.name);
+    }
+  }
   for (const Watched& w : watched_)
     if (!happened(w.name) && w.holds(world_)) fire(w.name);
   // Any scene that becomes active is its own moment.

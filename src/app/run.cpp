@@ -154,6 +154,9 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     }
   };
   const bool atEnd = opt.screenshotAt && *opt.screenshotAt == "end";
+  // How long a screenshot's moment may still take once the player is done.
+  constexpr double kMomentGraceSeconds = 20;
+  std::optional<double> playerDoneAt;
 
   eng::FrameHooks hooks;
   hooks.beforeFrame = [&] {
@@ -173,9 +176,19 @@ int run(const Options& opt, const fs::path& dataFolder, const fs::path& assetsFo
     if (opt.quitAt && moments.happened(*opt.quitAt)) desktop->requestQuit();
     if (player) {
       const PlayerStatus s = player->afterFrame();
-      if (s != PlayerStatus::Playing) {
+      // The player may be done a little before the screenshot's moment comes (a pushed moment
+      // waits for the screen to be uncovered): the run then goes on a while without it.
+      const bool shotDue = opt.screenshotAt && !atEnd && !shotTaken;
+      if (s == PlayerStatus::Stuck || (s == PlayerStatus::Done && !shotDue)) {
         reason = s == PlayerStatus::Done ? "done" : "stuck";
         return false;
+      }
+      if (s == PlayerStatus::Done) {
+        if (!playerDoneAt) playerDoneAt = world.time().unscaledSinceStart();
+        if (world.time().unscaledSinceStart() - *playerDoneAt > kMomentGraceSeconds) {
+          reason = "no-moment";
+          return false;
+        }
       }
     }
     if (opt.frames && desktop->frames() >= opt.frames) {

@@ -993,14 +993,16 @@ class ShopScript : public ScreenScript {
   size_t lockedBefore_ = 0;
 };
 
-// Home: with the extras, first the free spin, a claimable daily reward and a table skin when
+// Home, once it is up: with the extras, first the free spin, a claimable daily reward and a table skin when
 // the coins reach its price (each through its button); then takes the finished cases when they are on show, else the
 // first choose button of the walk-in, else Play.
 class HomeScript : public ScreenScript {
  public:
   std::string name() const override { return cc::kHomeScene; }
   bool isShowing(eng::World& w) const override {
-    if (!activeSceneIs(w, cc::kHomeScene)) return false;
+    // The home screen is up once the character has walked in and the overlay has gone.
+    const cc::HomeScene* home = w.findFirst<cc::HomeScene>();
+    if (!activeSceneIs(w, cc::kHomeScene) || !home || !home->Announced()) return false;
     const cc::MenuManager* menus = cc::MenuManager::Instance();
     return !menus || std::none_of(menus->dialogs().begin(), menus->dialogs().end(),
                                   [](const auto& d) { return d && d->object().activeInHierarchy(); });

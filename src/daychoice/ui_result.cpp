@@ -130,9 +130,18 @@ eng::Routine UIResult::InitCoin() {
   co_await eng::endOfFrame();
   FirebaseLogHandle::LogEarnCurrency(_coinValue, "UIResult");
   Pay(_coinValue, _coinNormal);
-  // The moment a screenshot of the screen is worth: it has popped in and the reward counted up.
+  // The moment a screenshot of the screen is worth: it has popped in, the reward counted up and
+  // the coins have landed (or a few seconds passed).
   co_await eng::waitRealSeconds(1.2);
-  if (GameManager* gm = GameManager::Instance()) gm->FireMoment("result");
+  const eng::Ref<UIResult> self(this);
+  const double until = world().time().unscaledSinceStart() + 4;
+  auto landed = eng::waitUntil([self, until] {
+    return !self || !self->uIReciverItem || !self->uIReciverItem->object().activeInHierarchy() ||
+           self->world().time().unscaledSinceStart() > until;
+  });
+  co_await std::move(landed);
+  // The day that was played: the record has moved on to the next one by now.
+  if (GameManager* gm = GameManager::Instance()) gm->FireMoment("result", dayNumber);
 }
 
 void UIResult::OnClaim() {

@@ -8,6 +8,8 @@
 #include "daychoice/ui_select.h"
 #include "foundation/data_manager.h"
 #include "foundation/helper_manager.h"
+#include "foundation/moment_hook.h"
+#include "gameplay/anim_pass_action_manager.h"
 #include "gameplay/drag_object.h"
 #include "gameplay/game_manager_paint3d.h"
 #include "gameplay/painting_rules.h"
@@ -56,9 +58,25 @@ GameAction GameManager::ActionAt(int index) const {
   return index >= 0 && index < ActionCount() ? (*_listAction)[static_cast<size_t>(index)] : GameAction::None;
 }
 
-void GameManager::FireMoment(const std::string& name) const {
-  using MomentHook = std::function<void(const std::string&)>;
-  if (auto h = world().resources().get<MomentHook>("casecraft/moment")) (*h)(name);
+void GameManager::FireMoment(const std::string& name) const { FireMoment(name, HelperManager::DataPlayer().dayNumber); }
+
+void GameManager::FireMoment(const std::string& name, int day) const { PushDayMoment(world(), name, day); }
+
+void GameManager::AnnounceStep(int step) { startRoutine(AnnounceStepWhenClear(step)); }
+
+eng::Routine GameManager::AnnounceStepWhenClear(int step) {
+  // The day the step belongs to, read now: by the time the reaction has gone it is the same.
+  const int day = HelperManager::DataPlayer().dayNumber;
+  const eng::Ref<GameManager> self(this);
+  const double until = world().time().unscaledSinceStart() + 5;
+  auto reactionGone = eng::waitUntil([self, until] {
+    if (!self) return true;
+    const AnimPassActionManager* reaction = self->wiring.animPassActionManager.get();
+    const bool showing = reaction && reaction->anim && reaction->anim->activeInHierarchy();
+    return !showing || self->world().time().unscaledSinceStart() > until;
+  });
+  co_await std::move(reactionGone);
+  FireMoment("step:" + std::to_string(step), day);
 }
 
 // ---- The pass in flight ----

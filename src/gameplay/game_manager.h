@@ -340,8 +340,12 @@ class GameManager : public Singleton<GameManager> {
   // The fixed-step spins of the special step and of the end of the day.
   void StepSpins(float dt);
 
-  // Fires a named moment ("opening", "step:N") through the world's hook, when one is installed.
+  // Fires a named moment ("opening", "step:N") of the day being played through the world's hook,
+  // when one is installed, as "dayN:NAME" and as NAME; the second form names the day.
   void FireMoment(const std::string& name) const;
+  void FireMoment(const std::string& name, int day) const;
+  // Fires "step:N" once the reaction to the pass before it has gone from over the case.
+  void AnnounceStep(int step);
 
  protected:
   void onStart() override;
@@ -406,6 +410,7 @@ class GameManager : public Singleton<GameManager> {
   eng::Routine DelayShowUIResult();
   eng::Routine DelayCameraMovePopIt();
   eng::Routine DelayCanRotate();
+  eng::Routine AnnounceStepWhenClear(int step);
   // Turns the first child of the rotator to -360 * t about y; true once t reached 1.
   bool Spin(float& elapsed, float duration, float dt);
   // The pass after the listed steps (and the special step): the strap step, once, when the day

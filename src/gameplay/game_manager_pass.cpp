@@ -71,6 +71,8 @@ void GameManager::StepSpecal() {
 eng::Routine GameManager::DelayCanRotate() {
   co_await eng::waitSeconds(0.5);
   canRotatePhone = true;
+  // The special step is a step like the listed ones: it has its number once its pose is reached.
+  AnnounceStep(currentAction);
 }
 
 eng::Routine GameManager::DelayCameraMovePopIt() {
@@ -85,6 +87,7 @@ eng::Routine GameManager::DelayCameraMovePopIt() {
         if (self->wiring.mainCamera) self->wiring.mainCamera->setFieldOfView(42);
         if (self->wiring.uiGamePlay) self->wiring.uiGamePlay->ShowHand(true);
         self->FireMoment("popit");
+        self->AnnounceStep(self->currentAction);
       });
 }
 
@@ -166,7 +169,8 @@ GameManager::NextShown GameManager::CloseListedSteps(UIInGamePlay& hud) {
     OnSpawRack();
     hud.SetStepPanel(hud._strapShop);
     SuportSpawnObj();
-    hud.ShowStepPanel();
+    // The strap step comes after the special one: numbered after it.
+    hud.ShowStepPanel(currentAction + 1);
     ResetDecal();
     return NextShown::StrapStep;
   }

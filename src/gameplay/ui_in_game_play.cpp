@@ -558,7 +558,6 @@ void UIInGamePlay::ShowListActylic() {
 
 eng::Routine UIInGamePlay::OnShowShop(int announceStep) {
   SpecalItemLogic();
-  const std::string moment = "step:" + std::to_string(announceStep);
   if (!currentShop) {
     if (supportAnimShop) supportAnimShop->SetScrollView(nullptr);
     if (announceStep < 0) co_return;
@@ -568,13 +567,13 @@ eng::Routine UIInGamePlay::OnShowShop(int announceStep) {
     const eng::Ref<UIInGamePlay> self(this);
     auto passDone = eng::waitUntil([self] { return !self || !self->PassInFlight(); });
     co_await std::move(passDone);
-    if (gameManager) gameManager->FireMoment(moment);
+    if (gameManager) gameManager->AnnounceStep(announceStep);
     co_return;
   }
   co_await eng::nextFrame();
   if (!currentShop) {
     // The step passed before its panel came up.
-    if (announceStep >= 0 && gameManager) gameManager->FireMoment(moment);
+    if (announceStep >= 0 && gameManager) gameManager->AnnounceStep(announceStep);
     co_return;
   }
   currentShop->ShowShop();
@@ -586,7 +585,7 @@ eng::Routine UIInGamePlay::OnShowShop(int announceStep) {
   const eng::Ref<UIInGamePlay> self(this);
   auto passDone = eng::waitUntil([self] { return !self || !self->PassInFlight(); });
   co_await std::move(passDone);
-  if (gameManager) gameManager->FireMoment(moment);
+  if (gameManager) gameManager->AnnounceStep(announceStep);
 }
 
 eng::Routine UIInGamePlay::DelayScrollHint() {

@@ -4,6 +4,7 @@
 
 #include "boot/game_flow_handle.h"
 #include "foundation/helper_manager.h"
+#include "foundation/moment_hook.h"
 
 namespace cc {
 
@@ -16,8 +17,7 @@ eng::Routine WaitAtMost(std::function<bool()> done, double seconds) {
 }
 
 void FireHomeMoment(eng::World& world, const std::string& name) {
-  using MomentHook = std::function<void(const std::string&)>;
-  if (auto hook = world.resources().get<MomentHook>("casecraft/moment")) (*hook)(name);
+  PushDayMoment(world, name, HelperManager::DataPlayer().dayNumber);
 }
 
 void LoadHomeTarget(const std::string& scene) {

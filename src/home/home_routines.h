@@ -13,7 +13,8 @@ namespace cc {
 // reaches the state someone waits for must not hold the home screen for ever.
 eng::Routine WaitAtMost(std::function<bool()> done, double seconds);
 
-// Announces a named moment through the resource "casecraft/moment" (nothing when no one listens).
+// Announces a named moment of the home screen through the resource "casecraft/moment" (nothing
+// when no one listens), also as "dayN:NAME" for the day the home screen shows.
 void FireHomeMoment(eng::World& world, const std::string& name);
 
 // Loads `scene` behind the loading overlay, or directly when the boot controller is not there

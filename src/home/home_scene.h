@@ -3,7 +3,7 @@
 // it starts, while the character's manager shows it (with the kept cases in the girls' hands)
 // when it starts, and the screen reads what both set up; so they start in that order, from the
 // first component of the scene, whatever order the engine would start them in. The moment "home"
-// goes out once the character has walked in.
+// goes out once the character has walked in and the loading overlay has gone.
 #include "platform/core/routine.h"
 #include "platform/core/world.h"
 
@@ -19,7 +19,7 @@ class HomeScene : public eng::Component {
   eng::Ref<PlayerManager> playerManager;
   eng::Ref<UIHomePlay> uiHome;
 
-  // The character has walked in and the moment "home" went out (each visit).
+  // The character has walked in, the overlay has gone and the moment "home" went out (each visit).
   bool Announced() const { return announced_; }
 
  protected:
@@ -27,6 +27,7 @@ class HomeScene : public eng::Component {
 
  private:
   static constexpr double kArrivalSeconds = 1.5;
+  static constexpr double kOverlaySeconds = 10;  // the longest the overlay may hold the screen up
   eng::Routine AnnounceHome();
   bool announced_ = false;
 };

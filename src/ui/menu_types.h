@@ -59,6 +59,8 @@ class Dialog<void> : public eng::Component {
   // A dialog whose own object carries a canvas is drawn through the UI camera (the object tagged
   // "UICamera", else any camera) at order 999999, above every other canvas.
   void ChangCameraForCanvas();  // "change camera for canvas"
+  // The show or hide animation is still running.
+  bool Animating() const { return animation_.isActive(); }
 
  protected:
   Dialog() = default;

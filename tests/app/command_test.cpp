@@ -69,6 +69,12 @@ TEST_F(CasecraftCommand, HelpAndVersion) {
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("--autoplay-days N"), std::string::npos);
   EXPECT_NE(r.out.find("--screenshot-at EVENT"), std::string::npos);
+  // The moments of a day's screens, and the form that names the day.
+  EXPECT_NE(r.out.find("dayD:MOMENT for the day D (1 to 10"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("home, opening, step:N, popit, mode-dialog, result, shop-table, shop-dryer, daily-dialog, "
+                       "spin-dialog, spin-won"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("--ads-config FILE"), std::string::npos);
   EXPECT_NE(r.out.find("--no-ads"), std::string::npos);
   EXPECT_NE(r.out.find("--remote-config FILE"), std::string::npos);

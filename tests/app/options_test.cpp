@@ -38,6 +38,8 @@ TEST(CommandOptions, ACommandLineThatMakesSenseIsRead) {
   EXPECT_EQ(parseOptions({"--offscreen", "--size", "1280x720"}).options.size, std::make_pair(1280, 720));
   EXPECT_EQ(parseOptions({"--size", "1080x2340"}).options.size, std::make_pair(1080, 2340));
   EXPECT_EQ(parseOptions({"--quit-at", "result"}).options.quitAt, "result");
+  EXPECT_EQ(parseOptions({"--screenshot", "a.png", "--screenshot-at", "day3:step:2"}).options.screenshotAt,
+            "day3:step:2");
 }
 
 TEST(CommandOptions, TheSandboxOptions) {
@@ -134,6 +136,8 @@ TEST(CommandOptions, UsageErrorsSayWhatIsWrongInOneLine) {
       {{"--screenshot", "a.png", "--screenshot-at", "lunch"}, "unknown moment \"lunch\""},
       {{"--screenshot", "a.png", "--screenshot-at", "scene:"}, "unknown moment \"scene:\""},
       {{"--screenshot", "a.png", "--screenshot-at", "ad:banner"}, "unknown moment \"ad:banner\""},
+      {{"--screenshot", "a.png", "--screenshot-at", "day11:home"}, "unknown moment \"day11:home\""},
+      {{"--screenshot", "a.png", "--screenshot-at", "day2:boot-done"}, "unknown moment \"day2:boot-done\""},
       {{"--screenshot", "a.png", "--screenshot-at", "ad:interstitial:"}, "unknown moment \"ad:interstitial:\""},
       {{"--quit-at", "lunch"}, "unknown moment \"lunch\" for --quit-at"},
       {{"--quit-at"}, "--quit-at needs a value"},
