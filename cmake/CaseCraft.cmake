@@ -1,20 +1,31 @@
 # Helpers shared by the project's CMake files.
 
-# cc_library(NAME SOURCES... [DEPS targets...])
+# In a unity build (CMAKE_UNITY_BUILD, on in the presets) a target's sources are compiled a batch
+# at a time, so files whose file-local helpers share a name with another file's of the same
+# target are listed as ALONE and compiled on their own.
+function(cc_alone)
+  if(ARGN)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# cc_library(NAME SOURCES... [DEPS targets...] [ALONE sources...])
 # One static library per layer; include paths are rooted at src/ so headers read as
 # "platform/core/world.h".
 function(cc_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ALONE" ${ARGN})
+  cc_alone(${ARG_ALONE})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# cc_test(NAME SOURCES... [DEPS targets...] [TIMEOUT seconds])
+# cc_test(NAME SOURCES... [DEPS targets...] [TIMEOUT seconds] [ALONE sources...])
 # A GoogleTest program; every test it holds becomes a CTest test with a timeout (60 s unless
 # given: programs that run the whole game need more under the sanitizers).
 function(cc_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;ALONE" ${ARGN})
+  cc_alone(${ARG_ALONE})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
@@ -25,4 +36,5 @@ function(cc_test name)
   # they exercise (the libraries) keeps the preset's; -O1 halves their compile time.
   target_compile_options(${name} PRIVATE -O1)
   gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} DISCOVERY_TIMEOUT 30)
+  set_property(GLOBAL APPEND PROPERTY CASECRAFT_TEST_PROGRAMS ${name})
 endfunction()

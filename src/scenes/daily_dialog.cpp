@@ -25,12 +25,12 @@ using eng::Vec2;
 namespace {
 
 constexpr int kCards = 7;
-constexpr Vec2 kCard{196, 236};
+constexpr Vec2 kDailyCard{196, 236};
 constexpr Vec2 kWideCard{620, 200};
 constexpr float kColumnStep = 212;
 constexpr float kRowStep = 252;
 constexpr float kFirstRowY = 243;
-constexpr int kFlyingCoins = 10;
+constexpr int kDailyFlyingCoins = 10;
 
 // Card `i`'s place in the grid: three to a row, the seventh alone across the last row.
 Vec2 CardAt(int i) {
@@ -40,7 +40,7 @@ Vec2 CardAt(int i) {
 
 DailyRewardItem& Card(eng::World& w, const eng::Resources& r, SceneObject& parent, UIDailyReward& dialog, int i) {
   const bool wide = i == kCards - 1;
-  const Vec2 size = wide ? kWideCard : kCard;
+  const Vec2 size = wide ? kWideCard : kDailyCard;
   const std::string n = std::to_string(i);
   SceneObject& root = Ui(w, "DailyCard" + n, parent, size, CardAt(i)).object();
   auto& card = root.addComponent<DailyRewardItem>();
@@ -121,7 +121,7 @@ eng::Template DailyDialogTemplate(const eng::Resources& r) {
                 &Label(w, time.object(), "DailyCountdown", "00:00:00", 48, palette::kCoral, {520, 60}, {0, -22});
             time.object().setActive(false);
 
-            UIReciverItem& coins = MakeCoinLayer(root, coinCounter.icon, kFlyingCoins);
+            UIReciverItem& coins = MakeCoinLayer(root, coinCounter.icon, kDailyFlyingCoins);
 
             dialog.ObjAnim = &p;
             dialog.btnClaim = &claim;

@@ -35,7 +35,7 @@ constexpr int kSegments = 6;
 constexpr float kWheelSize = 560;
 constexpr float kSegmentRadius = 178;
 constexpr float kPi = 3.14159265f;
-constexpr int kFlyingCoins = 10;
+constexpr int kSpinFlyingCoins = 10;
 
 // The segments' colours: warm for the prizes, light for the pictures.
 constexpr std::array<Color, kSegments> kSegmentColors = {palette::kLemon, palette::kSky,  palette::kCoral,
@@ -191,7 +191,7 @@ eng::Template SpinDialogTemplate(const eng::Resources& r) {
             adMark.setActive(false);
 
             eng::RectTransform& coinStart = Ui(w, "SpinCoinStart", p, {10, 10}, kWheelAt);
-            UIReciverItem& coins = MakeCoinLayer(root, coinCounter.icon, kFlyingCoins);
+            UIReciverItem& coins = MakeCoinLayer(root, coinCounter.icon, kSpinFlyingCoins);
 
             dialog.ObjAnim = &p;
             dialog.wheel = &wheel;

@@ -10,7 +10,7 @@
 namespace app {
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
+constexpr float kPlayerFrame = 1 / 60.f;
 
 struct ScriptedPlay : ::testing::Test {
   eng::World world;
@@ -19,13 +19,13 @@ struct ScriptedPlay : ::testing::Test {
   void SetUp() override {
     registerTestScene(world);
     world.loadScene(kTestScene);
-    world.step(kFrame);
+    world.step(kPlayerFrame);
   }
   // Frames until the player stops (or `frames` pass).
   PlayerStatus play(ScriptedPlayer& p, int frames) {
     for (int i = 0; i < frames && p.status() == PlayerStatus::Playing; ++i) {
       p.beforeFrame();
-      world.step(kFrame);
+      world.step(kPlayerFrame);
       p.afterFrame();
     }
     return p.status();
@@ -48,7 +48,7 @@ TEST_F(ScriptedPlay, ItPressesTheRealButtonAndDragsTheCubeUntilTheTimeLimitSaysS
   const std::string before = label();
   const eng::Quat turn = world.findByName(kTestCube)->rotation();
   EXPECT_EQ(play(p, 600), PlayerStatus::Stuck) << "the test scene never advances a day";
-  EXPECT_NEAR(world.time().unscaledSinceStart(), 3 + 2 * kFrame, 0.02);
+  EXPECT_NEAR(world.time().unscaledSinceStart(), 3 + 2 * kPlayerFrame, 0.02);
   EXPECT_NE(label(), before) << "a click reached the button through Input and the UI";
   EXPECT_GE(p.state().actions, 4);
   EXPECT_GT(eng::angleBetween(turn, world.findByName(kTestCube)->rotation()), 1.0f);

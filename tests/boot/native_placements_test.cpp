@@ -14,7 +14,7 @@ namespace {
 const std::map<std::string, int> kAnswered{{"SelectMode", 1}, {"SelectAge", 9}};
 
 // Boots home (the stand-in), where the home scene's start sets up the natives.
-void BootHome(BootWorld& b) {
+void BootPlacementsHome(BootWorld& b) {
   b.boot();
   GameFlowHandle::Instance()->forceUseSplashPopup = false;
   for (double t = 0; t < 60 && !GameFlowHandle::gameLoaded; t += BootWorld::kFrame) b.frame();
@@ -31,7 +31,7 @@ std::vector<std::string> VisibleSlots(BootWorld&) {
 
 TEST(NativeSlots, OneContainerShowsAtATimeTheHighestQueued) {
   BootWorld b{WithConsent(), kAnswered};
-  BootHome(b);
+  BootPlacementsHome(b);
   GameNativeHandle& native = *GameNativeHandle::Instance();
   native._InitOnHome();
   native._DelayShowCollab();

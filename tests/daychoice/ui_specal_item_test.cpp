@@ -17,7 +17,7 @@ namespace {
 using test::GameSceneWorld;
 using test::PanelCase;
 
-const Catalogue& Shipped() { return *test::ShippedCatalogue(); }
+const Catalogue& SpecialItemShipped() { return *test::ShippedCatalogue(); }
 
 // The card's icon slots that show.
 std::vector<eng::Image*> ShownSlots(UISpecalItem& card) {
@@ -35,7 +35,7 @@ TEST(SpecialItem, IsDrawnFromTheCurrentPanelButNeverItsFirstOrLastEntry) {
   UISpecalItem& card = *hud.UISpecalItem;
   for (const PanelCase& p : test::ItemPanels()) {
     SCOPED_TRACE(p.name);
-    const int n = static_cast<int>(p.count(Shipped()));
+    const int n = static_cast<int>(p.count(SpecialItemShipped()));
     ASSERT_GE(n, 4);
     std::set<int> drawn;
     for (int k = 0; k < 400; ++k) {
@@ -48,7 +48,7 @@ TEST(SpecialItem, IsDrawnFromTheCurrentPanelButNeverItsFirstOrLastEntry) {
       ASSERT_TRUE(card.specalItem->activeSelf());
       const std::vector<eng::Image*> shown = ShownSlots(card);
       ASSERT_EQ(shown.size(), 1u);
-      EXPECT_EQ(shown[0]->sprite(), FindIcon(g.w.resources(), p.icon(Shipped(), static_cast<size_t>(id))));
+      EXPECT_EQ(shown[0]->sprite(), FindIcon(g.w.resources(), p.icon(SpecialItemShipped(), static_cast<size_t>(id))));
     }
     // Every middle entry can come up.
     EXPECT_EQ(static_cast<int>(drawn.size()), n - 2);
@@ -130,7 +130,7 @@ TEST(SpecialItem, ANewSpecialItemHidesThePreviousSlotAndPassMark) {
 TEST(SpecialItem, AListTooShortForAMiddleEntryHasNoSpecialItem) {
   for (size_t keep : {0u, 1u, 2u}) {
     SCOPED_TRACE(std::to_string(keep) + " colours");
-    auto cat = std::make_shared<Catalogue>(Shipped());
+    auto cat = std::make_shared<Catalogue>(SpecialItemShipped());
     cat->colorData.listColors.resize(keep);
     GameSceneWorld g(GameSceneWorld::Day(1), cat);
     ASSERT_TRUE(g.waitFor("step:0"));
@@ -148,7 +148,7 @@ TEST(SpecialItem, AListTooShortForAMiddleEntryHasNoSpecialItem) {
 }
 
 TEST(SpecialItem, APictureStepShowsNoCardAndThePhonePanelKeepsIt) {
-  auto cat = std::make_shared<Catalogue>(Shipped());
+  auto cat = std::make_shared<Catalogue>(SpecialItemShipped());
   cat->modeData.listModes.at(0).actionList = {GameAction::DrawAccording, GameAction::ChoosePhone};
   GameSceneWorld g(GameSceneWorld::Day(1), cat);
   ASSERT_TRUE(g.waitFor("step:0"));

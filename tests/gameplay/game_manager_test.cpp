@@ -30,10 +30,10 @@ namespace {
 
 using test::GameSceneWorld;
 
-const Catalogue& Shipped() { return *test::ShippedCatalogue(); }
+const Catalogue& ManagerShipped() { return *test::ShippedCatalogue(); }
 
 std::vector<GameAction> ModeSteps(int mode) {
-  return Shipped().modeData.listModes.at(static_cast<size_t>(mode)).actionList;
+  return ManagerShipped().modeData.listModes.at(static_cast<size_t>(mode)).actionList;
 }
 
 // The steps shown in the step row, read back from the icons' pictures.
@@ -71,7 +71,7 @@ void PassTo(GameSceneWorld& g, int next) {
 
 // The catalogue with mode 0's steps replaced.
 std::shared_ptr<const Catalogue> WithModeZero(std::vector<GameAction> steps) {
-  auto c = std::make_shared<Catalogue>(Shipped());
+  auto c = std::make_shared<Catalogue>(ManagerShipped());
   c->modeData.listModes.at(0).actionList = std::move(steps);
   return c;
 }
@@ -104,7 +104,7 @@ TEST(GameScene, DayOneOpensOnThePlainCaseAndSetsUpTheFirstSprayStep) {
   EXPECT_TRUE(hud._colorShop->object().activeInHierarchy());
   eng::SceneObject* first = hud._colorShop->shopContent->child(0);
   EXPECT_TRUE(first->getComponent<UISelectBase>()->bgChoose->activeSelf());
-  const eng::Color chosen = Shipped().colorData.listColors.front().color;
+  const eng::Color chosen = ManagerShipped().colorData.listColors.front().color;
   EXPECT_EQ(gm.wiring.sprayPaint->color, chosen);
   // The spray set-up paints, the spray can is the tool, the pass button is there.
   EXPECT_TRUE(gm.wiring._paintSpray->activeInHierarchy());
@@ -127,7 +127,7 @@ TEST(GameScene, PressingANewColourRepaintsTheNextStroke) {
   eng::SceneObject& third = *g.hud()._colorShop->shopContent->child(2);
   g.advance(0.5);  // the strip has slid into place
   g.tap(third);
-  EXPECT_EQ(gm.wiring.sprayPaint->color, Shipped().colorData.listColors.at(2).color);
+  EXPECT_EQ(gm.wiring.sprayPaint->color, ManagerShipped().colorData.listColors.at(2).color);
   EXPECT_TRUE(third.getComponent<UISelectBase>()->bgChoose->activeSelf());
   EXPECT_FALSE(g.hud()._colorShop->shopContent->child(0)->getComponent<UISelectBase>()->bgChoose->activeSelf());
   EXPECT_EQ(Painted(gm), 0.f);  // the tap on the panel painted nothing
@@ -190,11 +190,11 @@ TEST(GameScene, ASecondPhoneReplacesTheFirst) {
   GameSceneWorld g(GameSceneWorld::Day(2, 2));
   GameManager& gm = g.gm();
   gm.LoadDefaultPhone();
-  const auto other = FindTemplate(g.w.resources(), Shipped().phoneData.listPhones.at(3).phonePrefab);
+  const auto other = FindTemplate(g.w.resources(), ManagerShipped().phoneData.listPhones.at(3).phonePrefab);
   gm.LoadPhone(other, 3);
   g.frame();
   ASSERT_EQ(gm.wiring._phonePos->childCount(), 1u);
-  EXPECT_EQ(gm.Phone()->name(), Shipped().phoneData.listPhones.at(3).phonePrefab);
+  EXPECT_EQ(gm.Phone()->name(), ManagerShipped().phoneData.listPhones.at(3).phonePrefab);
   EXPECT_EQ(gm.CurrentPhonePopItID(), 3);
   EXPECT_TRUE(gm.GetPhoneController().sameAs(gm.Phone()->getComponent<PhoneController>()));
 }
@@ -310,7 +310,7 @@ void CheckDryingStep(const DryerCase& c) {
     EXPECT_FALSE((*shop)->object().activeInHierarchy());
   EXPECT_TRUE(gm.CurrentTool().sameAs(gm.wiring._blur.get()));
   ASSERT_NE(Tool(gm), nullptr);
-  EXPECT_EQ(Tool(gm)->name(), Shipped().dryerData.listDryers.at(static_cast<size_t>(c.expectedDryer))._dryerObj);
+  EXPECT_EQ(Tool(gm)->name(), ManagerShipped().dryerData.listDryers.at(static_cast<size_t>(c.expectedDryer))._dryerObj);
   // The drying step shows its progress bar, empty.
   EXPECT_TRUE(g.hud().processAction->object().activeInHierarchy());
   EXPECT_EQ(g.hud().processAction->fillAmount(), 0.f);
@@ -331,7 +331,7 @@ TEST(GameScene, OutOfRangeRecordIndexesFallBackToTheFirstEntry) {
   GameManager& gm = g.gm();
   ASSERT_NE(gm.wiring._tableMeshRender.get(), nullptr);
   EXPECT_EQ(gm.wiring._tableMeshRender->material(0),
-            FindMaterial(g.w.resources(), Shipped().tableData.listTables.at(0).material));
+            FindMaterial(g.w.resources(), ManagerShipped().tableData.listTables.at(0).material));
   gm.SetStageGame(17);
   ASSERT_NE(gm.ActionList(), nullptr);
   EXPECT_EQ(*gm.ActionList(), ModeSteps(0));
@@ -344,7 +344,7 @@ TEST(GameScene, TheTableShowsTheChosenSkin) {
   day.currentTableMaterialIndex = 7;
   GameSceneWorld g(day);
   EXPECT_EQ(g.gm().wiring._tableMeshRender->material(0),
-            FindMaterial(g.w.resources(), Shipped().tableData.listTables.at(7).material));
+            FindMaterial(g.w.resources(), ManagerShipped().tableData.listTables.at(7).material));
 }
 
 struct StepCase {
@@ -407,7 +407,7 @@ TEST(GameScene, TheSlimeStepStartsWithTheFirstSlimeOnItsDecals) {
   GameSceneWorld g(GameSceneWorld::Day(1), WithModeZero({GameAction::Slime, GameAction::Drying}));
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
-  const SlimeModel& first = Shipped().slimeData.listColors.front();
+  const SlimeModel& first = ManagerShipped().slimeData.listColors.front();
   EXPECT_TRUE(gm.ChooseSlime());
   EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintSlime_1->color, first.color_1);
   EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintSlime_2->color, first.color_2);
@@ -434,7 +434,7 @@ TEST(GameScene, DrawAccordingStepsThroughThePicturesThenPasses) {
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
   UIInGamePlay& hud = g.hud();
-  const PictureModel& pictures = Shipped().pictureData.listPictures.at(1);
+  const PictureModel& pictures = ManagerShipped().pictureData.listPictures.at(1);
   ASSERT_GE(pictures.coreSprite.size(), 2u);
   eng::StencilMask& mask = *gm.wiring._cwMask;
   auto* frame = mask.object().child(0)->getComponent<eng::SpriteRenderer>();
@@ -463,10 +463,10 @@ struct PictureListCase {
 void PrintTo(const PictureListCase& c, std::ostream* os) { *os << c.keep.size() << " picture records"; }
 
 void CheckDrawAccordingPictures(const PictureListCase& pictures) {
-  auto c = std::make_shared<Catalogue>(Shipped());
+  auto c = std::make_shared<Catalogue>(ManagerShipped());
   c->modeData.listModes.at(0).actionList = {GameAction::DrawAccording, GameAction::WaterCotton};
   c->pictureData.listPictures.clear();
-  for (size_t k : pictures.keep) c->pictureData.listPictures.push_back(Shipped().pictureData.listPictures.at(k));
+  for (size_t k : pictures.keep) c->pictureData.listPictures.push_back(ManagerShipped().pictureData.listPictures.at(k));
   eng::LogCapture log;
   GameSceneWorld g(GameSceneWorld::Day(1), c);
   ASSERT_TRUE(g.waitFor("step:0"));

@@ -19,10 +19,10 @@ namespace {
 
 using test::GameSceneWorld;
 
-const Catalogue& Shipped() { return *test::ShippedCatalogue(); }
+const Catalogue& HudShipped() { return *test::ShippedCatalogue(); }
 
-std::shared_ptr<Catalogue> WithSteps(std::vector<GameAction> steps) {
-  auto c = std::make_shared<Catalogue>(Shipped());
+std::shared_ptr<Catalogue> HudWithSteps(std::vector<GameAction> steps) {
+  auto c = std::make_shared<Catalogue>(HudShipped());
   c->modeData.listModes.at(0).actionList = std::move(steps);
   return c;
 }
@@ -44,7 +44,7 @@ std::shared_ptr<eng::Sprite> ShownIcon(GameSceneWorld& g) {
 TEST(Hud, TheStepRowShowsEveryStepWithItsPicture) {
   GameSceneWorld g(GameSceneWorld::Day(1));
   ASSERT_TRUE(g.waitFor("step:0"));
-  const auto& steps = Shipped().modeData.listModes.at(0).actionList;
+  const auto& steps = HudShipped().modeData.listModes.at(0).actionList;
   ASSERT_EQ(g.hud()._listAction->childCount(), steps.size());
   const auto pictures = StepIcons(g.w.resources());
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -59,7 +59,7 @@ TEST(Hud, TheStepRowShowsEveryStepWithItsPicture) {
 
 TEST(Hud, ThePassButtonMovesOnStepByStepAndStopsAfterTheLast) {
   GameSceneWorld g(GameSceneWorld::Day(1),
-                   WithSteps({GameAction::SprayPaint, GameAction::Drying, GameAction::AddGlitter}));
+                   HudWithSteps({GameAction::SprayPaint, GameAction::Drying, GameAction::AddGlitter}));
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
   eng::SceneObject* bar = hud.processAction->object().parent();
@@ -82,7 +82,7 @@ TEST(Hud, ThePassButtonMovesOnStepByStepAndStopsAfterTheLast) {
   EXPECT_FALSE(bar->activeSelf());
   EXPECT_TRUE(hud.UISpecalItem->specalItem->activeSelf());
   EXPECT_EQ(ShownIcon(g),
-            FindIcon(g.w.resources(), Shipped().gliterColorData.listGlitterColors.at(g.gm().SpecalItemId()).icon));
+            FindIcon(g.w.resources(), HudShipped().gliterColorData.listGlitterColors.at(g.gm().SpecalItemId()).icon));
 
   // The last pass ticks its icon after the reaction and hands over to the end of the day.
   eng::LogCapture log;
@@ -95,10 +95,10 @@ TEST(Hud, ThePassButtonMovesOnStepByStepAndStopsAfterTheLast) {
 }
 
 TEST(Hud, ThePictureStepPagesThroughItsPicturesByTheInactivePassButtonThenPasses) {
-  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::DrawAccording, GameAction::WaterCotton}));
+  GameSceneWorld g(GameSceneWorld::Day(1), HudWithSteps({GameAction::DrawAccording, GameAction::WaterCotton}));
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
-  const PictureModel& pictures = Shipped().pictureData.listPictures.at(1);
+  const PictureModel& pictures = HudShipped().pictureData.listPictures.at(1);
   ASSERT_GE(pictures.coreSprite.size(), 2u);
   for (size_t i = 1; i < pictures.coreSprite.size(); ++i) {
     // Only the inactive pass button is there to press while pictures remain.
@@ -139,7 +139,7 @@ TEST(Hud, ThePassButtonPulsesFromTheFirstStrokeUntilThePass) {
 }
 
 TEST(Hud, TheStickerStepSelectorsSwitchPanelAndTool) {
-  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::SecondaryAction}));
+  GameSceneWorld g(GameSceneWorld::Day(1), HudWithSteps({GameAction::SecondaryAction}));
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
   GameManager& gm = g.gm();
@@ -153,7 +153,7 @@ TEST(Hud, TheStickerStepSelectorsSwitchPanelAndTool) {
   EXPECT_FALSE(Showing(hud._stickerShop));
   ASSERT_EQ(gm.wiring._posTool3DObj->childCount(), 1u);
   eng::SceneObject* pen = gm.wiring._posTool3DObj->child(0);
-  EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintPenVR->color, Shipped().penVRColorData.listColors.at(0).color);
+  EXPECT_EQ(gm.wiring.gameManagerPaint3D->paintPenVR->color, HudShipped().penVRColorData.listColors.at(0).color);
   EXPECT_TRUE(test::ButtonAt(hud._penVRShop, 0).bgChoose->activeSelf());
   g.tap(hud._btnPenVRShop->object());
   g.advance(0.3);
@@ -174,7 +174,7 @@ TEST(Hud, TheStickerStepSelectorsSwitchPanelAndTool) {
 }
 
 TEST(Hud, AnAcrylicChosenInItsPanelSlidesThePanelAwayAndItsButtonBringsItBack) {
-  GameSceneWorld g(GameSceneWorld::Day(1), WithSteps({GameAction::Acrylic, GameAction::Drying}));
+  GameSceneWorld g(GameSceneWorld::Day(1), HudWithSteps({GameAction::Acrylic, GameAction::Drying}));
   ASSERT_TRUE(g.waitFor("step:0"));
   UIInGamePlay& hud = g.hud();
   GameManager& gm = g.gm();

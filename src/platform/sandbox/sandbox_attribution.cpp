@@ -21,18 +21,18 @@ namespace {
 using json = nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
 
-constexpr double kDueSlack = 1e-9;
+constexpr double kAttributionDueSlack = 1e-9;
 constexpr int kMaxCallbackDepth = 64;
 constexpr const char* kRedacted = "[redacted]";
 
 std::string dumped(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
 
-struct Faults {
+struct AttributionFaults {
   std::vector<std::string> lines;
   void add(const std::string& key, const std::string& what) { lines.push_back(key + ": " + what); }
 };
 
-std::string got(const json& v) {
+std::string attributionGot(const json& v) {
   if (v.is_null()) return "null";
   std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
   if (s.size() > 40) s = s.substr(0, 37) + "...";
@@ -40,10 +40,10 @@ std::string got(const json& v) {
 }
 
 // A text, or null for none.
-std::optional<std::optional<std::string>> textOrNull(const json& v, const std::string& key, Faults& f) {
+std::optional<std::optional<std::string>> textOrNull(const json& v, const std::string& key, AttributionFaults& f) {
   if (v.is_null()) return std::optional<std::string>{};
   if (v.is_string()) return std::optional<std::string>{v.get<std::string>()};
-  f.add(key, "expected a text or null, got " + got(v));
+  f.add(key, "expected a text or null, got " + attributionGot(v));
   return std::nullopt;
 }
 
@@ -62,8 +62,8 @@ void replaceAll(std::string& text, const std::string& what, const char* with) {
 // Settings
 
 void SandboxAttributionSettings::Merge(const json& layer) {
-  Faults f;
-  if (!layer.is_object()) throw SandboxConfigError("(top level): expected an object, got " + got(layer));
+  AttributionFaults f;
+  if (!layer.is_object()) throw SandboxConfigError("(top level): expected an object, got " + attributionGot(layer));
   SandboxAttributionSettings next = *this;
   for (auto it = layer.begin(); it != layer.end(); ++it) {
     const std::string& k = it.key();
@@ -76,7 +76,7 @@ void SandboxAttributionSettings::Merge(const json& layer) {
       if (auto t = textOrNull(v, k, f)) next.appOpen = *t;
     } else if (k == "conversionSeconds") {
       if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
-        f.add(k, "expected a number at least 0, got " + got(v));
+        f.add(k, "expected a number at least 0, got " + attributionGot(v));
       else
         next.conversionSeconds = v.get<double>();
     } else {
@@ -193,7 +193,7 @@ void SandboxAttribution::frameStart() {
   {
     std::lock_guard lock(mutex_);
     if (gone()) return;
-    const double t = now() + kDueSlack;
+    const double t = now() + kAttributionDueSlack;
     auto split = std::stable_partition(pending_.begin(), pending_.end(), [t](const Pending& p) { return p.due > t; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
     pending_.erase(split, pending_.end());

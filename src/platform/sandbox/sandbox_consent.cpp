@@ -18,10 +18,10 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr double kDueSlack = 1e-9;
+constexpr double kConsentDueSlack = 1e-9;
 constexpr size_t kAnswerMaxBytes = 4096;
 
-std::string got(const json& v) {
+std::string consentGot(const json& v) {
   if (v.is_null()) return "null";
   std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
   if (s.size() > 40) s = s.substr(0, 37) + "...";
@@ -34,12 +34,12 @@ std::string got(const json& v) {
 // Settings
 
 void SandboxConsentSettings::Merge(const json& layer) {
-  if (!layer.is_object()) throw SandboxConfigError("(top level): expected an object, got " + got(layer));
+  if (!layer.is_object()) throw SandboxConfigError("(top level): expected an object, got " + consentGot(layer));
   std::vector<std::string> faults;
   SandboxConsentSettings next = *this;
   auto seconds = [&](const std::string& k, const json& v, double& out) {
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
-      faults.push_back(k + ": expected a number at least 0, got " + got(v));
+      faults.push_back(k + ": expected a number at least 0, got " + consentGot(v));
     else
       out = v.get<double>();
   };
@@ -48,7 +48,7 @@ void SandboxConsentSettings::Merge(const json& layer) {
     const json& v = it.value();
     if (k == "required") {
       if (!v.is_boolean())
-        faults.push_back(k + ": expected a boolean, got " + got(v));
+        faults.push_back(k + ": expected a boolean, got " + consentGot(v));
       else
         next.required = v.get<bool>();
     } else if (k == "updateSeconds") {
@@ -61,7 +61,7 @@ void SandboxConsentSettings::Merge(const json& layer) {
       else if (v.is_string())
         next.updateError = v.get<std::string>();
       else
-        faults.push_back(k + ": expected a text or null, got " + got(v));
+        faults.push_back(k + ": expected a text or null, got " + consentGot(v));
     } else {
       faults.push_back(k + ": unknown key");
     }
@@ -177,7 +177,7 @@ void SandboxConsent::frameStart() {
   {
     std::lock_guard lock(mutex_);
     if (!world_ || retired_) return;
-    const double t = now() + kDueSlack;
+    const double t = now() + kConsentDueSlack;
     auto split = std::stable_partition(pending_.begin(), pending_.end(), [t](const Pending& p) { return p.due > t; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
     pending_.erase(split, pending_.end());

@@ -21,24 +21,26 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr double kDueSlack = 1e-9;
+constexpr double kConfigDueSlack = 1e-9;
 
-struct Faults {
+struct ConfigFaults {
   std::vector<std::string> lines;
   void add(const std::string& key, const std::string& what) { lines.push_back(key + ": " + what); }
 };
 
-std::string shown(const json& v) {
+std::string configShown(const json& v) {
   std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
 }
 
-std::string got(const json& v) { return v.is_null() ? "null" : std::string(v.type_name()) + " " + shown(v); }
+std::string configGot(const json& v) {
+  return v.is_null() ? "null" : std::string(v.type_name()) + " " + configShown(v);
+}
 
-std::optional<double> seconds(const json& v, const std::string& key, Faults& f) {
+std::optional<double> seconds(const json& v, const std::string& key, ConfigFaults& f) {
   if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0) {
-    f.add(key, "expected a number at least 0, got " + got(v));
+    f.add(key, "expected a number at least 0, got " + configGot(v));
     return std::nullopt;
   }
   return v.get<double>();
@@ -50,7 +52,8 @@ struct Choice {
 };
 
 // One of `choices` by its text.
-std::optional<int> choice(const json& v, const std::string& key, std::initializer_list<Choice> choices, Faults& f) {
+std::optional<int> choice(const json& v, const std::string& key, std::initializer_list<Choice> choices,
+                          ConfigFaults& f) {
   if (v.is_string())
     for (const Choice& c : choices)
       if (v.get<std::string>() == c.text) return c.value;
@@ -60,7 +63,7 @@ std::optional<int> choice(const json& v, const std::string& key, std::initialize
     list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + std::string("\"") + c.text + "\"";
     ++i;
   }
-  f.add(key, "expected " + list + ", got " + got(v));
+  f.add(key, "expected " + list + ", got " + configGot(v));
   return std::nullopt;
 }
 
@@ -81,14 +84,14 @@ const char* choiceText(std::initializer_list<Choice> choices, int value) {
   return "?";
 }
 
-std::optional<RemoteValue> serverValue(const json& v, const std::string& key, Faults& f) {
+std::optional<RemoteValue> serverValue(const json& v, const std::string& key, ConfigFaults& f) {
   if (v.is_boolean()) return RemoteValue{v.get<bool>()};
   if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
     return RemoteValue{v.get<double>()};
   if (v.is_number_integer()) return RemoteValue{v.get<int64_t>()};
   if (v.is_number_float()) return RemoteValue{v.get<double>()};
   if (v.is_string()) return RemoteValue{v.get<std::string>()};
-  f.add(key, "expected true or false, a number or a text, got " + got(v));
+  f.add(key, "expected true or false, a number or a text, got " + configGot(v));
   return std::nullopt;
 }
 
@@ -153,15 +156,15 @@ std::optional<int64_t> toLong(const RemoteValue& v) {
 // Settings
 
 void SandboxRemoteSettings::Merge(const json& layer) {
-  Faults f;
-  if (!layer.is_object()) throw SandboxConfigError("(top level): expected an object, got " + got(layer));
+  ConfigFaults f;
+  if (!layer.is_object()) throw SandboxConfigError("(top level): expected an object, got " + configGot(layer));
   SandboxRemoteSettings next = *this;
   for (auto it = layer.begin(); it != layer.end(); ++it) {
     const std::string& k = it.key();
     const json& v = it.value();
     if (k == "values") {
       if (!v.is_object()) {
-        f.add(k, "expected an object, got " + got(v));
+        f.add(k, "expected an object, got " + configGot(v));
         continue;
       }
       for (auto e = v.begin(); e != v.end(); ++e) {
@@ -272,7 +275,7 @@ void SandboxRemoteConfig::frameStart() {
   {
     std::lock_guard lock(mutex_);
     if (gone()) return;
-    const double t = now() + kDueSlack;
+    const double t = now() + kConfigDueSlack;
     auto split = std::stable_partition(pending_.begin(), pending_.end(), [t](const Pending& p) { return p.due > t; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
     pending_.erase(split, pending_.end());

@@ -8,7 +8,7 @@
 namespace eng {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kDispatchFrame = 1.0f / 60.0f;
 
 TEST(Dispatcher, FilledFromEightThreadsRunsEveryActionOnceOnTheMainThreadInTheNextFrame) {
   World w;
@@ -33,7 +33,7 @@ TEST(Dispatcher, FilledFromEightThreadsRunsEveryActionOnceOnTheMainThreadInTheNe
   for (auto& th : threads) th.join();
   const uint64_t queuedInFrame = w.time().frame();
 
-  for (int f = 0; f < 3; ++f) w.step(kFrame);
+  for (int f = 0; f < 3; ++f) w.step(kDispatchFrame);
   EXPECT_EQ(offMain.load(), 0);
   EXPECT_EQ(ranInFrame, queuedInFrame + 1);
   EXPECT_TRUE(sameFrame);
@@ -47,8 +47,8 @@ TEST(Dispatcher, WhatIsQueuedWhileRunningWaitsForTheNextFrame) {
     frames.push_back(w.time().frame());
     w.dispatcher().post([&] { frames.push_back(w.time().frame()); });
   });
-  w.step(kFrame);
-  w.step(kFrame);
+  w.step(kDispatchFrame);
+  w.step(kDispatchFrame);
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1], frames[0] + 1);
 }
@@ -65,8 +65,8 @@ TEST(Dispatcher, QueuedRoutineStartsNextFrameAndOutlivesScenes) {
   std::vector<uint64_t> frames;
   std::thread([&] { w.dispatcher().postRoutine(queuedRoutine(&frames, &w)); }).join();
   w.loadScene("Other");
-  w.step(kFrame);
-  w.step(kFrame);
+  w.step(kDispatchFrame);
+  w.step(kDispatchFrame);
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0], 1u);
   EXPECT_EQ(frames[1], 2u) << "a 0 s wait lasts until the next frame";

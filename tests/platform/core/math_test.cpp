@@ -6,19 +6,19 @@
 namespace eng {
 namespace {
 
-void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+void expectNearVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
   EXPECT_NEAR(a.z, b.z, eps);
 }
 
 TEST(Euler, AxesAndTurnDirectionsAreTheGamesConvention) {
-  expectNear(fromEuler(0, 90, 0) * kForward, kRight);          // yaw turns forward towards right
-  expectNear(fromEuler(90, 0, 0) * kForward, Vec3(0, -1, 0));  // positive pitch looks down
-  expectNear(fromEuler(0, 0, 90) * kRight, kUp);               // positive roll lifts right
+  expectNearVec(fromEuler(0, 90, 0) * kForward, kRight);          // yaw turns forward towards right
+  expectNearVec(fromEuler(90, 0, 0) * kForward, Vec3(0, -1, 0));  // positive pitch looks down
+  expectNearVec(fromEuler(0, 0, 90) * kRight, kUp);               // positive roll lifts right
   // z first, then x, then y.
-  expectNear(fromEuler(90, 90, 0) * kForward, Vec3(0, -1, 0));
-  expectNear(fromEuler(0, 90, 90) * kUp, kForward);
+  expectNearVec(fromEuler(90, 90, 0) * kForward, Vec3(0, -1, 0));
+  expectNearVec(fromEuler(0, 90, 90) * kUp, kForward);
 }
 
 struct EulerCase {
@@ -40,14 +40,14 @@ TEST(Euler, ReadBackIsInZeroTo360AndMeansTheSameRotation) {
       EXPECT_LT(e[i], 360.0f);
     }
     EXPECT_LT(angleBetween(fromEuler(e), fromEuler(c.in)), 0.01f);
-    if (c.expected.x >= 0) expectNear(e, c.expected, 1e-3f);
+    if (c.expected.x >= 0) expectNearVec(e, c.expected, 1e-3f);
   }
 }
 
 TEST(Euler, LookRotationPointsForwardAlongTheDirection) {
-  expectNear(lookRotation(kRight) * kForward, kRight);
-  expectNear(lookRotation(Vec3(0, 0, -1)) * kUp, kUp);
-  expectNear(lookRotation(Vec3(0, -1, 0)) * kForward, Vec3(0, -1, 0));  // straight down still works
+  expectNearVec(lookRotation(kRight) * kForward, kRight);
+  expectNearVec(lookRotation(Vec3(0, 0, -1)) * kUp, kUp);
+  expectNearVec(lookRotation(Vec3(0, -1, 0)) * kForward, Vec3(0, -1, 0));  // straight down still works
 }
 
 TEST(MathHelpers, RoundingRepeatPingPongAndAngles) {

@@ -11,7 +11,7 @@ using test::Journal;
 using test::record;
 using ::testing::ElementsAre;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kSceneFrame = 1.0f / 60.0f;
 
 void registerScenes(World& w, Journal& j) {
   w.registerScene("Home",
@@ -25,8 +25,8 @@ TEST(Scenes, SingleLoadReplacesTheSceneAndKeepsSurvivors) {
   World w;
   registerScenes(w, j);
   ASSERT_TRUE(w.loadScene("Home"));
-  w.step(kFrame);  // built at this frame's scene-load point
-  w.step(kFrame);  // started
+  w.step(kSceneFrame);  // built at this frame's scene-load point
+  w.step(kSceneFrame);  // started
   ASSERT_EQ(w.activeScene()->name(), "Home");
   SceneObject& keeper = w.createObject("keeper");
   SceneObject& keptChild = w.createObject("kept child", &keeper);
@@ -35,8 +35,8 @@ TEST(Scenes, SingleLoadReplacesTheSceneAndKeepsSurvivors) {
   j.clear();
 
   ASSERT_TRUE(w.loadScene("Game"));
-  w.step(kFrame);
-  w.step(kFrame);
+  w.step(kSceneFrame);
+  w.step(kSceneFrame);
   EXPECT_EQ(w.activeScene()->name(), "Game");
   EXPECT_EQ(w.findScene("Home"), nullptr);
   EXPECT_TRUE(keeperRef);
@@ -56,7 +56,7 @@ TEST(Scenes, MarkingAChildToSurviveOnlyWarns) {
   w.keepAcrossLoads(child);
   EXPECT_TRUE(log.contains(LogLevel::Warning, "not a root"));
   w.loadScene("Home");
-  w.step(kFrame);
+  w.step(kSceneFrame);
   EXPECT_FALSE(childRef) << "it went with its scene";
 }
 
@@ -74,7 +74,7 @@ TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   EXPECT_EQ(w.activeScene()->name(), "Untitled");
 
   op->allowActivation = true;
-  w.step(kFrame);
+  w.step(kSceneFrame);
   EXPECT_TRUE(op->isDone());
   EXPECT_FLOAT_EQ(op->progress(), 1.0f);
   EXPECT_EQ(w.activeScene()->name(), "Game");
@@ -86,12 +86,12 @@ TEST(Scenes, UnknownNameLogsAndChangesNothing) {
   World w;
   registerScenes(w, j);
   w.loadScene("Home");
-  w.step(kFrame);
+  w.step(kSceneFrame);
   Scene* before = w.activeScene();
   LogCapture log;
   EXPECT_FALSE(w.loadScene("Nowhere"));
   EXPECT_EQ(w.loadSceneAsync("Nowhere"), nullptr);
-  w.step(kFrame);
+  w.step(kSceneFrame);
   EXPECT_TRUE(log.contains(LogLevel::Error, "\"Nowhere\" cannot be loaded"));
   EXPECT_EQ(w.activeScene(), before);
   EXPECT_EQ(before->rootCount(), 1u);
@@ -102,9 +102,9 @@ TEST(Scenes, AdditiveLoadKeepsTheActiveScene) {
   World w;
   registerScenes(w, j);
   w.loadScene("Home");
-  w.step(kFrame);
+  w.step(kSceneFrame);
   w.loadScene("Game", LoadMode::Additive);
-  w.step(kFrame);
+  w.step(kSceneFrame);
   EXPECT_EQ(w.activeScene()->name(), "Home");
   ASSERT_NE(w.findScene("Game"), nullptr);
   EXPECT_TRUE(w.setActiveScene(w.findScene("Game")));
@@ -124,7 +124,7 @@ TEST(Scenes, ObjectsMadeByASceneBuilderAreCreatedAfterTheWholeSceneIsBuilt) {
     (void)sawOther;
   });
   w.loadScene("S");
-  w.step(kFrame);
+  w.step(kSceneFrame);
   auto* f = w.findFirst<Finder>();
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->sawOther);

@@ -24,7 +24,7 @@ using std::chrono::system_clock;
 
 using cc::test::TempFolder;
 
-std::string readText(const fs::path& p) {
+std::string readAnalyticsText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -240,7 +240,8 @@ TEST_F(SandboxAnalyticsTest, ParameterValuesNeverReachTheLogEvenWhenANameIsWarne
     EXPECT_EQ(line.text.find(device), std::string::npos) << line.text;
     EXPECT_EQ(line.text.find("xxxxxxxxxx"), std::string::npos) << line.text;
   }
-  EXPECT_NE(readText(file()).find(device), std::string::npos) << "the file has them, as the phone SDK would send them";
+  EXPECT_NE(readAnalyticsText(file()).find(device), std::string::npos)
+      << "the file has them, as the phone SDK would send them";
   EXPECT_TRUE(log.contains(LogLevel::Warning, "\"long\" has a text value over 100 characters"));
   EXPECT_TRUE(log.contains(LogLevel::Warning, "event \"many\": more than 25 parameters"));
 }

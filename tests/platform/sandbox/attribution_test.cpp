@@ -25,19 +25,19 @@ using Dict = std::map<std::string, std::string>;
 using std::chrono::milliseconds;
 using std::chrono::system_clock;
 
-constexpr float kStep = 1.0f / 64;
+constexpr float kAttributionStep = 1.0f / 64;
 const std::string kDevKey = "devKey-Zq81xW7r";
 const std::string kAppId = "id5550001234";
 
 using cc::test::TempFolder;
 
-std::string readText(const fs::path& p) {
+std::string readAttributionText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // What the listener heard, where and when.
-struct Heard {
+struct HeardAttribution {
   struct Call {
     std::string what, text;
     bool onSdkThread;
@@ -61,7 +61,7 @@ struct SandboxAttributionTest : ::testing::Test {
   TempFolder dir;
   const std::thread::id mainThread = std::this_thread::get_id();
   std::shared_ptr<SandboxAttribution> att;
-  Heard heard;
+  HeardAttribution heard;
 
   SandboxAttribution& install(const json& layer = json::object(), uint64_t maxBytes = 8 << 20) {
     SandboxAttributionSettings s;
@@ -70,7 +70,7 @@ struct SandboxAttributionTest : ::testing::Test {
     return *att;
   }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) w.step(kStep);
+    for (int i = 0; i < n; ++i) w.step(kAttributionStep);
   }
   std::shared_ptr<ConversionListener> listener() {
     auto l = std::make_shared<ConversionListener>();
@@ -492,7 +492,7 @@ TEST_F(SandboxAttributionTest, TheKeyAndAppIdNeverReachALogLineOrAFile) {
   for (const auto& e : fs::recursive_directory_iterator(dir.path)) {
     if (!e.is_regular_file()) continue;
     ++files;
-    const std::string text = readText(e.path());
+    const std::string text = readAttributionText(e.path());
     EXPECT_EQ(text.find(kDevKey), std::string::npos) << e.path();
     EXPECT_EQ(text.find(kAppId), std::string::npos) << e.path();
   }

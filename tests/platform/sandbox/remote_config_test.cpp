@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 using Values = std::map<std::string, RemoteValue>;
 
-constexpr float kStep = 1.0f / 64;
+constexpr float kConfigStep = 1.0f / 64;
 
 // What the callbacks said and whether each ran on the sandbox's SDK thread.
-class Heard {
+class HeardConfig {
  public:
   void add(std::string what, bool onSdkThread) {
     std::lock_guard lock(mutex_);
@@ -60,7 +60,7 @@ struct SandboxRemote : ::testing::Test {
   World w;
   const std::thread::id mainThread = std::this_thread::get_id();
   std::shared_ptr<SandboxRemoteConfig> remote;
-  Heard heard;
+  HeardConfig heard;
 
   SandboxRemoteConfig& install(const json& layer = json::object()) {
     SandboxRemoteSettings s;
@@ -69,7 +69,7 @@ struct SandboxRemote : ::testing::Test {
     return *remote;
   }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) w.step(kStep);
+    for (int i = 0; i < n; ++i) w.step(kConfigStep);
   }
   void note(const std::string& what) { heard.add(what, remote->onSdkThread()); }
   std::function<void()> fetched(const std::string& tag = "fetched") {
@@ -263,7 +263,7 @@ TEST_F(SandboxRemote, TheDependencyCheckAnswersTheConfiguredStatusAfterItsLatenc
                                                             {"other", DependencyStatus::UnavailableOther}};
   for (const auto& [text, status] : cases) {
     SCOPED_TRACE(text);
-    Heard h;
+    HeardConfig h;
     install({{"dependencies", text}, {"dependencySeconds", 0.125}});
     std::optional<DependencyStatus> got;
     uint64_t frame = 0;
