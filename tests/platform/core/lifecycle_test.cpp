@@ -282,11 +282,11 @@ TEST(Lifecycle, LookupsByTypeFollowAddsDestroysAndActivity) {
   EXPECT_EQ(w.findAll<Base>(), (std::vector<Base*>{&second, &third}));
 }
 
-struct Other : Component {};
-struct Listener {
-  virtual ~Listener() = default;
+struct Bystander : Component {};
+struct LookupListener {
+  virtual ~LookupListener() = default;
 };
-struct Heard : Component, Listener {};
+struct Hearing : Component, LookupListener {};
 
 // An object keeps its answers by type; a component added or destroyed must change them, including
 // "none" answers and a type reached through a second base.
@@ -294,14 +294,14 @@ TEST(Lifecycle, AnObjectsLookupByTypeFollowsItsComponents) {
   World w;
   SceneObject& o = w.createObject("o");
   EXPECT_EQ(o.getComponent<Base>(), nullptr);
-  EXPECT_EQ(o.getComponent<Listener>(), nullptr);
-  Other& other = o.addComponent<Other>();
+  EXPECT_EQ(o.getComponent<LookupListener>(), nullptr);
+  Bystander& other = o.addComponent<Bystander>();
   Derived& d = o.addComponent<Derived>();
   EXPECT_EQ(o.getComponent<Base>(), &d) << "an answer of none is forgotten when one comes";
-  EXPECT_EQ(o.getComponent<Other>(), &other);
-  Heard& h = o.addComponent<Heard>();
-  EXPECT_EQ(o.getComponent<Listener>(), static_cast<Listener*>(&h));
-  EXPECT_EQ(o.getComponent<Listener>(), static_cast<Listener*>(&h)) << "asked twice";
+  EXPECT_EQ(o.getComponent<Bystander>(), &other);
+  Hearing& h = o.addComponent<Hearing>();
+  EXPECT_EQ(o.getComponent<LookupListener>(), static_cast<LookupListener*>(&h));
+  EXPECT_EQ(o.getComponent<LookupListener>(), static_cast<LookupListener*>(&h)) << "asked twice";
   Base& b = o.addComponent<Base>();
   w.destroy(d);
   EXPECT_EQ(o.getComponent<Base>(), &b) << "the next one once the first is destroyed";
@@ -309,8 +309,8 @@ TEST(Lifecycle, AnObjectsLookupByTypeFollowsItsComponents) {
   w.step(1.f / 60);
   EXPECT_EQ(o.getComponent<Base>(), &b);
   w.destroy(h);
-  EXPECT_EQ(o.getComponent<Listener>(), nullptr);
-  EXPECT_EQ(o.getComponent<Other>(), &other);
+  EXPECT_EQ(o.getComponent<LookupListener>(), nullptr);
+  EXPECT_EQ(o.getComponent<Bystander>(), &other);
 }
 
 TEST(Lifecycle, FindingComponentsOnObjectsAndChildren) {
