@@ -523,21 +523,25 @@ struct Renderer::State {
     glDisable(GL_BLEND);
 
     std::vector<Blended> blended;
+    std::vector<Blended> opaque;
     for (MeshRenderer* mr : world.findAll<MeshRenderer>()) {
       if (!mr->visible() || !inMask(cam, mr->object())) continue;
       const gpu::GpuMesh* gm = meshes.get(mr->mesh(), uploads);
       if (!gm) continue;
-      const Mat4 model = mr->object().localToWorld();
+      const float distance = glm::dot(mr->object().position() - eye, forward);
       for (size_t sub = 0; sub < gm->subMeshes.size(); ++sub) {
         const std::shared_ptr<Material> mat = mr->material(sub);
         if (!mat) continue;
-        if (gpu::chooseShader(mat->shader()).transparent || baseColor(*mat).a < 1) {
-          blended.push_back({0, glm::dot(mr->object().position() - eye, forward), mr, gm, sub, nullptr});
-          continue;
-        }
-        drawMeshPart(*gm, sub, *mat, model, viewProjection, lights, eye);
+        const bool see = gpu::chooseShader(mat->shader()).transparent || baseColor(*mat).a < 1;
+        (see ? blended : opaque).push_back({0, distance, mr, gm, sub, nullptr});
       }
     }
+    // Nearest first: what stands in front hides what is behind it before that is shaded.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const Blended& a, const Blended& b) { return a.distance < b.distance; });
+    for (const Blended& o : opaque)
+      drawMeshPart(*o.gpuMesh, o.sub, *o.mesh->material(o.sub), o.mesh->object().localToWorld(), viewProjection, lights,
+                   eye);
     for (SpriteRenderer* s : world.findAll<SpriteRenderer>()) {
       if (!s->isActiveAndEnabled() || !s->sprite() || !inMask(cam, s->object())) continue;
       blended.push_back({s->sortingOrder(), glm::dot(s->object().position() - eye, forward), nullptr, nullptr, 0, s});
