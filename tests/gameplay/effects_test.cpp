@@ -85,15 +85,9 @@ TEST(StepReaction, PopsUpForTwoAndAQuarterSecondsAndEndsWithTheStepParticle) {
 // Where the case is drawn now: the corners of its meshes' bounds through the main camera.
 ScreenBox CaseBox(GameSceneWorld& g) {
   ScreenBox b;
-  for (eng::MeshRenderer* mr : g.gm().LoadedPhone()->getComponentsInChildren<eng::MeshRenderer>()) {
-    if (!mr->visible()) continue;
-    const eng::Bounds m = mr->mesh()->bounds();
-    const eng::Mat4 toWorld = mr->object().localToWorld();
-    for (int i = 0; i < 8; ++i) {
-      const eng::Vec3 c((i & 1) ? m.max.x : m.min.x, (i & 2) ? m.max.y : m.min.y, (i & 4) ? m.max.z : m.min.z);
-      b.add(g.screenOf(eng::Vec3(toWorld * eng::Vec4(c, 1))));
-    }
-  }
+  const eng::Camera& cam = *eng::Camera::findMain(g.w);
+  for (eng::MeshRenderer* mr : g.gm().LoadedPhone()->getComponentsInChildren<eng::MeshRenderer>())
+    if (mr->visible()) b.addBounds(mr->object(), mr->mesh()->bounds(), cam);
   return b;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "support/hud_helpers.h"
+#include "support/screen_box.h"
 #include "ui/menu_manager.h"
 
 namespace cc {
@@ -167,16 +168,10 @@ std::optional<eng::Vec2> PointOn(GameSceneWorld& g, const eng::SceneObject& item
   // Over the box its mesh covers on the screen, row by row from the top.
   const auto* mesh = item.getComponent<eng::MeshRenderer>();
   if (!mesh || !mesh->mesh()) return std::nullopt;
-  const eng::Bounds b = mesh->mesh()->bounds();
-  eng::Vec2 lo(1e9f), hi(-1e9f);
-  for (int i = 0; i < 8; ++i) {
-    const eng::Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-    const eng::Vec2 p = g.screenOf(item.transformPoint(corner));
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  for (float y = hi.y; y >= lo.y; y -= 3)
-    for (float x = lo.x; x <= hi.x; x += 3)
+  test::ScreenBox box;
+  box.addBounds(item, mesh->mesh()->bounds(), *cam);
+  for (float y = box.hi.y; y >= box.lo.y; y -= 3)
+    for (float x = box.lo.x; x <= box.hi.x; x += 3)
       if (landsOn({x, y})) return eng::Vec2(x, y);
   return std::nullopt;
 }

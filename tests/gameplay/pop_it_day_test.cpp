@@ -19,6 +19,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/elements.h"
 #include "support/hud_helpers.h"
+#include "support/screen_box.h"
 #include "support/tool_hand.h"
 
 namespace cc {
@@ -48,14 +49,9 @@ bool Overlap(const eng::Rect& a, const eng::Rect& b) {
 
 // The screen box of the mesh bounds `b` of `o`.
 eng::Rect Projected(GameSceneWorld& g, const eng::SceneObject& o, const eng::Bounds& b) {
-  eng::Vec2 lo(1e30f), hi(-1e30f);
-  for (int i = 0; i < 8; ++i) {
-    const eng::Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-    const eng::Vec2 s = g.screenOf(o.transformPoint(c));
-    lo = glm::min(lo, s);
-    hi = glm::max(hi, s);
-  }
-  return eng::Rect::fromMinMax(lo, hi);
+  test::ScreenBox box;
+  box.addBounds(o, b, *eng::Camera::findMain(g.w));
+  return box.rect();
 }
 
 struct PopItPlay {

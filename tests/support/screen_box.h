@@ -4,6 +4,8 @@
 #include <ostream>
 
 #include "platform/core/object.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh.h"
 #include "platform/ui/picking.h"
 #include "platform/ui/rect_transform.h"
 
@@ -15,6 +17,15 @@ struct ScreenBox {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
+  // The corners of `bounds`, local to `o`, as `cam` draws them.
+  void addBounds(const eng::SceneObject& o, const eng::Bounds& bounds, const eng::Camera& cam) {
+    for (int i = 0; i < 8; ++i) {
+      const eng::Vec3 c((i & 1) ? bounds.max.x : bounds.min.x, (i & 2) ? bounds.max.y : bounds.min.y,
+                        (i & 4) ? bounds.max.z : bounds.min.z);
+      add(eng::Vec2(cam.worldToScreen(o.transformPoint(c))));
+    }
+  }
+  eng::Rect rect() const { return eng::Rect::fromMinMax(lo, hi); }
   bool overlaps(const ScreenBox& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
 };
 inline std::ostream& operator<<(std::ostream& os, const ScreenBox& b) {
