@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -294,12 +295,15 @@ struct Renderer::State {
     return true;
   }
 
-  static std::vector<Rgba8> readPixels(int w, int h) {
-    std::vector<Rgba8> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+  // Reads the bound framebuffer straight into the texture's own texels (it is w x h): a copy in
+  // between would sit on top of the driver's working memory, the peak of a headless day.
+  static void readPixelsInto(Texture& t, int w, int h) {
+    if (!t.drawn()) t.fill(Color::clear());  // every texel is replaced: no drawing is needed
+    const std::span<Rgba8> px = t.mutableTexels();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // GL's rows run bottom-up, as texels do.
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
+    t.markDirty({0, 0, w, h});
   }
 
   void bindTarget(const Target& t) {
@@ -947,7 +951,7 @@ std::shared_ptr<Texture> Renderer::capture(World& world) {
   s_->drawScreen(world);
   auto shot = Texture::create(w, h);
   shot->setName("capture");
-  shot->setTexels(State::readPixels(w, h));
+  State::readPixelsInto(*shot, w, h);
   shot->apply();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return shot;
@@ -979,7 +983,7 @@ bool Renderer::renderCamera(World& world, Camera& camera) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   s_->drawCameraScene(world, camera);
   s_->drawCanvases(world, &camera);
-  target->setTexels(State::readPixels(w, h));
+  State::readPixelsInto(*target, w, h);
   target->apply();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   ++s_->stats.cameraRenders;
