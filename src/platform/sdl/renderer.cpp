@@ -95,6 +95,7 @@ struct Renderer::State {
   gpu::TextureCache textures;
   std::map<std::pair<bool, int>, gpu::MeshProgram> meshPrograms;
   gpu::QuadProgram quadProgram, textProgram;
+  bool quadProgramsBuilt = false, quadProgramsFailed = false;
   GLuint quadVao = 0, quadVbo = 0;
   GLuint whiteTexture = 0, discTexture = 0, atlasTexture = 0;
   std::unique_ptr<FontAtlas> font;
@@ -153,13 +154,25 @@ struct Renderer::State {
     return true;
   }
 
-  bool initGl() {
+  // The UI's programs (quads and texts). A window's renderer builds them with its context; a
+  // headless one when it first draws a quad, as the photo of a case draws none: building them
+  // there only added the shader compiler's memory to the peak of the day.
+  bool buildQuadPrograms() {
+    if (quadProgramsBuilt) return true;
+    if (quadProgramsFailed) return false;
     std::string err;
     if (!gpu::buildQuadProgram(false, quadProgram, err) || !gpu::buildQuadProgram(true, textProgram, err)) {
       error = "the UI shaders do not build: " + err;
       logError(error);
+      quadProgramsFailed = true;
       return false;
     }
+    quadProgramsBuilt = true;
+    return true;
+  }
+
+  bool initGl() {
+    if (window && !buildQuadPrograms()) return false;
     glGenVertexArrays(1, &quadVao);
     glGenBuffers(1, &quadVbo);
     glBindVertexArray(quadVao);
@@ -216,6 +229,9 @@ struct Renderer::State {
     for (auto& [_, p] : meshPrograms) glDeleteProgram(p.program);
     glDeleteProgram(quadProgram.program);
     glDeleteProgram(textProgram.program);
+    quadProgram = {};
+    textProgram = {};
+    quadProgramsBuilt = quadProgramsFailed = false;
     glDeleteVertexArrays(1, &quadVao);
     glDeleteBuffers(1, &quadVbo);
     for (GLuint t : {whiteTexture, discTexture, atlasTexture})
@@ -329,6 +345,10 @@ struct Renderer::State {
 
   void flush() {
     if (batch.empty()) return;
+    if (!buildQuadPrograms()) {
+      batch.clear();
+      return;
+    }
     if (batchText) uploadAtlas();
     glDisable(GL_CULL_FACE);  // sprites, particles and UI show from either side
     const gpu::QuadProgram& p = batchText ? textProgram : quadProgram;
