@@ -203,7 +203,9 @@ void RegisterMarblePhone(eng::Resources& r, const PhoneKit& kit) {
   const MeshPtr overlay = MakeBackOverlayMesh();
   auto marble = eng::Material::create("unlit-transparent");
   marble->setName("marble_overlay");
-  marble->setMainTexture(eng::Texture::create(512, 512, Color::clear()));
+  // Clear until the marble mode pours its rings on it: made then, not in every run.
+  marble->setMainTexture(
+      eng::Texture::deferred(512, 512, [] { return eng::Texture::create(512, 512, Color::clear()); }));
   r.add(MaterialPath("marble_overlay"), marble);
   Register(r, kMarblePhoneDIY, [plain = kit.phone(false, kit.plainCase), overlay, marble](SceneObject& root) {
     plain(root);
