@@ -2,6 +2,7 @@
 #include "platform/paint/paintable.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -49,6 +50,15 @@ eng::MeshRenderer& Draw(SceneObject& o, MeshPtr mesh, std::vector<MaterialPtr> m
   r.setMesh(std::move(mesh));
   r.setMaterials(std::move(materials));
   return r;
+}
+
+// A mesh made the first time a template that draws it is built, then kept: a run shows one or
+// two of the many decorations, and each mesh takes up to a few hundred KiB.
+std::function<MeshPtr()> MeshWhenUsed(std::function<MeshPtr()> make) {
+  return [memo = std::make_shared<MeshPtr>(), make = std::move(make)] {
+    if (!*memo) *memo = make();
+    return *memo;
+  };
 }
 
 std::shared_ptr<const eng::CollisionMesh> Collision(const eng::Mesh& m) {
@@ -203,7 +213,9 @@ void RegisterMarblePhone(eng::Resources& r, const PhoneKit& kit) {
   const MeshPtr overlay = MakeBackOverlayMesh();
   auto marble = eng::Material::create("unlit-transparent");
   marble->setName("marble_overlay");
-  marble->setMainTexture(eng::Texture::create(512, 512, Color::clear()));
+  // Clear until the marble mode pours its rings on it: made then, not in every run.
+  marble->setMainTexture(
+      eng::Texture::deferred(512, 512, [] { return eng::Texture::create(512, 512, Color::clear()); }));
   r.add(MaterialPath("marble_overlay"), marble);
   Register(r, kMarblePhoneDIY, [plain = kit.phone(false, kit.plainCase), overlay, marble](SceneObject& root) {
     plain(root);
@@ -600,10 +612,12 @@ void RegisterKeychains(eng::Resources& r, const Catalogue& cat, ContentReport& r
   for (const auto& e : cat.keyChamData.listKeyChaims) {
     auto it = charms.find(e.itemPrefab);
     if (it == charms.end()) report.fallbacks.push_back(e.itemPrefab);
-    const MeshPtr charm = MakeCharmMesh(it == charms.end() ? CharmShape::Star : it->second);
+    const auto charm =
+        MeshWhenUsed([shape = it == charms.end() ? CharmShape::Star : it->second] { return MakeCharmMesh(shape); });
     const MaterialPtr main = Lit(colours.take(), e.itemPrefab, 0.5f),
                       detail = Lit(palette::kInk, e.itemPrefab + "_detail");
-    Register(r, e.itemPrefab, [=](SceneObject& root) { BuildKeychain(root, ring, link, silver, charm, main, detail); });
+    Register(r, e.itemPrefab,
+             [=](SceneObject& root) { BuildKeychain(root, ring, link, silver, charm(), main, detail); });
   }
 }
 
@@ -615,11 +629,13 @@ void RegisterStraps(eng::Resources& r, const Catalogue& cat, ContentReport& repo
   for (const auto& e : cat.strapDIYData.listCrosses) {
     auto it = straps.find(e.crossObj);
     if (it == straps.end()) report.fallbacks.push_back(e.crossObj);
-    const MeshPtr m = MakeStrapMesh(it == straps.end() ? StrapStyle::Beads : it->second);
+    const auto mesh =
+        MeshWhenUsed([style = it == straps.end() ? StrapStyle::Beads : it->second] { return MakeStrapMesh(style); });
     const bool gold = e.crossObj.find("gold") != std::string::npos;
     const MaterialPtr a = Lit(gold ? palette::kGold : palette::kWhite, e.crossObj, 0.8f);
     const MaterialPtr b = Lit(gold ? palette::kGold : colours.take(), e.crossObj + "_alt", 0.8f);
     Register(r, e.crossObj, [=](SceneObject& root) {
+      const MeshPtr m = mesh();
       Draw(root, m, {a, b});
       // Held by its beads, as an icon is.
       root.addComponent<eng::MeshCollider>().mesh = Collision(*m);

@@ -100,7 +100,8 @@ bool loadAsset(Resources& resources, const fs::path& folder, const fs::path& rel
       return true;
     }
     case Kind::Wav: {
-      auto clip = AudioClip::fromWav(*bytes, name);
+      // Decoded from the file again when an output first plays it: a headless run never does.
+      auto clip = AudioClip::fromWavLater(*bytes, name, [file] { return readAll(file); });
       if (!clip) break;
       resources.add(key, std::move(clip));
       return true;

@@ -1,6 +1,8 @@
 #include "platform/paint/paintable.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 #include "platform/core/log.h"
@@ -101,6 +103,7 @@ std::shared_ptr<const TexelMap> PaintableTexture::texelMap() {
 
 void PaintableTexture::keepCovered(const TexelMap& map) {
   covered_.kinds = map.sharedKinds();
+  covered_.bits = {};
   covered_.count = map.coveredCount();
 }
 
@@ -281,22 +284,30 @@ float PaintableTexture::coverage(int tolerance) {
   // it was taken for; else the map is taken (again).
   PaintableMesh* pm = mesh();
   const auto mm = pm ? pm->currentMesh() : nullptr;
-  const bool keptServes = covered_.kinds && mm && covered_.mesh.lock() == mm && covered_.version == mm->version() &&
+  const bool keptServes = covered_.kept() && mm && covered_.mesh.lock() == mm && covered_.version == mm->version() &&
                           covered_.settings == mapSettings(mm.get());
   if (!keptServes && !texelMap()) return 0;
   if (covered_.count == 0) return 0;
   clearPreview();
   const auto texels = texture_->texels();
-  const std::span<const TexelKind> kinds = *covered_.kinds;
   size_t differ = 0;
   auto far = [tolerance](Rgba8 a, Rgba8 b) {
     return std::abs(a.r - b.r) > tolerance || std::abs(a.g - b.g) > tolerance || std::abs(a.b - b.b) > tolerance ||
            std::abs(a.a - b.a) > tolerance;
   };
   const bool perTexel = base_.size() == texels.size();
-  for (size_t i = 0; i < texels.size(); ++i) {
-    if (kinds[i] != TexelKind::Covered) continue;
-    differ += far(texels[i], perTexel ? base_[i] : baseTexel_);
+  if (covered_.kinds) {
+    const std::span<const TexelKind> kinds = *covered_.kinds;
+    for (size_t i = 0; i < texels.size(); ++i) {
+      if (kinds[i] != TexelKind::Covered) continue;
+      differ += far(texels[i], perTexel ? base_[i] : baseTexel_);
+    }
+  } else {
+    for (size_t w = 0; w < covered_.bits.size(); ++w)
+      for (uint64_t word = covered_.bits[w]; word; word &= word - 1) {
+        const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(word));
+        differ += far(texels[i], perTexel ? base_[i] : baseTexel_);
+      }
   }
   return static_cast<float>(static_cast<double>(differ) / static_cast<double>(covered_.count));
 }
@@ -309,6 +320,14 @@ void PaintableTexture::releaseWorkingMemory() {
   undo_.clear();
   prepared_ = true;
   if (PaintableMesh* m = mesh()) m->releaseMaps();
+  if (covered_.kinds) {
+    const std::span<const TexelKind> kinds = *covered_.kinds;
+    std::vector<uint64_t> bits((kinds.size() + 63) / 64);
+    for (size_t i = 0; i < kinds.size(); ++i)
+      if (kinds[i] == TexelKind::Covered) bits[i / 64] |= uint64_t{1} << (i % 64);
+    covered_.kinds.reset();
+    covered_.bits = std::move(bits);
+  }
 }
 
 void PaintableTexture::releaseScratch() {

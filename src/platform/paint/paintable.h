@@ -184,9 +184,13 @@ class PaintableTexture : public Component {
   StampScratch scratch_;
   StampStats stats_, last_;
   bool prepared_ = false;
-  // Which texels the mesh covers, kept from the last map taken, for coverage() without a map.
+  // Which texels the mesh covers, kept from the last map taken, for coverage() without a map:
+  // the map's own kinds while it may be in use, one bit a texel once the surface is finished
+  // (an eighth of the size, and the map's kinds can go with the map).
   struct Covered {
     std::shared_ptr<const std::vector<TexelKind>> kinds;
+    std::vector<uint64_t> bits;
+    bool kept() const { return kinds || !bits.empty(); }
     size_t count = 0;
     std::weak_ptr<const Mesh> mesh;
     uint64_t version = 0;

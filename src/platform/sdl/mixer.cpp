@@ -33,7 +33,8 @@ void silenceAlsaErrors() {
 Mixer::Mixer(int sampleRate) : rate_(std::max(1, sampleRate)) {}
 
 VoiceId Mixer::start(const VoiceStart& v) {
-  if (!v.clip || v.clip->frameCount() == 0) return 0;
+  // The samples are made here, on the caller's thread, so that mixing only ever reads them.
+  if (!v.clip || v.clip->frameCount() == 0 || !v.clip->load()) return 0;
   std::lock_guard lock(mutex_);
   const VoiceId id = next_++;
   Voice voice;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -94,6 +95,7 @@ struct Renderer::State {
   gpu::TextureCache textures;
   std::map<std::pair<bool, int>, gpu::MeshProgram> meshPrograms;
   gpu::QuadProgram quadProgram, textProgram;
+  bool quadProgramsBuilt = false, quadProgramsFailed = false;
   GLuint quadVao = 0, quadVbo = 0;
   GLuint whiteTexture = 0, discTexture = 0, atlasTexture = 0;
   std::unique_ptr<FontAtlas> font;
@@ -152,13 +154,25 @@ struct Renderer::State {
     return true;
   }
 
-  bool initGl() {
+  // The UI's programs (quads and texts). A window's renderer builds them with its context; a
+  // headless one when it first draws a quad, as the photo of a case draws none: building them
+  // there only added the shader compiler's memory to the peak of the day.
+  bool buildQuadPrograms() {
+    if (quadProgramsBuilt) return true;
+    if (quadProgramsFailed) return false;
     std::string err;
     if (!gpu::buildQuadProgram(false, quadProgram, err) || !gpu::buildQuadProgram(true, textProgram, err)) {
       error = "the UI shaders do not build: " + err;
       logError(error);
+      quadProgramsFailed = true;
       return false;
     }
+    quadProgramsBuilt = true;
+    return true;
+  }
+
+  bool initGl() {
+    if (window && !buildQuadPrograms()) return false;
     glGenVertexArrays(1, &quadVao);
     glGenBuffers(1, &quadVbo);
     glBindVertexArray(quadVao);
@@ -215,6 +229,9 @@ struct Renderer::State {
     for (auto& [_, p] : meshPrograms) glDeleteProgram(p.program);
     glDeleteProgram(quadProgram.program);
     glDeleteProgram(textProgram.program);
+    quadProgram = {};
+    textProgram = {};
+    quadProgramsBuilt = quadProgramsFailed = false;
     glDeleteVertexArrays(1, &quadVao);
     glDeleteBuffers(1, &quadVbo);
     for (GLuint t : {whiteTexture, discTexture, atlasTexture})
@@ -294,12 +311,15 @@ struct Renderer::State {
     return true;
   }
 
-  static std::vector<Rgba8> readPixels(int w, int h) {
-    std::vector<Rgba8> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+  // Reads the bound framebuffer straight into the texture's own texels (it is w x h): a copy in
+  // between would sit on top of the driver's working memory, the peak of a headless day.
+  static void readPixelsInto(Texture& t, int w, int h) {
+    if (!t.drawn()) t.fill(Color::clear());  // every texel is replaced: no drawing is needed
+    const std::span<Rgba8> px = t.mutableTexels();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // GL's rows run bottom-up, as texels do.
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
+    t.markDirty({0, 0, w, h});
   }
 
   void bindTarget(const Target& t) {
@@ -325,6 +345,10 @@ struct Renderer::State {
 
   void flush() {
     if (batch.empty()) return;
+    if (!buildQuadPrograms()) {
+      batch.clear();
+      return;
+    }
     if (batchText) uploadAtlas();
     glDisable(GL_CULL_FACE);  // sprites, particles and UI show from either side
     const gpu::QuadProgram& p = batchText ? textProgram : quadProgram;
@@ -947,7 +971,7 @@ std::shared_ptr<Texture> Renderer::capture(World& world) {
   s_->drawScreen(world);
   auto shot = Texture::create(w, h);
   shot->setName("capture");
-  shot->setTexels(State::readPixels(w, h));
+  State::readPixelsInto(*shot, w, h);
   shot->apply();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return shot;
@@ -979,7 +1003,7 @@ bool Renderer::renderCamera(World& world, Camera& camera) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   s_->drawCameraScene(world, camera);
   s_->drawCanvases(world, &camera);
-  target->setTexels(State::readPixels(w, h));
+  State::readPixelsInto(*target, w, h);
   target->apply();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   ++s_->stats.cameraRenders;

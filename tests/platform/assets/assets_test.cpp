@@ -50,6 +50,8 @@ TEST(Assets, LoadsTextsPicturesAndSoundsByPathAndReportsTheRest) {
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->name(), "tap") << "a clip is named after its file, the sound's id";
   EXPECT_DOUBLE_EQ(clip->length(), 0.25);
+  EXPECT_FALSE(clip->loaded()) << "its samples are read from the file when first played";
+  EXPECT_EQ(clip->samples().size(), 250u);
   EXPECT_EQ(r.get<Texture>("Sounds/tap"), nullptr) << "lookups are type-checked";
   EXPECT_FALSE(r.has("Icons/torn"));
 

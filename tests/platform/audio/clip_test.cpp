@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "platform/audio/clip.h"
+#include "platform/audio/output.h"
 #include "platform/audio/sound_index.h"
+#include "platform/core/log.h"
 #include "wav_fixture.h"
 
 namespace eng {
@@ -79,6 +85,78 @@ TEST(AudioClip, SixteenBitRoundTrip) {
   EXPECT_EQ(back->channels(), 2);
   EXPECT_EQ(back->frameCount(), 3u);
   for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(back->samples()[i], clip->samples()[i], 1.0f / 32767);
+}
+
+// A sound file the clip can read again, counting how often it is read.
+struct SoundFile {
+  std::string bytes;
+  int reads = 0;
+  std::function<std::optional<std::string>()> reader() {
+    return [this]() -> std::optional<std::string> {
+      ++reads;
+      if (bytes.empty()) return std::nullopt;
+      return bytes;
+    };
+  }
+};
+
+TEST(AudioClip, FromAFileItIsTimedAtOnceAndDecodedOnlyWhenItsSamplesAreFirstNeeded) {
+  const std::string wav = test::wav(1, 2, 500, 16, {0.5, -0.25, 0.125, -1, 0.75, 0.0});
+  SoundFile file{wav};
+  auto clip = AudioClip::fromWavLater(wav, "tap", file.reader());
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_EQ(clip->frameCount(), 3u);
+  EXPECT_DOUBLE_EQ(clip->length(), 3 / 500.0);
+  EXPECT_TRUE(clip->isReady());
+  EXPECT_FALSE(clip->loaded());
+
+  // The silent output plays it out on its length alone.
+  NullAudioOutput out;
+  const VoiceId v = out.start({clip, 0, false, 1});
+  out.update(0.001);
+  out.update(0.001);
+  EXPECT_NEAR(*out.position(v), 0.001, 1e-9);
+  out.update(0.01);
+  EXPECT_FALSE(out.position(v)) << "played out";
+  EXPECT_EQ(file.reads, 0) << "nothing decoded for a silent output";
+
+  // The samples, when asked for, are those of decoding the same bytes at once.
+  const auto now = AudioClip::fromWav(wav);
+  ASSERT_TRUE(clip->load());
+  EXPECT_TRUE(clip->loaded());
+  ASSERT_EQ(clip->samples().size(), now->samples().size());
+  for (size_t i = 0; i < now->samples().size(); ++i) EXPECT_EQ(clip->samples()[i], now->samples()[i]) << i;
+  EXPECT_EQ(file.reads, 1) << "decoded once";
+
+  EXPECT_EQ(AudioClip::fromWavLater("RIFF not really", "x", file.reader()), nullptr) << "checked when made";
+}
+
+TEST(AudioClip, AFileThatNoLongerHoldsTheSameSoundLeavesTheClipSilent) {
+  const std::string wav = test::wav(1, 1, 8000, 16, {0.1, 0.2, 0.3, 0.4});
+  struct Case {
+    const char* name;
+    std::string later;
+  };
+  for (const Case& c : {
+           Case{"gone", ""},
+           Case{"damaged", wav.substr(0, 20)},
+           Case{"longer", test::wav(1, 1, 8000, 16, {0.1, 0.2, 0.3, 0.4, 0.5})},
+           Case{"another rate", test::wav(1, 1, 4000, 16, {0.1, 0.2, 0.3, 0.4})},
+           Case{"another coding", test::wav(3, 1, 8000, 32, {0.1, 0.2, 0.3, 0.4})},
+       }) {
+    SoundFile file{wav};
+    auto clip = AudioClip::fromWavLater(wav, "tap", file.reader());
+    ASSERT_TRUE(clip) << c.name;
+    file.bytes = c.later;
+    LogCapture log;
+    EXPECT_FALSE(clip->load()) << c.name;
+    EXPECT_TRUE(clip->samples().empty()) << c.name;
+    EXPECT_EQ(clip->frameCount(), 4u) << c.name << ": the length voices were timed by stays";
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "\"tap\"")) << c.name;
+    EXPECT_FALSE(clip->load()) << c.name;
+    EXPECT_EQ(file.reads, 1) << c.name << ": not read again at every play";
+  }
 }
 
 TEST(SoundIndex, ReadsTheStandardSerialisationWithItsUsualDecorations) {

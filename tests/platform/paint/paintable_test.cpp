@@ -211,6 +211,14 @@ TEST_F(PaintableTest, CoverageCountsCoveredTexelsThatDifferFromTheBase) {
   big.stamp(StampPose::facing({0, 0, 0}, {0, 0, -1}), StampKind::Final);
   EXPECT_FLOAT_EQ(half.coverage(), 1.0f);
   EXPECT_FLOAT_EQ(half.coverage(128), 0.0f) << "within tolerance of the base";
+
+  // Finished, it counts the same texels from what it kept of the map.
+  auto* halfMesh = half.object().getComponent<PaintableMesh>();
+  half.releaseWorkingMemory();
+  const int builds = halfMesh->buildCount();
+  EXPECT_FLOAT_EQ(half.coverage(), 1.0f);
+  EXPECT_FLOAT_EQ(half.coverage(128), 0.0f);
+  EXPECT_EQ(halfMesh->buildCount(), builds) << "no map taken again";
 }
 
 // Decal radius grows with its set-up object's scale; an inactive set-up or decal paints nothing.

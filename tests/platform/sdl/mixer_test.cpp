@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/sdl/mixer.h"
@@ -72,6 +73,26 @@ TEST_F(Mixing, AVoiceThatPlayedOutIsGoneAndALoopingOneWrapsAround) {
   mix(200);
   EXPECT_FALSE(mixer.position(loop));
   EXPECT_EQ(mixer.voiceCount(), 0u);
+}
+
+TEST_F(Mixing, AClipStillOnDiskIsDecodedWhenItsVoiceStartsAndOneThatCannotBeIsNotStarted) {
+  const std::string wav = steady(1, 1000, 300, {0.5f})->toWav16();
+  std::optional<std::string> onDisk = wav;
+  auto clip = AudioClip::fromWavLater(wav, "tap", [&] { return onDisk; });
+  ASSERT_TRUE(clip);
+  ASSERT_FALSE(clip->loaded());
+  const VoiceId v = mixer.start({clip, 0, false, 1});
+  ASSERT_NE(v, 0u);
+  EXPECT_TRUE(clip->loaded()) << "decoded before the mixing thread reads it";
+  auto [l, r] = mix(100);
+  EXPECT_NEAR(l, 0.5f, 1.0f / 32767);
+  EXPECT_NEAR(r, 0.5f, 1.0f / 32767);
+
+  onDisk.reset();
+  auto gone = AudioClip::fromWavLater(wav, "tap", [&] { return onDisk; });
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(mixer.start({gone, 0, false, 1}), 0u);
+  EXPECT_EQ(mixer.voiceCount(), 1u);
 }
 
 TEST_F(Mixing, ClipsAtAnotherRateAreResampled) {

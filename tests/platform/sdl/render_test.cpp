@@ -434,6 +434,26 @@ TEST_F(UiRender, CanvasesDrawOverTheSceneBySortingOrderAndFadeWithTheirGroups) {
   EXPECT_TRUE(near(s->texel(20, 20), kSkyPixel)) << "the camera's picture under the UI";
 }
 
+// A headless renderer makes the UI's programs with the context that first draws a quad, and
+// again once a camera render has let go of its context (a day's photo, then a screenshot).
+TEST_F(UiRender, TheUiIsDrawnAgainAfterACameraRenderLetGoOfTheContext) {
+  renderer->setReleaseAfterCameraRenders(true);
+  Camera& cam = world.createObject("camera").addComponent<Camera>();
+  cam.setClearColor(kSky);
+  image(*canvas(1), {1, 0, 0, 1}, {200, 200});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    cam.setTargetTexture(Texture::create(8, 8));
+    ASSERT_TRUE(cam.render());
+    EXPECT_TRUE(near(cam.targetTexture()->texel(4, 4), kSkyPixel));
+    cam.setTargetTexture(nullptr);
+    auto s = shot();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(near(s->texel(360, 640), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(s->texel(20, 20), kSkyPixel));
+  }
+}
+
 // What an opaque full-screen picture hides is not drawn at all, and the screen shows the same:
 // the picture and what lies in front of it. Anything less than opaque, whole-screen and upright
 // leaves the scene behind drawn.
