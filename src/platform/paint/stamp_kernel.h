@@ -108,6 +108,10 @@ struct StampScratch {
   std::vector<uint32_t> texels;
   std::vector<uint8_t> taken;
   std::vector<StampLanePiece> pieces;
+  // The vector loop's neighbourhood tables of a tip and a pattern that vary in one channel,
+  // with the pictures they were made from.
+  std::vector<Rgba8> shapeSource, tilingSource;
+  std::vector<uint32_t> shapeQuads, tilingQuads;
 };
 
 // Paints the spans into `texels` (the paint texture's, rows bottom up, map.width() wide).
