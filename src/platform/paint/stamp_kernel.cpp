@@ -409,27 +409,30 @@ __attribute__((target("avx2"), always_inline)) inline bool gatherPairs(const Sam
   return true;
 }
 
-// Sampler::at for eight lanes (the inactive ones read nothing).
-__attribute__((target("avx2"), always_inline)) inline Rgba4 sample8(const Sampler& s, __m256 u, __m256 v,
-                                                                    __m256 active) {
-  if (s.repeat) {
-    u = _mm256_sub_ps(u, _mm256_floor_ps(u));
-    v = _mm256_sub_ps(v, _mm256_floor_ps(v));
-  }
-  const __m256 fw = _mm256_set1_ps(static_cast<float>(s.w)), fh = _mm256_set1_ps(static_cast<float>(s.h));
+// Texels (x0, y) and (x0 + 1, y) of eight lanes that share one row y, as gather8 finds them,
+// when they all lie within eight neighbouring texels of that row: one load, two permutes.
+// False (nothing read) when some pair leaves the row or the eight.
+__attribute__((target("avx2"), always_inline)) inline bool rowPairs(const Sampler& s, __m256i x0, int y, __m256i& a,
+                                                                    __m256i& b) {
+  if (s.w < 8) return false;
+  const int base = std::max(0, std::min(_mm256_cvtsi256_si32(x0), s.w - 8));
+  const __m256i off = _mm256_sub_epi32(x0, _mm256_set1_epi32(base));
+  const __m256i outside = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), off), _mm256_cmpgt_epi32(off, _mm256_set1_epi32(6))),
+      _mm256_cmpgt_epi32(x0, _mm256_set1_epi32(s.w - 2)));
+  if (!_mm256_testz_si256(outside, outside)) return false;
+  const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+      s.px + static_cast<size_t>(s.wrapIndex(y, s.h)) * static_cast<size_t>(s.w) + static_cast<size_t>(base)));
+  a = _mm256_permutevar8x32_epi32(row, off);
+  b = _mm256_permutevar8x32_epi32(row, _mm256_add_epi32(off, _mm256_set1_epi32(1)));
+  return true;
+}
+
+// The bilinear tail of sample8: the four texels from (x0, y0) and their blend by (tx, ty).
+__attribute__((target("avx2"), always_inline)) inline Rgba4 bilinear8(const Sampler& s, __m256i x0, __m256i y0,
+                                                                      __m256 tx, __m256 ty, __m256 active,
+                                                                      bool oneRow) {
   const __m256 byte = _mm256_set1_ps(Sampler::kByte);
-  if (s.point) {
-    const __m256i t = gather8(s, _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(u, fw))),
-                              _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(v, fh))), active);
-    __m256 out[4];
-    for (int k = 0; k < 4; ++k)
-      out[k] = (s.varies >> k) & 1 ? _mm256_mul_ps(channel(t, k), byte) : _mm256_set1_ps(s.constant[k]);
-    return {out[0], out[1], out[2], out[3]};
-  }
-  const __m256 half = _mm256_set1_ps(0.5f);
-  const __m256 fx = _mm256_sub_ps(_mm256_mul_ps(u, fw), half), fy = _mm256_sub_ps(_mm256_mul_ps(v, fh), half);
-  const __m256i x0 = _mm256_cvttps_epi32(_mm256_floor_ps(fx)), y0 = _mm256_cvttps_epi32(_mm256_floor_ps(fy));
-  const __m256 tx = _mm256_sub_ps(fx, _mm256_cvtepi32_ps(x0)), ty = _mm256_sub_ps(fy, _mm256_cvtepi32_ps(y0));
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
   if (s.quads) {
@@ -454,7 +457,10 @@ __attribute__((target("avx2"), always_inline)) inline Rgba4 sample8(const Sample
     return {out[0], out[1], out[2], out[3]};
   }
   __m256i a, b, c, d;
-  if (!gatherPairs(s, x0, y0, active, a, b) || !gatherPairs(s, x0, y1, active, c, d)) {
+  const int row = oneRow ? _mm256_cvtsi256_si32(y0) : 0;
+  if (oneRow && rowPairs(s, x0, row, a, b) && rowPairs(s, x0, row + 1, c, d)) {
+    // taken from the two rows
+  } else if (!gatherPairs(s, x0, y0, active, a, b) || !gatherPairs(s, x0, y1, active, c, d)) {
     a = gather8(s, x0, y0, active);
     b = gather8(s, x1, y0, active);
     c = gather8(s, x0, y1, active);
@@ -472,6 +478,31 @@ __attribute__((target("avx2"), always_inline)) inline Rgba4 sample8(const Sample
     out[k] = _mm256_mul_ps(_mm256_add_ps(bottom, _mm256_mul_ps(_mm256_sub_ps(top, bottom), ty)), byte);
   }
   return {out[0], out[1], out[2], out[3]};
+}
+
+// Sampler::at for eight lanes (the inactive ones read nothing). With `oneRow` every lane has the
+// same v (a pattern read along a row of the paint texture).
+__attribute__((target("avx2"), always_inline)) inline Rgba4 sample8(const Sampler& s, __m256 u, __m256 v, __m256 active,
+                                                                    bool oneRow = false) {
+  if (s.repeat) {
+    u = _mm256_sub_ps(u, _mm256_floor_ps(u));
+    v = _mm256_sub_ps(v, _mm256_floor_ps(v));
+  }
+  const __m256 fw = _mm256_set1_ps(static_cast<float>(s.w)), fh = _mm256_set1_ps(static_cast<float>(s.h));
+  const __m256 byte = _mm256_set1_ps(Sampler::kByte);
+  if (s.point) {
+    const __m256i t = gather8(s, _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(u, fw))),
+                              _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(v, fh))), active);
+    __m256 out[4];
+    for (int k = 0; k < 4; ++k)
+      out[k] = (s.varies >> k) & 1 ? _mm256_mul_ps(channel(t, k), byte) : _mm256_set1_ps(s.constant[k]);
+    return {out[0], out[1], out[2], out[3]};
+  }
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 fx = _mm256_sub_ps(_mm256_mul_ps(u, fw), half), fy = _mm256_sub_ps(_mm256_mul_ps(v, fh), half);
+  const __m256i x0 = _mm256_cvttps_epi32(_mm256_floor_ps(fx)), y0 = _mm256_cvttps_epi32(_mm256_floor_ps(fy));
+  const __m256 tx = _mm256_sub_ps(fx, _mm256_cvtepi32_ps(x0)), ty = _mm256_sub_ps(fy, _mm256_cvtepi32_ps(y0));
+  return bilinear8(s, x0, y0, tx, ty, active, oneRow);
 }
 
 __attribute__((target("avx2"), always_inline)) inline __m256 affine8(Vec4 r, __m256 x, __m256 y, __m256 z) {
@@ -502,7 +533,24 @@ struct Shading8 {
   uint32_t row(uint32_t texel) const { return widthShift >= 0 ? texel >> widthShift : texel / width; }
   __m256 base, cx, cy, cz, gg[6], r2, fx, fy, fz;
   __m256 shapeU[3], shapeV[3], tu, tv, colour[3];
+  // A bilinear pattern's texel and fraction along u for each column of the paint texture (and
+  // eight more, for the lanes of a block past a row's end), and along v for each row: the
+  // pattern is laid in texture space, so they are the same for every block of a stamp.
+  const int32_t* tileX0 = nullptr;
+  const float* tileTx = nullptr;
+  const int32_t* tileY0 = nullptr;
+  const float* tileTy = nullptr;
 };
+
+// Sample8's steps from a coordinate to a texel index and fraction, for eight coordinates.
+__attribute__((target("avx2"), always_inline)) inline void tileSteps(__m256 t, float size, int32_t* cell,
+                                                                     float* fraction) {
+  t = _mm256_sub_ps(t, _mm256_floor_ps(t));
+  const __m256 f = _mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(size)), _mm256_set1_ps(0.5f));
+  const __m256i c = _mm256_cvttps_epi32(_mm256_floor_ps(f));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(cell), c);
+  _mm256_storeu_ps(fraction, _mm256_sub_ps(f, _mm256_cvtepi32_ps(c)));
+}
 
 __attribute__((target("avx2"), always_inline)) inline void initShading8(Shading8& k, const TexelMap& map,
                                                                         const StampGeometry& g, const StampShading& sh,
@@ -538,6 +586,32 @@ __attribute__((target("avx2"), always_inline)) inline void initShading8(Shading8
   }
   k.tu = _mm256_set1_ps(sh.tilingScale.x / static_cast<float>(map.width()));
   k.tv = _mm256_set1_ps(sh.tilingScale.y / static_cast<float>(map.height()));
+  if (k.tiling && !k.tiling->point) {
+    const int cols = map.width() + 8, rows = map.height();
+    const size_t colWords = static_cast<size_t>(cols + 7) & ~size_t{7},
+                 rowWords = static_cast<size_t>(rows + 7) & ~size_t{7};
+    scratch.tileCells.resize(colWords + rowWords);
+    scratch.tileFractions.resize(colWords + rowWords);
+    int32_t* cells = scratch.tileCells.data();
+    float* fractions = scratch.tileFractions.data();
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // The same operations as shadeLanes applies to a block's texel coordinates.
+    for (size_t x = 0; x < colWords; x += 8) {
+      const __m256 xf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x)), lane));
+      tileSteps(_mm256_mul_ps(_mm256_add_ps(xf, half), k.tu), static_cast<float>(k.tiling->w), cells + x,
+                fractions + x);
+    }
+    for (size_t y = 0; y < rowWords; y += 8) {
+      const __m256 yf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(y)), lane));
+      tileSteps(_mm256_mul_ps(_mm256_add_ps(yf, half), k.tv), static_cast<float>(k.tiling->h), cells + colWords + y,
+                fractions + colWords + y);
+    }
+    k.tileX0 = cells;
+    k.tileTx = fractions;
+    k.tileY0 = cells + colWords;
+    k.tileTy = fractions + colWords;
+  }
   k.colour[0] = _mm256_set1_ps(sh.color.r);
   k.colour[1] = _mm256_set1_ps(sh.color.g);
   k.colour[2] = _mm256_set1_ps(sh.color.b);
@@ -581,11 +655,16 @@ __attribute__((target("avx2"), always_inline)) inline bool shadeLanes(const Shad
     weight = _mm256_mul_ps(weight, c.a);
   }
   if (k.tiling) {
-    const auto x0 = static_cast<float>(k.column(s.texel)), y0 = static_cast<float>(k.row(s.texel));
+    const uint32_t column = k.column(s.texel), row = k.row(s.texel);
+    const auto x0 = static_cast<float>(column), y0 = static_cast<float>(row);
     const __m256 laneF = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(x0), laneF), half), k.tu);
     const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(y0), half), k.tv);
-    const Rgba4 c = sample8(*k.tiling, u, v, ok);
+    const Rgba4 c = k.tileX0
+                        ? bilinear8(*k.tiling, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k.tileX0 + column)),
+                                    _mm256_set1_epi32(k.tileY0[row]), _mm256_loadu_ps(k.tileTx + column),
+                                    _mm256_set1_ps(k.tileTy[row]), ok, true)
+                        : sample8(*k.tiling, u, v, ok, true);
     cr = _mm256_mul_ps(cr, c.r);
     cg = _mm256_mul_ps(cg, c.g);
     cb = _mm256_mul_ps(cb, c.b);

@@ -112,6 +112,9 @@ struct StampScratch {
   // with the pictures they were made from.
   std::vector<Rgba8> shapeSource, tilingSource;
   std::vector<uint32_t> shapeQuads, tilingQuads;
+  // Where a pattern's bilinear sample falls for each column and row of the paint texture.
+  std::vector<int32_t> tileCells;
+  std::vector<float> tileFractions;
 };
 
 // Paints the spans into `texels` (the paint texture's, rows bottom up, map.width() wide).
