@@ -743,6 +743,46 @@ __attribute__((target("avx2"), always_inline)) inline Rgba4 neighbourMean8(const
   return {mean[0], mean[1], mean[2], mean[3]};
 }
 
+// One bit per texel (bit t % 8 of byte t / 8), set where the texel and its eight neighbours are
+// all mapped and inside the texture: the blur's test for a block whose neighbourhood needs no
+// per-texel care, one load in place of three rows of kinds. Made once per map and kept.
+__attribute__((target("avx2"))) void buildInterior(const TexelMap& map, StampScratch& scratch) {
+  if (scratch.interiorOf == map.sharedKinds()) return;
+  const auto w = static_cast<size_t>(map.width()), h = static_cast<size_t>(map.height());
+  const size_t n = w * h;
+  const auto* kinds = reinterpret_cast<const uint8_t*>(map.kinds().data());
+  std::vector<uint8_t>& bits = scratch.interior;
+  bits.assign(n / 8 + 8, 0);  // padded for the four-byte reads of the last texels
+  const auto mapped = [&](size_t t) { return kinds[t] != 0; };
+  if (w >= 3 && h >= 3) {
+    const size_t first = w + 1, last = n - w - 1;  // texels with a row above and below
+    const __m128i none = _mm_setzero_si128();
+    // Scalar up to a multiple of 16, sixteen texels at a time from there, scalar at the end.
+    const auto one = [&](size_t u) {
+      bool all = true;
+      for (const size_t row : {u - w, u, u + w}) all = all && mapped(row - 1) && mapped(row) && mapped(row + 1);
+      if (all) bits[u / 8] |= static_cast<uint8_t>(1u << (u % 8));
+    };
+    size_t t = first;
+    for (; t < last && t % 16 != 0; ++t) one(t);
+    for (; t + 16 <= last; t += 16) {
+      int unmapped = 0;
+      for (const size_t row : {t - w, t, t + w})
+        for (const size_t at : {row - 1, row, row + 1})
+          unmapped |=
+              _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + at)), none));
+      const auto inside = static_cast<uint16_t>(~unmapped);
+      std::memcpy(&bits[t / 8], &inside, 2);
+    }
+    for (; t < last; ++t) one(t);
+    // The flat reads above took the far end of the row beside as a neighbour: the first and
+    // last columns have none there.
+    for (size_t y = 0; y < h; ++y)
+      for (const size_t u : {y * w, y * w + w - 1}) bits[u / 8] &= static_cast<uint8_t>(~(1u << (u % 8)));
+  }
+  scratch.interiorOf = map.sharedKinds();
+}
+
 // The general loop eight lanes at a time, alpha-over or blur; it repeats the portable loop's
 // arithmetic step for step. The blur keeps its results aside and writes them once every texel
 // has read its neighbours, as the portable loop does.
@@ -768,7 +808,9 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
     scratch.colours.resize(pieces.size() * 8);
     scratch.texels.clear();
     scratch.taken.clear();
+    buildInterior(map, scratch);
   }
+  const uint8_t* const interior = Blur ? scratch.interior.data() : nullptr;
   Rgba8* const kept = Blur ? scratch.colours.data() : nullptr;
 
   // As in the plain loop, the data of a piece a few ahead is fetched meanwhile.
@@ -810,15 +852,9 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
         const size_t x0 = k.column(s.texel);
         // Most blocks lie well inside a chart: all ten columns around them, in all three rows,
         // inside the row and mapped.
-        bool inside = x0 >= 1 && x0 + 9 <= w && s.texel + w + 15 <= texelCount;
-        if (inside) {
-          const __m128i none = _mm_setzero_si128();
-          int unmapped = 0;
-          for (const size_t row : {size_t{s.texel} - w, size_t{s.texel}, size_t{s.texel} + w})
-            unmapped |= _mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + row - 1)), none));
-          inside = (unmapped & 0x3FF) == 0;
-        }
+        uint32_t bits;
+        std::memcpy(&bits, interior + s.texel / 8, 4);
+        const bool inside = ((bits >> (s.texel % 8)) & 0xFF) == 0xFF;
         const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x0)), lane);
         mean = inside ? neighbourMean8<false>(texels, kinds, s.texel, w, x, x)
                       : neighbourMean8<true>(texels, kinds, s.texel, w, _mm256_cmpgt_epi32(x, _mm256_setzero_si256()),
