@@ -826,15 +826,12 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
       _mm_prefetch(fb + 128, _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(texels + f.texel), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(texels + f.texel + 7), _MM_HINT_T0);
-      // The blur also reads the rows above and below, and which of their texels are mapped.
-      if (Blur && f.texel >= w + 1 && f.texel + w + 9 <= texelCount) {
+      // The blur also reads the rows above and below.
+      if (Blur && f.texel >= w + 1 && f.texel + w + 9 <= texelCount)
         for (const size_t row : {size_t{f.texel} - w - 1, size_t{f.texel} + w - 1}) {
           _mm_prefetch(reinterpret_cast<const char*>(texels + row), _MM_HINT_T0);
           _mm_prefetch(reinterpret_cast<const char*>(texels + row + 9), _MM_HINT_T0);
-          _mm_prefetch(reinterpret_cast<const char*>(kinds + row), _MM_HINT_T0);
         }
-        _mm_prefetch(reinterpret_cast<const char*>(kinds + f.texel - 1), _MM_HINT_T0);
-      }
     }
     const __m256i lanes = _mm256_and_si256(_mm256_cmpgt_epi32(lane, _mm256_set1_epi32(s.begin - 1)),
                                            _mm256_cmpgt_epi32(_mm256_set1_epi32(s.end), lane));
