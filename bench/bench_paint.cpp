@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/textures.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/paint/decal.h"
@@ -91,7 +92,7 @@ struct Scene {
 };
 
 void runStamps(benchmark::State& state, bool fast, bool shaped, Vec3 scale = Vec3(1), bool blur = false,
-               bool patterned = false) {
+               bool patterned = false, std::shared_ptr<Texture> tip = nullptr) {
   setFastStampEnabled(fast);
   const float radius = static_cast<float>(state.range(0)) / 100.0f;
   Scene s(radius);
@@ -114,6 +115,7 @@ void runStamps(benchmark::State& state, bool fast, bool shaped, Vec3 scale = Vec
     s.decal->tiling = pattern;
     s.decal->tilingScale = {8, 8};
   }
+  if (tip) s.decal->shape = std::move(tip);
   if (blur) s.decal->blend = PaintBlend::Blur;
   std::vector<size_t> inside(s.points.size());
   for (size_t i = 0; i < inside.size(); ++i) inside[i] = s.inside(i);
@@ -153,6 +155,13 @@ BENCHMARK(BM_StampStretched)->Arg(20)->Unit(benchmark::kMicrosecond);
 // A soft round shape texture: the loop that samples the shape per texel.
 void BM_StampShaped(benchmark::State& state) { runStamps(state, true, true); }
 BENCHMARK(BM_StampShaped)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The game's own sticker picture (a motif in its colours, white outline, clear around it, every
+// channel varying), at the sticker brush's radius.
+void BM_StampSticker(benchmark::State& state) {
+  runStamps(state, true, false, Vec3(1), false, false, cc::DrawSticker("heart", 256));
+}
+BENCHMARK(BM_StampSticker)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 // A pattern laid in texture space: the loop that samples the pattern per texel.
 void BM_StampPatterned(benchmark::State& state) { runStamps(state, true, false, Vec3(1), false, true); }

@@ -231,6 +231,11 @@ class Sampler {
   // (the bilinear steps add zero to it), so the vector loop takes it as it is.
   unsigned varies = 0xF;
   float constant[4] = {0, 0, 0, 0};
+  // For the vector loop, when one channel alone varies: that channel of each 2 x 2 neighbourhood
+  // in one word (bytes: (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1), wrapped as fetch wraps),
+  // at ((y + 1) * (w + 1) + x + 1) for x, y from -1, so a bilinear sample is one gather.
+  const uint32_t* quads = nullptr;
+  int quadChannel = -1;
 
   // Finds the channels that never change, reading at most `budget` texels (none when the
   // picture is larger: reading it all would cost more than it saves).
@@ -249,6 +254,38 @@ class Sampler {
       if ((diff >> (8 * c)) & 0xFF) varies |= 1u << c;
       constant[c] = static_cast<float>((first >> (8 * c)) & 0xFF) * kByte;
     }
+  }
+
+  // Points `quads` at the neighbourhood table of the one varying channel, kept in `table`
+  // between stamps with the picture it was made from (`source`), so a tip used stroke after
+  // stroke is compared, not rebuilt.
+  void useQuads(std::vector<Rgba8>& source, std::vector<uint32_t>& table) {
+    if (point || w < 1 || h < 1 || __builtin_popcount(varies) != 1) return;
+    quadChannel = __builtin_ctz(varies);
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const size_t qw = static_cast<size_t>(w) + 1, qh = static_cast<size_t>(h) + 1;
+    const size_t words = qw * qh;
+    // The table's first word after the picture's copy records its shape: the channel, the
+    // wrap and the size.
+    const uint32_t tag = static_cast<uint32_t>(quadChannel) | (repeat ? 4u : 0u) | static_cast<uint32_t>(w) << 3;
+    const bool same = source.size() == n && table.size() == words + 1 && table[words] == tag &&
+                      std::memcmp(source.data(), px, n * sizeof(Rgba8)) == 0;
+    if (!same) {
+      source.assign(px, px + n);
+      table.resize(words + 1);
+      table[words] = tag;
+      const auto byte = [&](int x, int y) -> uint32_t {
+        const Rgba8 p =
+            px[static_cast<size_t>(wrapIndex(y, h)) * static_cast<size_t>(w) + static_cast<size_t>(wrapIndex(x, w))];
+        const uint8_t ch[4] = {p.r, p.g, p.b, p.a};
+        return ch[quadChannel];
+      };
+      for (int y = -1; y < h; ++y)
+        for (int x = -1; x < w; ++x)
+          table[static_cast<size_t>(y + 1) * qw + static_cast<size_t>(x + 1)] =
+              byte(x, y) | byte(x + 1, y) << 8 | byte(x, y + 1) << 16 | byte(x + 1, y + 1) << 24;
+    }
+    quads = table.data();
   }
 };
 
@@ -314,7 +351,14 @@ struct Rgba4 {
 };
 
 __attribute__((target("avx2"), always_inline)) inline __m256 channel(__m256i texels, int c) {
-  return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(texels, 8 * c), _mm256_set1_epi32(0xff)));
+  if (c == 0) return _mm256_cvtepi32_ps(_mm256_and_si256(texels, _mm256_set1_epi32(0xff)));
+  if (c == 3) return _mm256_cvtepi32_ps(_mm256_srli_epi32(texels, 24));
+  // Byte c of each texel moved to the bottom of its lane, the rest cleared, in one shuffle.
+  const char b = static_cast<char>(c), z = -1;
+  const __m256i pick = _mm256_setr_epi8(b, z, z, z, static_cast<char>(b + 4), z, z, z, static_cast<char>(b + 8), z, z,
+                                        z, static_cast<char>(b + 12), z, z, z, b, z, z, z, static_cast<char>(b + 4), z,
+                                        z, z, static_cast<char>(b + 8), z, z, z, static_cast<char>(b + 12), z, z, z);
+  return _mm256_cvtepi32_ps(_mm256_shuffle_epi8(texels, pick));
 }
 
 __attribute__((target("avx2"), always_inline)) inline __m256i wrap8(const Sampler& s, __m256i i, int n) {
@@ -365,9 +409,81 @@ __attribute__((target("avx2"), always_inline)) inline bool gatherPairs(const Sam
   return true;
 }
 
-// Sampler::at for eight lanes (the inactive ones read nothing).
-__attribute__((target("avx2"), always_inline)) inline Rgba4 sample8(const Sampler& s, __m256 u, __m256 v,
-                                                                    __m256 active) {
+// Texels (x0, y) and (x0 + 1, y) of eight lanes that share one row y, as gather8 finds them,
+// when they all lie within eight neighbouring texels of that row: one load, two permutes.
+// False (nothing read) when some pair leaves the row or the eight.
+__attribute__((target("avx2"), always_inline)) inline bool rowPairs(const Sampler& s, __m256i x0, int y, __m256i& a,
+                                                                    __m256i& b) {
+  if (s.w < 8) return false;
+  const int base = std::max(0, std::min(_mm256_cvtsi256_si32(x0), s.w - 8));
+  const __m256i off = _mm256_sub_epi32(x0, _mm256_set1_epi32(base));
+  const __m256i outside = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), off), _mm256_cmpgt_epi32(off, _mm256_set1_epi32(6))),
+      _mm256_cmpgt_epi32(x0, _mm256_set1_epi32(s.w - 2)));
+  if (!_mm256_testz_si256(outside, outside)) return false;
+  const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+      s.px + static_cast<size_t>(s.wrapIndex(y, s.h)) * static_cast<size_t>(s.w) + static_cast<size_t>(base)));
+  a = _mm256_permutevar8x32_epi32(row, off);
+  b = _mm256_permutevar8x32_epi32(row, _mm256_add_epi32(off, _mm256_set1_epi32(1)));
+  return true;
+}
+
+// The bilinear tail of sample8: the four texels from (x0, y0) and their blend by (tx, ty).
+__attribute__((target("avx2"), always_inline)) inline Rgba4 bilinear8(const Sampler& s, __m256i x0, __m256i y0,
+                                                                      __m256 tx, __m256 ty, __m256 active,
+                                                                      bool oneRow) {
+  const __m256 byte = _mm256_set1_ps(Sampler::kByte);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
+  if (s.quads) {
+    // Indices stay inside the table for every lane: x0, y0 run from -1 to w - 1, h - 1.
+    const __m256i qx =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x0, one), _mm256_setzero_si256()), _mm256_set1_epi32(s.w));
+    const __m256i qy = _mm256_min_epi32(_mm256_max_epi32(y1, _mm256_setzero_si256()), _mm256_set1_epi32(s.h));
+    const __m256i q = _mm256_mask_i32gather_epi32(
+        _mm256_setzero_si256(), reinterpret_cast<const int*>(s.quads),
+        _mm256_add_epi32(_mm256_mullo_epi32(qy, _mm256_set1_epi32(s.w + 1)), qx), _mm256_castps_si256(active), 4);
+    __m256 out[4];
+    for (int k = 0; k < 4; ++k) {
+      if (k != s.quadChannel) {
+        out[k] = _mm256_set1_ps(s.constant[k]);
+        continue;
+      }
+      const __m256 ca = channel(q, 0), cb = channel(q, 1), cc = channel(q, 2), cd = channel(q, 3);
+      const __m256 bottom = _mm256_add_ps(ca, _mm256_mul_ps(_mm256_sub_ps(cb, ca), tx));
+      const __m256 top = _mm256_add_ps(cc, _mm256_mul_ps(_mm256_sub_ps(cd, cc), tx));
+      out[k] = _mm256_mul_ps(_mm256_add_ps(bottom, _mm256_mul_ps(_mm256_sub_ps(top, bottom), ty)), byte);
+    }
+    return {out[0], out[1], out[2], out[3]};
+  }
+  __m256i a, b, c, d;
+  const int row = oneRow ? _mm256_cvtsi256_si32(y0) : 0;
+  if (oneRow && rowPairs(s, x0, row, a, b) && rowPairs(s, x0, row + 1, c, d)) {
+    // taken from the two rows
+  } else if (!gatherPairs(s, x0, y0, active, a, b) || !gatherPairs(s, x0, y1, active, c, d)) {
+    a = gather8(s, x0, y0, active);
+    b = gather8(s, x1, y0, active);
+    c = gather8(s, x0, y1, active);
+    d = gather8(s, x1, y1, active);
+  }
+  __m256 out[4];
+  for (int k = 0; k < 4; ++k) {
+    if (!((s.varies >> k) & 1)) {
+      out[k] = _mm256_set1_ps(s.constant[k]);
+      continue;
+    }
+    const __m256 ca = channel(a, k), cb = channel(b, k), cc = channel(c, k), cd = channel(d, k);
+    const __m256 bottom = _mm256_add_ps(ca, _mm256_mul_ps(_mm256_sub_ps(cb, ca), tx));
+    const __m256 top = _mm256_add_ps(cc, _mm256_mul_ps(_mm256_sub_ps(cd, cc), tx));
+    out[k] = _mm256_mul_ps(_mm256_add_ps(bottom, _mm256_mul_ps(_mm256_sub_ps(top, bottom), ty)), byte);
+  }
+  return {out[0], out[1], out[2], out[3]};
+}
+
+// Sampler::at for eight lanes (the inactive ones read nothing). With `oneRow` every lane has the
+// same v (a pattern read along a row of the paint texture).
+__attribute__((target("avx2"), always_inline)) inline Rgba4 sample8(const Sampler& s, __m256 u, __m256 v, __m256 active,
+                                                                    bool oneRow = false) {
   if (s.repeat) {
     u = _mm256_sub_ps(u, _mm256_floor_ps(u));
     v = _mm256_sub_ps(v, _mm256_floor_ps(v));
@@ -386,27 +502,7 @@ __attribute__((target("avx2"), always_inline)) inline Rgba4 sample8(const Sample
   const __m256 fx = _mm256_sub_ps(_mm256_mul_ps(u, fw), half), fy = _mm256_sub_ps(_mm256_mul_ps(v, fh), half);
   const __m256i x0 = _mm256_cvttps_epi32(_mm256_floor_ps(fx)), y0 = _mm256_cvttps_epi32(_mm256_floor_ps(fy));
   const __m256 tx = _mm256_sub_ps(fx, _mm256_cvtepi32_ps(x0)), ty = _mm256_sub_ps(fy, _mm256_cvtepi32_ps(y0));
-  const __m256i one = _mm256_set1_epi32(1);
-  const __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
-  __m256i a, b, c, d;
-  if (!gatherPairs(s, x0, y0, active, a, b) || !gatherPairs(s, x0, y1, active, c, d)) {
-    a = gather8(s, x0, y0, active);
-    b = gather8(s, x1, y0, active);
-    c = gather8(s, x0, y1, active);
-    d = gather8(s, x1, y1, active);
-  }
-  __m256 out[4];
-  for (int k = 0; k < 4; ++k) {
-    if (!((s.varies >> k) & 1)) {
-      out[k] = _mm256_set1_ps(s.constant[k]);
-      continue;
-    }
-    const __m256 ca = channel(a, k), cb = channel(b, k), cc = channel(c, k), cd = channel(d, k);
-    const __m256 bottom = _mm256_add_ps(ca, _mm256_mul_ps(_mm256_sub_ps(cb, ca), tx));
-    const __m256 top = _mm256_add_ps(cc, _mm256_mul_ps(_mm256_sub_ps(cd, cc), tx));
-    out[k] = _mm256_mul_ps(_mm256_add_ps(bottom, _mm256_mul_ps(_mm256_sub_ps(top, bottom), ty)), byte);
-  }
-  return {out[0], out[1], out[2], out[3]};
+  return bilinear8(s, x0, y0, tx, ty, active, oneRow);
 }
 
 __attribute__((target("avx2"), always_inline)) inline __m256 affine8(Vec4 r, __m256 x, __m256 y, __m256 z) {
@@ -432,21 +528,49 @@ struct Shading8 {
   const Sampler* tiling = nullptr;
   std::vector<MaskLookup> masks;
   uint32_t width = 1;
+  int widthShift = -1;  // log2 of the width when it is a power of two: no division per piece
+  uint32_t column(uint32_t texel) const { return widthShift >= 0 ? texel & (width - 1) : texel % width; }
+  uint32_t row(uint32_t texel) const { return widthShift >= 0 ? texel >> widthShift : texel / width; }
   __m256 base, cx, cy, cz, gg[6], r2, fx, fy, fz;
   __m256 shapeU[3], shapeV[3], tu, tv, colour[3];
+  // A bilinear pattern's texel and fraction along u for each column of the paint texture (and
+  // eight more, for the lanes of a block past a row's end), and along v for each row: the
+  // pattern is laid in texture space, so they are the same for every block of a stamp.
+  const int32_t* tileX0 = nullptr;
+  const float* tileTx = nullptr;
+  const int32_t* tileY0 = nullptr;
+  const float* tileTy = nullptr;
 };
+
+// Sample8's steps from a coordinate to a texel index and fraction, for eight coordinates.
+__attribute__((target("avx2"), always_inline)) inline void tileSteps(__m256 t, float size, int32_t* cell,
+                                                                     float* fraction) {
+  t = _mm256_sub_ps(t, _mm256_floor_ps(t));
+  const __m256 f = _mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(size)), _mm256_set1_ps(0.5f));
+  const __m256i c = _mm256_cvttps_epi32(_mm256_floor_ps(f));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(cell), c);
+  _mm256_storeu_ps(fraction, _mm256_sub_ps(f, _mm256_cvtepi32_ps(c)));
+}
 
 __attribute__((target("avx2"), always_inline)) inline void initShading8(Shading8& k, const TexelMap& map,
                                                                         const StampGeometry& g, const StampShading& sh,
-                                                                        float base, size_t lanes) {
+                                                                        float base, size_t lanes,
+                                                                        StampScratch& scratch) {
   if (sh.shape) k.shape = &k.shapeSampler.emplace(*sh.shape, TextureWrap::Clamp);
   if (sh.tiling) k.tiling = &k.tilingSampler.emplace(*sh.tiling, TextureWrap::Repeat);
   // A look through a picture no larger than the stamp finds the channels it need not sample
   // (a white brush tip varies in alpha only).
-  if (k.shapeSampler) k.shapeSampler->findConstantChannels(lanes);
-  if (k.tilingSampler) k.tilingSampler->findConstantChannels(lanes);
+  if (k.shapeSampler) {
+    k.shapeSampler->findConstantChannels(lanes);
+    k.shapeSampler->useQuads(scratch.shapeSource, scratch.shapeQuads);
+  }
+  if (k.tilingSampler) {
+    k.tilingSampler->findConstantChannels(lanes);
+    k.tilingSampler->useQuads(scratch.tilingSource, scratch.tilingQuads);
+  }
   for (const StampMask& m : sh.masks) k.masks.emplace_back(m);
   k.width = static_cast<uint32_t>(map.width());
+  if ((k.width & (k.width - 1)) == 0) k.widthShift = __builtin_ctz(k.width);
   k.base = _mm256_set1_ps(base);
   k.cx = _mm256_set1_ps(g.center.x);
   k.cy = _mm256_set1_ps(g.center.y);
@@ -462,6 +586,32 @@ __attribute__((target("avx2"), always_inline)) inline void initShading8(Shading8
   }
   k.tu = _mm256_set1_ps(sh.tilingScale.x / static_cast<float>(map.width()));
   k.tv = _mm256_set1_ps(sh.tilingScale.y / static_cast<float>(map.height()));
+  if (k.tiling && !k.tiling->point) {
+    const int cols = map.width() + 8, rows = map.height();
+    const size_t colWords = static_cast<size_t>(cols + 7) & ~size_t{7},
+                 rowWords = static_cast<size_t>(rows + 7) & ~size_t{7};
+    scratch.tileCells.resize(colWords + rowWords);
+    scratch.tileFractions.resize(colWords + rowWords);
+    int32_t* cells = scratch.tileCells.data();
+    float* fractions = scratch.tileFractions.data();
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // The same operations as shadeLanes applies to a block's texel coordinates.
+    for (size_t x = 0; x < colWords; x += 8) {
+      const __m256 xf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x)), lane));
+      tileSteps(_mm256_mul_ps(_mm256_add_ps(xf, half), k.tu), static_cast<float>(k.tiling->w), cells + x,
+                fractions + x);
+    }
+    for (size_t y = 0; y < rowWords; y += 8) {
+      const __m256 yf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(y)), lane));
+      tileSteps(_mm256_mul_ps(_mm256_add_ps(yf, half), k.tv), static_cast<float>(k.tiling->h), cells + colWords + y,
+                fractions + colWords + y);
+    }
+    k.tileX0 = cells;
+    k.tileTx = fractions;
+    k.tileY0 = cells + colWords;
+    k.tileTy = fractions + colWords;
+  }
   k.colour[0] = _mm256_set1_ps(sh.color.r);
   k.colour[1] = _mm256_set1_ps(sh.color.g);
   k.colour[2] = _mm256_set1_ps(sh.color.b);
@@ -505,11 +655,16 @@ __attribute__((target("avx2"), always_inline)) inline bool shadeLanes(const Shad
     weight = _mm256_mul_ps(weight, c.a);
   }
   if (k.tiling) {
-    const auto x0 = static_cast<float>(s.texel % k.width), y0 = static_cast<float>(s.texel / k.width);
+    const uint32_t column = k.column(s.texel), row = k.row(s.texel);
+    const auto x0 = static_cast<float>(column), y0 = static_cast<float>(row);
     const __m256 laneF = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(x0), laneF), half), k.tu);
     const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(y0), half), k.tv);
-    const Rgba4 c = sample8(*k.tiling, u, v, ok);
+    const Rgba4 c = k.tileX0
+                        ? bilinear8(*k.tiling, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k.tileX0 + column)),
+                                    _mm256_set1_epi32(k.tileY0[row]), _mm256_loadu_ps(k.tileTx + column),
+                                    _mm256_set1_ps(k.tileTy[row]), ok, true)
+                        : sample8(*k.tiling, u, v, ok, true);
     cr = _mm256_mul_ps(cr, c.r);
     cg = _mm256_mul_ps(cg, c.g);
     cb = _mm256_mul_ps(cb, c.b);
@@ -532,14 +687,18 @@ __attribute__((target("avx2"), always_inline)) inline bool shadeLanes(const Shad
 }
 
 // Byte channels 0..255 of eight lanes packed back into texels.
+// Clamping to 0..255 before rounding is left to the saturating packs: a value below 0 (or not a
+// number, whose conversion gives the lowest integer) packs to 0 as its clamp would, one above
+// 255 is first brought down to 255 so that it cannot overflow the conversion.
 __attribute__((target("avx2"), always_inline)) inline __m256i packChannels(const __m256 (&v)[4]) {
-  const __m256 zero = _mm256_setzero_ps(), c255 = _mm256_set1_ps(255.0f);
-  __m256i out = _mm256_setzero_si256();
-  for (int c = 0; c < 4; ++c) {
-    const __m256i byte = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(v[c], zero), c255));
-    out = _mm256_or_si256(out, _mm256_slli_epi32(byte, 8 * c));
-  }
-  return out;
+  const __m256 c255 = _mm256_set1_ps(255.0f);
+  __m256i ch[4];
+  for (int c = 0; c < 4; ++c) ch[c] = _mm256_cvtps_epi32(_mm256_min_ps(c255, v[c]));
+  // Per half: r0..r3 g0..g3 b0..b3 a0..a3 as bytes, then transposed to texel order.
+  const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(ch[0], ch[1]), _mm256_packs_epi32(ch[2], ch[3]));
+  const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13,
+                                         2, 6, 10, 14, 3, 7, 11, 15);
+  return _mm256_shuffle_epi8(bytes, order);
 }
 
 // neighbourMean for eight lanes of one row, lane 0 at texel t (at least one row and one texel
@@ -584,6 +743,46 @@ __attribute__((target("avx2"), always_inline)) inline Rgba4 neighbourMean8(const
   return {mean[0], mean[1], mean[2], mean[3]};
 }
 
+// One bit per texel (bit t % 8 of byte t / 8), set where the texel and its eight neighbours are
+// all mapped and inside the texture: the blur's test for a block whose neighbourhood needs no
+// per-texel care, one load in place of three rows of kinds. Made once per map and kept.
+__attribute__((target("avx2"))) void buildInterior(const TexelMap& map, StampScratch& scratch) {
+  if (scratch.interiorOf == map.sharedKinds()) return;
+  const auto w = static_cast<size_t>(map.width()), h = static_cast<size_t>(map.height());
+  const size_t n = w * h;
+  const auto* kinds = reinterpret_cast<const uint8_t*>(map.kinds().data());
+  std::vector<uint8_t>& bits = scratch.interior;
+  bits.assign(n / 8 + 8, 0);  // padded for the four-byte reads of the last texels
+  const auto mapped = [&](size_t t) { return kinds[t] != 0; };
+  if (w >= 3 && h >= 3) {
+    const size_t first = w + 1, last = n - w - 1;  // texels with a row above and below
+    const __m128i none = _mm_setzero_si128();
+    // Scalar up to a multiple of 16, sixteen texels at a time from there, scalar at the end.
+    const auto one = [&](size_t u) {
+      bool all = true;
+      for (const size_t row : {u - w, u, u + w}) all = all && mapped(row - 1) && mapped(row) && mapped(row + 1);
+      if (all) bits[u / 8] |= static_cast<uint8_t>(1u << (u % 8));
+    };
+    size_t t = first;
+    for (; t < last && t % 16 != 0; ++t) one(t);
+    for (; t + 16 <= last; t += 16) {
+      int unmapped = 0;
+      for (const size_t row : {t - w, t, t + w})
+        for (const size_t at : {row - 1, row, row + 1})
+          unmapped |=
+              _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + at)), none));
+      const auto inside = static_cast<uint16_t>(~unmapped);
+      std::memcpy(&bits[t / 8], &inside, 2);
+    }
+    for (; t < last; ++t) one(t);
+    // The flat reads above took the far end of the row beside as a neighbour: the first and
+    // last columns have none there.
+    for (size_t y = 0; y < h; ++y)
+      for (const size_t u : {y * w, y * w + w - 1}) bits[u / 8] &= static_cast<uint8_t>(~(1u << (u % 8)));
+  }
+  scratch.interiorOf = map.sharedKinds();
+}
+
 // The general loop eight lanes at a time, alpha-over or blur; it repeats the portable loop's
 // arithmetic step for step. The blur keeps its results aside and writes them once every texel
 // has read its neighbours, as the portable loop does.
@@ -594,7 +793,7 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
   Shading8 k;
   initShading8(k, map, g, sh,
                Blur ? std::clamp(sh.strength, 0.0f, 1.0f) : std::clamp(sh.strength * sh.color.a, 0.0f, 1.0f),
-               pieces.size() * 8);
+               pieces.size() * 8, scratch);
   Rgba8* const texels = texelSpan.data();
   const size_t texelCount = texelSpan.size();
   const auto w = static_cast<size_t>(map.width());
@@ -609,7 +808,9 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
     scratch.colours.resize(pieces.size() * 8);
     scratch.texels.clear();
     scratch.taken.clear();
+    buildInterior(map, scratch);
   }
+  const uint8_t* const interior = Blur ? scratch.interior.data() : nullptr;
   Rgba8* const kept = Blur ? scratch.colours.data() : nullptr;
 
   // As in the plain loop, the data of a piece a few ahead is fetched meanwhile.
@@ -625,6 +826,12 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
       _mm_prefetch(fb + 128, _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(texels + f.texel), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(texels + f.texel + 7), _MM_HINT_T0);
+      // The blur also reads the rows above and below.
+      if (Blur && f.texel >= w + 1 && f.texel + w + 9 <= texelCount)
+        for (const size_t row : {size_t{f.texel} - w - 1, size_t{f.texel} + w - 1}) {
+          _mm_prefetch(reinterpret_cast<const char*>(texels + row), _MM_HINT_T0);
+          _mm_prefetch(reinterpret_cast<const char*>(texels + row + 9), _MM_HINT_T0);
+        }
     }
     const __m256i lanes = _mm256_and_si256(_mm256_cmpgt_epi32(lane, _mm256_set1_epi32(s.begin - 1)),
                                            _mm256_cmpgt_epi32(_mm256_set1_epi32(s.end), lane));
@@ -639,18 +846,12 @@ __attribute__((target("avx2"))) void generalAvx2(const TexelMap& map, const Stam
     if constexpr (Blur) {
       Rgba4 mean;
       if (s.texel >= w + 1 && s.texel + w + 9 <= texelCount) {
-        const size_t x0 = s.texel % w;
+        const size_t x0 = k.column(s.texel);
         // Most blocks lie well inside a chart: all ten columns around them, in all three rows,
         // inside the row and mapped.
-        bool inside = x0 >= 1 && x0 + 9 <= w && s.texel + w + 15 <= texelCount;
-        if (inside) {
-          const __m128i none = _mm_setzero_si128();
-          int unmapped = 0;
-          for (const size_t row : {size_t{s.texel} - w, size_t{s.texel}, size_t{s.texel} + w})
-            unmapped |= _mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + row - 1)), none));
-          inside = (unmapped & 0x3FF) == 0;
-        }
+        uint32_t bits;
+        std::memcpy(&bits, interior + s.texel / 8, 4);
+        const bool inside = ((bits >> (s.texel % 8)) & 0xFF) == 0xFF;
         const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x0)), lane);
         mean = inside ? neighbourMean8<false>(texels, kinds, s.texel, w, x, x)
                       : neighbourMean8<true>(texels, kinds, s.texel, w, _mm256_cmpgt_epi32(x, _mm256_setzero_si256()),

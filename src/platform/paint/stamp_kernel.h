@@ -12,6 +12,7 @@
 // blend) and the general one (shapes, patterns, masks, the blur) each have a vector loop for
 // x86-64 with AVX2, chosen at run time, and a portable loop that gives bit-identical results.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -108,6 +109,16 @@ struct StampScratch {
   std::vector<uint32_t> texels;
   std::vector<uint8_t> taken;
   std::vector<StampLanePiece> pieces;
+  // The vector loop's neighbourhood tables of a tip and a pattern that vary in one channel,
+  // with the pictures they were made from.
+  std::vector<Rgba8> shapeSource, tilingSource;
+  std::vector<uint32_t> shapeQuads, tilingQuads;
+  // Where a pattern's bilinear sample falls for each column and row of the paint texture.
+  std::vector<int32_t> tileCells;
+  std::vector<float> tileFractions;
+  // For the blur: which texels have all their neighbours mapped, for the map whose kinds these are.
+  std::shared_ptr<const std::vector<TexelKind>> interiorOf;
+  std::vector<uint8_t> interior;
 };
 
 // Paints the spans into `texels` (the paint texture's, rows bottom up, map.width() wide).

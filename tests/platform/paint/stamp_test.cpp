@@ -432,6 +432,46 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 0.5f, 0.25f, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The vector loop keeps what it made from a tip between stamps: a tip redrawn in place must not
+// leave it painting from the old picture.
+TEST(Stamp, VectorLoopFollowsATipRedrawnInPlace) {
+  if (!fastStampAvailable()) GTEST_SKIP() << "no vector loop on this machine";
+  std::vector<Rgba8> noise(61 * 61), result[2];
+  Random random(5);
+  for (Rgba8& p : noise) p = toRgba8({random.value(), random.value(), random.value(), random.value()});
+  for (int pass = 0; pass < 2; ++pass) {
+    setFastStampEnabled(pass == 0);
+    PaintScene s;
+    PaintableTexture& surface = s.surface(makeBentSheet(8), 61);
+    ASSERT_TRUE(surface.texture()->setTexels(noise));
+    auto tip = Texture::create(11, 11);  // varies in alpha alone
+    Random alphas(7);
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 11; ++x) tip->setPixel(x, y, {1, 1, 1, alphas.value()});
+    PaintDecal& d = s.decal({0.9f, 0.3f, 0.2f, 1}, 0.5f);
+    d.opacity = 0.8f;
+    d.shape = tip;
+    const auto stampNearMiddle = [&] {
+      const auto map = surface.texelMap();
+      const TexelRun& run = map->runs()[map->runs().size() / 2];
+      const Vec3 p = surface.object().transformPoint(map->point(run.first + run.count / 2));
+      d.stamp(StampPose::facing(p, {0.2f, 0.1f, -1}), StampKind::Final);
+    };
+    stampNearMiddle();
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 11; ++x) tip->setPixel(x, y, {1, 1, 1, 1 - tip->pixel(x, y).a});
+    d.color = {0.2f, 0.5f, 0.9f, 1};
+    stampNearMiddle();
+    const auto texels = surface.texture()->texels();
+    result[pass].assign(texels.begin(), texels.end());
+  }
+  setFastStampEnabled(true);
+  EXPECT_NE(result[1], noise);
+  size_t differ = 0;
+  for (size_t i = 0; i < noise.size(); ++i) differ += result[0][i] != result[1][i];
+  EXPECT_EQ(differ, 0u) << "texels where the vector loop and the portable loop disagree";
+}
+
 // Alpha-over arithmetic, and the shape, pattern and blur paths, on one texel of known colour.
 TEST(Stamp, BlendsColourShapePatternAndBlurPerChannel) {
   PaintScene s;
