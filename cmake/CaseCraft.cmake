@@ -20,10 +20,10 @@ function(cc_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# -O1 halves the test programs' compile time against -O2. Under the sanitizers -O1 is slow again
-# (a test unit of the gameplay tests takes 122 s of CPU under ASan at -O1, 50 s at -Og), so the
-# sanitizer presets use -Og.
-set(CASECRAFT_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation flag of the test programs' own files")
+# The test programs' own files compile at -Og: the test bodies are macro-heavy and cost most of
+# the build at higher levels (a unit of the gameplay tests takes 30 s of CPU at -O1 and 22 s at
+# -Og; under ASan 122 s and 50 s), while what they exercise (the libraries) keeps the preset's.
+set(CASECRAFT_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation flag of the test programs' own files")
 
 # cc_test(NAME SOURCES... [DEPS targets...] [TIMEOUT seconds] [ALONE sources...])
 # A GoogleTest program; every test it holds becomes a CTest test with a timeout (60 s unless
@@ -37,8 +37,6 @@ function(cc_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # The test bodies are macro-heavy and cost most of the build at full optimisation, while what
-  # they exercise (the libraries) keeps the preset's level.
   target_compile_options(${name} PRIVATE ${CASECRAFT_TEST_OPTIMIZE})
   gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} DISCOVERY_TIMEOUT 30)
   set_property(GLOBAL APPEND PROPERTY CASECRAFT_TEST_PROGRAMS ${name})
