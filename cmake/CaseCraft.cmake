@@ -9,6 +9,11 @@ function(cc_alone)
   endif()
 endfunction()
 
+# A preset that builds the libraries at a low level for a quicker build (the sanitizer one) can
+# keep those that the suite spends its time in at a higher one.
+set(CASECRAFT_HOT_LIBRARIES "" CACHE STRING "Libraries compiled at CASECRAFT_HOT_OPTIMIZE")
+set(CASECRAFT_HOT_OPTIMIZE "" CACHE STRING "Optimisation flag of CASECRAFT_HOT_LIBRARIES")
+
 # cc_library(NAME SOURCES... [DEPS targets...] [ALONE sources...])
 # One static library per layer; include paths are rooted at src/ so headers read as
 # "platform/core/world.h".
@@ -16,6 +21,9 @@ function(cc_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ALONE" ${ARGN})
   cc_alone(${ARG_ALONE})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if(name IN_LIST CASECRAFT_HOT_LIBRARIES)
+    target_compile_options(${name} PRIVATE ${CASECRAFT_HOT_OPTIMIZE})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
