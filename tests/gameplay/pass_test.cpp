@@ -38,7 +38,7 @@ DataPlayer Day1(bool keychain = false, bool strap = false) {
 }
 
 bool PassShown(GameSceneWorld& g) { return g.hud().btnPass && g.hud().btnPass->object().activeInHierarchy(); }
-bool Passed(GameSceneWorld& g, size_t i) {
+bool PassMarked(GameSceneWorld& g, size_t i) {
   return g.hud()._listAction->child(i)->getComponent<UIGameAction>()->passObj->activeSelf();
 }
 // Interstitials the player saw.
@@ -111,7 +111,7 @@ TEST_P(DayEnd, EachPassPaysTwentyAndTheResultScreenShowsTheDaysCoins) {
   const int coins = 20 * c.passes;
   EXPECT_EQ(g.gm().EarnCoin(), coins);
   EXPECT_EQ(InterstitialsShown(g), c.passes);
-  for (size_t i = 0; i < static_cast<size_t>(steps); ++i) EXPECT_TRUE(Passed(g, i)) << i;
+  for (size_t i = 0; i < static_cast<size_t>(steps); ++i) EXPECT_TRUE(PassMarked(g, i)) << i;
   EXPECT_EQ(g.gm().CurrentAction(), steps);
 
   // The screen shows what the day earned; the phone is back in its container after its spin.
@@ -257,7 +257,7 @@ TEST(Pass, TheColourMixStepPassesTwiceAndPaysForty) {
   EXPECT_EQ(gm.CurrentAction(), 1);
   EXPECT_EQ(gm.EarnCoin(), 40);
   EXPECT_EQ(InterstitialsShown(g), 2);
-  EXPECT_TRUE(Passed(g, 0));
+  EXPECT_TRUE(PassMarked(g, 0));
   EXPECT_TRUE(PassShown(g));
 }
 
@@ -286,8 +286,8 @@ TEST(Pass, PressesBeforeTheAnswerPassOneStep) {
   EXPECT_EQ(g.gm().CurrentAction(), 1);
   EXPECT_EQ(g.gm().EarnCoin(), 20);
   EXPECT_EQ(InterstitialsShown(g), 1);
-  EXPECT_TRUE(Passed(g, 0));
-  EXPECT_FALSE(Passed(g, 1));
+  EXPECT_TRUE(PassMarked(g, 0));
+  EXPECT_FALSE(PassMarked(g, 1));
   // The next press passes the next step as usual (its interstitial through the tea break).
   g.tap(hud.btnPass->object());
   ASSERT_TRUE(g.waitFor("step:2", 15));

@@ -46,24 +46,24 @@ using test::Hand;
 using test::OnCase;
 using test::Tool;
 
-const Catalogue& Shipped() { return *test::ShippedCatalogue(); }
+const Catalogue& ShippedData() { return *test::ShippedCatalogue(); }
 
-std::shared_ptr<const Catalogue> WithModeZero(std::vector<GameAction> steps) {
-  auto c = std::make_shared<Catalogue>(Shipped());
+std::shared_ptr<const Catalogue> ModeZeroCatalogue(std::vector<GameAction> steps) {
+  auto c = std::make_shared<Catalogue>(ShippedData());
   c->modeData.listModes.at(0).actionList = std::move(steps);
   return c;
 }
 
 // Day 1 with these steps, at the moment the first one is on screen.
 struct StepWorld : GameSceneWorld {
-  explicit StepWorld(std::vector<GameAction> steps) : GameSceneWorld(Day(1), WithModeZero(std::move(steps))) {
+  explicit StepWorld(std::vector<GameAction> steps) : GameSceneWorld(Day(1), ModeZeroCatalogue(std::move(steps))) {
     EXPECT_TRUE(waitFor("step:0"));
   }
 };
 
 eng::PaintableTexture& CaseSurface(GameManager& gm) { return *gm.GetPhoneController()->_phonePaintMeshTexture; }
 
-float Painted(GameManager& gm) { return CaseSurface(gm).coverage(8); }
+float Coverage(GameManager& gm) { return CaseSurface(gm).coverage(8); }
 
 std::vector<eng::Rgba8> CaseTexels(GameManager& gm) {
   const auto t = CaseSurface(gm).texture()->texels();
@@ -168,14 +168,14 @@ TEST(Tools, UndoOfASprayStrokeRemovesItsPaint) {
   GameManager& gm = g.gm();
   Hand hand(g);
   hand.stroke(40);
-  const float first = Painted(gm);
+  const float first = Coverage(gm);
   ASSERT_GT(first, 0.01f);
   hand.stroke(40);
-  ASSERT_GT(Painted(gm), first);
+  ASSERT_GT(Coverage(gm), first);
   g.tap(g.hud().btnReload->object());
-  EXPECT_FLOAT_EQ(Painted(gm), first);
+  EXPECT_FLOAT_EQ(Coverage(gm), first);
   g.tap(g.hud().btnReload->object());
-  EXPECT_FLOAT_EQ(Painted(gm), first);
+  EXPECT_FLOAT_EQ(Coverage(gm), first);
 }
 
 // A pass puts the step's strokes out of undo's reach, and the case lets go of their restore
@@ -216,7 +216,7 @@ eng::Rgba8 CaseTexel(GameSceneWorld& g, std::pair<int, int> xy) {
   return CaseSurface(g.gm()).texture()->texel(xy.first, xy.second);
 }
 
-bool Near(eng::Rgba8 a, eng::Rgba8 b, int tolerance) {
+bool NearColour(eng::Rgba8 a, eng::Rgba8 b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
@@ -236,18 +236,18 @@ TEST(Tools, TheSprayPaintsWhereItsNozzlePointsNotUnderTheFinger) {
   ASSERT_TRUE(driver->lastHit().has_value());
   EXPECT_LT(glm::distance(g.screenOf(driver->lastHit()->point), nozzle), 2.f);
   hand.release();
-  EXPECT_GT(Painted(gm), 0.f);
+  EXPECT_GT(Coverage(gm), 0.f);
 }
 
 // The dryer is held by its body with the nozzle off to the left of the finger: it dries where its
 // air lands, a little past the nozzle's mouth, not under the finger, and the stroke fills the bar.
 // The first skin and the last: each is its own template.
 TEST(Tools, TheDryerDriesWhereItsNozzleBlowsNotUnderTheFinger) {
-  for (const size_t skin : {size_t{0}, Shipped().dryerData.listDryers.size() - 1}) {
+  for (const size_t skin : {size_t{0}, ShippedData().dryerData.listDryers.size() - 1}) {
     SCOPED_TRACE("dryer " + std::to_string(skin));
     DataPlayer day = GameSceneWorld::Day(1);
     day.currentDryerIndex = static_cast<int>(skin);
-    GameSceneWorld g(day, WithModeZero({GameAction::Drying, GameAction::AddGlitter}));
+    GameSceneWorld g(day, ModeZeroCatalogue({GameAction::Drying, GameAction::AddGlitter}));
     ASSERT_TRUE(g.waitFor("step:0"));
     GameManager& gm = g.gm();
     SprayedBefore(g);
@@ -354,7 +354,7 @@ TEST(Tools, WithoutAToolMarkerTheFingerPaints) {
   EXPECT_TRUE(ToolMayPaint(g.w));
   EXPECT_FALSE(NozzleOnScreen(g.w).has_value());
   g.drag(g.screenOf(OnCase(gm, -0.5f, 0)), g.screenOf(OnCase(gm, 0.5f, 0)), 20);
-  EXPECT_GT(Painted(gm), 0.f);
+  EXPECT_GT(Coverage(gm), 0.f);
 }
 
 // ---- Stickers ----
@@ -395,9 +395,9 @@ TEST(Stickers, AStickerChosenInItsPanelIsStuckWhereTheFingerPutsItDown) {
 
     // Nothing chosen yet: a press sticks nothing.
     Press(g, finger, up, up);
-    EXPECT_EQ(Painted(gm), 0.f);
+    EXPECT_EQ(Coverage(gm), 0.f);
 
-    const auto& stickers = Shipped().stickerData.listStickers;
+    const auto& stickers = ShippedData().stickerData.listStickers;
     g.tap(test::ItemButtonAt(hud._stickerShop, 1));
     ASSERT_TRUE(holder.stickerInHand);
     EXPECT_TRUE(holder.stickerInHand->activeInHierarchy());
@@ -407,22 +407,22 @@ TEST(Stickers, AStickerChosenInItsPanelIsStuckWhereTheFingerPutsItDown) {
     // The picture's middle is what the middle of the sticker shows on the case.
     const eng::Rgba8 middle = picture->texel(picture->width() / 2, picture->height() / 2);
     ASSERT_GT(middle.a, 200);
-    ASSERT_FALSE(Near(middle, base, 40));
+    ASSERT_FALSE(NearColour(middle, base, 40));
 
     // Pressed low on the case, dragged up, let go: the sticker is there, not where it pressed.
     Press(g, finger, down, up);
-    EXPECT_TRUE(Near(CaseTexel(g, *upTexel), middle, 40));
+    EXPECT_TRUE(NearColour(CaseTexel(g, *upTexel), middle, 40));
     EXPECT_TRUE(CaseTexel(g, *downTexel) == base);
     EXPECT_FALSE(holder.stickerInHand) << "the one shown on the case gave way to the one put down";
-    const float once = Painted(gm);
+    const float once = Coverage(gm);
     EXPECT_GT(once, 0.f);
 
     Press(g, finger, down, down);
-    EXPECT_FLOAT_EQ(Painted(gm), once);
+    EXPECT_FLOAT_EQ(Coverage(gm), once);
 
     g.tap(test::ItemButtonAt(hud._stickerShop, 0));
     Press(g, finger, down, down);
-    EXPECT_GT(Painted(gm), once);
+    EXPECT_GT(Coverage(gm), once);
     EXPECT_FALSE(CaseTexel(g, *downTexel) == base);
   }
 }
@@ -438,7 +438,7 @@ struct ColourStepCase {
 
 void PrintTo(const ColourStepCase& c, std::ostream* os) { *os << c.speed << " px/s"; }
 
-void CheckColourSteps(const ColourStepCase& c) {
+void CheckToolColourSteps(const ColourStepCase& c) {
   StepWorld g({GameAction::SprayPaint, GameAction::Drying});
   Hand hand(g);
   hand.grab();
@@ -473,7 +473,7 @@ TEST(Tools, AFasterFingerStepsTheColourSooner) {
   for (const ColourStepCase& c :
        {ColourStepCase{1000, 1 / 4000.f, 0.35f, 3.2121f}, ColourStepCase{100, 1 / 1000.f, 1.3f, 32.121f}}) {
     SCOPED_TRACE(::testing::PrintToString(c));
-    CheckColourSteps(c);
+    CheckToolColourSteps(c);
   }
 }
 
@@ -626,12 +626,12 @@ TEST(Tools, TheMarkerStamperStampsAtTheNozzleOnlyWhileTheToolIsHeld) {
   g.frame();
 
   g.advance(0.5);
-  EXPECT_EQ(Painted(gm), 0.f);  // the shaker rests on the table
+  EXPECT_EQ(Coverage(gm), 0.f);  // the shaker rests on the table
   Hand hand(g);
   hand.grab();
   hand.nozzleTo(OnCase(gm, 0, 0), 20);
   hand.hold(30);  // half a second: about five stamps at the same spot
-  EXPECT_GT(Painted(gm), 0.f);
+  EXPECT_GT(Coverage(gm), 0.f);
   EXPECT_LT(glm::distance(eng::Vec2(stamper.screenPoint), hand.nozzle()), 1.f);
   hand.release();
   const auto after = CaseTexels(gm);
@@ -641,8 +641,8 @@ TEST(Tools, TheMarkerStamperStampsAtTheNozzleOnlyWhileTheToolIsHeld) {
 
 // ---- Decorations on the case ----
 
-const Icon3DModel& Icon(size_t i) { return Shipped().icon3DData.listIcon3DDatas.at(i); }
-const KeyChaimModel& Keychain(size_t i) { return Shipped().keyChamData.listKeyChaims.at(i); }
+const Icon3DModel& Icon(size_t i) { return ShippedData().icon3DData.listIcon3DDatas.at(i); }
+const KeyChaimModel& Keychain(size_t i) { return ShippedData().keyChamData.listKeyChaims.at(i); }
 
 // Drags the item from where it shows to the screen point `to`.
 void DragItem(GameSceneWorld& g, eng::SceneObject& item, eng::Vec2 to) { g.drag(g.screenOf(item.position()), to, 20); }
@@ -651,7 +651,7 @@ TEST(Tools, AnIconLetGoOverTheTableIsRemovedAndThePassButtonStillPulses) {
   StepWorld g({GameAction::SecondaryAction, GameAction::Drying});
   GameManager& gm = g.gm();
   eng::SceneObject& mount = *gm.GetPhoneController()->_3DPos;
-  gm.SpawObj(Icon(0), Shipped().icon3DData.listIcon3DDatas.at(0).itemID);
+  gm.SpawObj(Icon(0), ShippedData().icon3DData.listIcon3DDatas.at(0).itemID);
   g.frame();
   ASSERT_EQ(mount.childCount(), 1u);
   eng::SceneObject& icon = *mount.child(0);
@@ -687,7 +687,7 @@ TEST(Tools, ASecondKeychainReplacesTheFirstAndASecondIconAddsOne) {
   g.frame();
   EXPECT_EQ(pc._3DPos->childCount(), 2u);
   ASSERT_EQ(pc._keyChaimPos->childCount(), 1u);
-  EXPECT_EQ(pc._keyChaimPos->child(0)->name(), Shipped().keyChamData.listKeyChaims.at(1).itemPrefab);
+  EXPECT_EQ(pc._keyChaimPos->child(0)->name(), ShippedData().keyChamData.listKeyChaims.at(1).itemPrefab);
 }
 
 TEST(Tools, AKeychainSlidesInItsMountsPlaneAndLetsThePhoneTurnAgain) {
@@ -724,7 +724,7 @@ TEST(Tools, AKeychainSlidesInItsMountsPlaneAndLetsThePhoneTurnAgain) {
 TEST(Tools, AKeychainChosenOnTheSpecialStepIsMovedByItsCharm) {
   cc::DataPlayer record = GameSceneWorld::Day(1);
   record.isChooseKeyChaim = true;
-  GameSceneWorld g(record, WithModeZero({GameAction::Drying}));
+  GameSceneWorld g(record, ModeZeroCatalogue({GameAction::Drying}));
   ASSERT_TRUE(g.waitFor("step:0"));
   GameManager& gm = g.gm();
   g.tap(g.hud().btnPass->object());
@@ -784,7 +784,7 @@ TEST(Tools, AnAcrylicStrokeLeavesThePaintsColourOnTheCase) {
   GameManager& gm = g.gm();
   g.advance(0.6);
   const size_t chosen = 2;
-  const eng::Color paint = Shipped().acrylicData.listAcrylics.at(chosen).color_1;
+  const eng::Color paint = ShippedData().acrylicData.listAcrylics.at(chosen).color_1;
   g.tap(*g.hud()._acrylyShop->shopContent->child(chosen));
   g.advance(1.0);  // the pen rises out of its box into the hand
   ASSERT_NE(gm.ToolDrag(), nullptr);

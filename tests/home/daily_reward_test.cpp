@@ -20,7 +20,7 @@ using test::HomeSceneWorld;
 
 constexpr int kPrize[7] = {100, 150, 200, 250, 300, 400, 500};
 
-DataPlayer Record(int day, int coins = 0) {
+DataPlayer DailyRecord(int day, int coins = 0) {
   DataPlayer d;
   d.dayNumber = day;
   d.playerCoin = coins;
@@ -38,7 +38,7 @@ void CloseDaily(HomeSceneWorld& h) {
 }
 
 TEST(DailyReward, ANewPlayersFirstClaimPaysDayOneOnceAndShowsTheCountdown) {
-  HomeSceneWorld h(Record(3, 40), Date("2026-03-01T00:00:01"));
+  HomeSceneWorld h(DailyRecord(3, 40), Date("2026-03-01T00:00:01"));
   h.advance(0.6);
   ASSERT_TRUE(DialogUp()) << "a waiting reward opens by itself";
   EXPECT_FALSE(h.Shows("btnCoin")) << "the home counter makes way for the dialog's";
@@ -76,7 +76,7 @@ TEST(DailyReward, ANewPlayersFirstClaimPaysDayOneOnceAndShowsTheCountdown) {
 }
 
 TEST(DailyReward, TheCountdownStopsAtZeroOncePastMidnight) {
-  DataPlayer record = Record(3);
+  DataPlayer record = DailyRecord(3);
   record.isCanClaimDailyReward = false;
   record.lastLogin = Date("2026-03-01").Date();
   record.dayLogin = 1;
@@ -112,7 +112,7 @@ TEST(DailyReward, AWeekOfDatesPaysEachDueCardOnceThroughMissedDaysAndAClockSetBa
       {"2026-03-05", 3},  {"2026-03-06", 4},           {"2026-03-07", 5},
       {"2026-03-09", 6},  {"2026-03-10", -1},  // the calendar is over
   };
-  HomeSceneWorld h(Record(4), Date("2026-03-01"));
+  HomeSceneWorld h(DailyRecord(4), Date("2026-03-01"));
   int coins = 0;
   int claims = 0;
   for (const Visit& v : visits) {
@@ -150,7 +150,7 @@ TEST(DailyReward, AWeekOfDatesPaysEachDueCardOnceThroughMissedDaysAndAClockSetBa
 }
 
 TEST(DailyReward, AnEarlierCardNeverPaidIsPaidWithTheDueOne) {
-  DataPlayer record = Record(5, 0);
+  DataPlayer record = DailyRecord(5, 0);
   record.dayLogin = 3;
   record.listDailyDay = {2, 3, 4, 5, 6};  // card 2 was passed over
   record.lastLogin = Date("2026-03-03").Date();

@@ -22,7 +22,7 @@ namespace {
 
 using test::HomeSceneWorld;
 
-DataPlayer Record() {
+DataPlayer DressingRecord() {
   DataPlayer d;
   d.dayNumber = 2;
   d.canShowDailyReward = false;
@@ -40,7 +40,7 @@ class HomeBackdrop : public ::testing::TestWithParam<Shape> {};
 // covers its whole view.
 TEST_P(HomeBackdrop, FillsTheWindow) {
   const Shape shape = GetParam();
-  HomeSceneWorld h(Record(), DateTime{2026, 3, 5, 10}, [shape](HomeSceneWorld& hw) {
+  HomeSceneWorld h(DressingRecord(), DateTime{2026, 3, 5, 10}, [shape](HomeSceneWorld& hw) {
     hw.w.device().screenWidth = shape.width;
     hw.w.device().screenHeight = shape.height;
     hw.w.device().safeArea = {0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, HomeBackdrop,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HomeBunting, ScrollsLeftOverTheFramesAndEachStripWrapsBehindItsTwin) {
-  HomeSceneWorld h(Record(), DateTime{2026, 3, 5, 10});
+  HomeSceneWorld h(DressingRecord(), DateTime{2026, 3, 5, 10});
   eng::RectTransform* a = h.Find("bgBuntingStrip_0")->getComponent<eng::RectTransform>();
   eng::RectTransform* b = h.Find("bgBuntingStrip_1")->getComponent<eng::RectTransform>();
   const float width = a->width();
@@ -93,7 +93,7 @@ TEST(HomeBunting, ScrollsLeftOverTheFramesAndEachStripWrapsBehindItsTwin) {
 }
 
 TEST(HomeTaps, ATapOnTheStageLeavesSparklesAndATapOnAButtonDoesNot) {
-  HomeSceneWorld h(Record(), DateTime{2026, 3, 5, 10});
+  HomeSceneWorld h(DressingRecord(), DateTime{2026, 3, 5, 10});
   h.advance(0.5);
   const auto sparkles = [&h] {
     int n = 0;
@@ -123,7 +123,7 @@ TEST(HomeTaps, ATapOnTheStageLeavesSparklesAndATapOnAButtonDoesNot) {
 // each breath, the head bobs with it, and the eyes close for a moment and open again once a
 // breath, over and over; the walk-in is over and the character stays where it stopped.
 TEST(HomeCharacter, BreathesAndBlinksWhileItStands) {
-  HomeSceneWorld h(Record(), DateTime{2026, 3, 5, 10});
+  HomeSceneWorld h(DressingRecord(), DateTime{2026, 3, 5, 10});
   h.advance(2);
   eng::SceneObject* pos = h.Find("playerPos");
   ASSERT_TRUE(pos && pos->childCount() == 1);

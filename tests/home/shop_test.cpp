@@ -39,7 +39,7 @@ namespace {
 
 using Ids = std::vector<int>;
 
-const eng::Resources& SharedContent() {
+const eng::Resources& ShopContent() {
   static const eng::Resources content = [] {
     Catalogue::Install(test::ShippedCatalogue());
     eng::World drawing;
@@ -51,8 +51,8 @@ const eng::Resources& SharedContent() {
   return content;
 }
 
-DataPlayer Record(int coins, Ids lockedTables = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
-                  Ids lockedDryers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+DataPlayer ShopRecord(int coins, Ids lockedTables = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                      Ids lockedDryers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
   DataPlayer d;
   d.dayNumber = 4;
   d.playerCoin = coins;
@@ -71,7 +71,7 @@ struct ShopWorld {
   static constexpr float kFrame = 1 / 60.f;
 
   test::TempFolder dir;
-  const eng::Resources& content = SharedContent();
+  const eng::Resources& content = ShopContent();
   eng::World w;
   eng::Engine engine = eng::installEngine(w);
   std::vector<std::string> moments;
@@ -176,7 +176,7 @@ Ids SavedList(const nlohmann::json& saved, const char* field) { return saved.at(
 // ---- unlocking for coins ----
 
 TEST(SkinShop, EachCoinUnlockTakesThePriceRemovesTheSkinFromTheLockedListAndRaisesThePriceBy50) {
-  ShopWorld s(Record(1000));
+  ShopWorld s(ShopRecord(1000));
   const long long spentBefore = CoinsSpentThisRun();
   s.OpenShop();
   EXPECT_EQ(s.TextOf("textCurrentShop"), "TABLE SKIN");
@@ -244,7 +244,7 @@ class SkinShopPurse : public ::testing::TestWithParam<PurseCase> {};
 
 TEST_P(SkinShopPurse, AShortPurseShowsTheCoinMarkAndBuysNothing) {
   const PurseCase& c = GetParam();
-  ShopWorld s(Record(c.coins));
+  ShopWorld s(ShopRecord(c.coins));
   const long long spentBefore = CoinsSpentThisRun();
   s.OpenShop();
   EXPECT_EQ(s.Shows("checkCoin"), !c.buys);
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(SkinShop, SkinShopPurse,
 
 TEST(SkinShop, TheLastLockedSkinHidesTheBuyButtonsAndNothingIsChargedOnceNoneIsLeft) {
   // One table skin left, and a stray id a hand-edited save may hold: it names no skin.
-  ShopWorld s(Record(5000, {7, 42}));
+  ShopWorld s(ShopRecord(5000, {7, 42}));
   const long long spentBefore = CoinsSpentThisRun();
   s.OpenShop();
   EXPECT_EQ(s.TextOf("txtShopPrice"), "800") << "ten of twelve skins owned";
@@ -293,7 +293,7 @@ TEST(SkinShop, TheLastLockedSkinHidesTheBuyButtonsAndNothingIsChargedOnceNoneIsL
   EXPECT_EQ(CoinsSpentThisRun() - spentBefore, 800);
 
   // Every dryer is owned: that tab offers no unlock at all.
-  ShopWorld none(Record(5000, {1}, {}));
+  ShopWorld none(ShopRecord(5000, {1}, {}));
   none.OpenShop();
   none.ShowDryerTab();
   EXPECT_FALSE(none.Shows("btnBuySkinWithCoin"));
@@ -306,7 +306,7 @@ TEST(SkinShop, TheLastLockedSkinHidesTheBuyButtonsAndNothingIsChargedOnceNoneIsL
 TEST(SkinShop, AWatchedAdPays100UnlocksASkinAndStillRaisesTheCoinPrice) {
   ShopWorld::Options o;
   o.ads = true;
-  ShopWorld s(Record(40), o);
+  ShopWorld s(ShopRecord(40), o);
   s.OpenShop();
   s.ShowDryerTab();
   s.Tap("btnBuySkinWithAds");
@@ -340,7 +340,7 @@ TEST_P(SkinShopUnwatchedAd, ChangesNothingAndTheButtonWorksAgain) {
   o.ads = true;
   if (!c.fills) o.adsOptions.network.rewarded.fill = 0;
   o.adsOptions.network.rewarded.closeEarly = c.closeEarly;
-  ShopWorld s(Record(40), o);
+  ShopWorld s(ShopRecord(40), o);
   s.OpenShop();
   s.Tap("btnBuySkinWithAds");
   std::string toast;
@@ -370,7 +370,7 @@ TEST(SkinShop, ChoosingAnOwnedSkinSavesItALockedOneSaysNotUnlockedAndTheGameScen
   ShopWorld::Options o;
   o.realGame = true;
   DataPlayer record =
-      Record(0, Without({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 4), Without({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 2));
+      ShopRecord(0, Without({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 4), Without({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 2));
   record.dayNumber = 1;  // Play starts the game at once
   ShopWorld s(record, o);
   s.OpenShop("btnCoin");
@@ -425,7 +425,7 @@ class SkinShopScroll : public ::testing::TestWithParam<ScrollCase> {};
 
 TEST_P(SkinShopScroll, TheDryerTabScrollsToTheChosenSkinsRowAndSettles) {
   const ScrollCase& c = GetParam();
-  DataPlayer record = Record(0, {}, {});
+  DataPlayer record = ShopRecord(0, {}, {});
   record.currentDryerIndex = c.chosenDryer;
   ShopWorld s(record);
   s.OpenShop();
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkinShop, TheTabsSwapTheirLookAndPopTheirSkinsIn) {
-  ShopWorld s(Record(0));
+  ShopWorld s(ShopRecord(0));
   s.OpenShop();
   const auto sprite = [&s](const char* name) { return s.Find(name)->getComponent<eng::Image>()->sprite(); };
   const auto pink = FindUi(s.content, "button_pink");

@@ -1,10 +1,15 @@
 #include "platform/paint/texel_map.h"
 
+#include <unistd.h>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <system_error>
 #include <type_traits>
 
 #include "platform/core/log.h"
@@ -535,6 +540,12 @@ struct Hasher {
 
 TexelMapCache& TexelMapCache::shared() {
   static TexelMapCache cache;
+  static const bool withFolder = [] {
+    const char* dir = std::getenv("TEXEL_MAP_CACHE_DIR");
+    if (dir && *dir) cache.setFolder(dir);
+    return true;
+  }();
+  (void)withFolder;
   return cache;
 }
 
@@ -580,16 +591,14 @@ std::shared_ptr<const TexelMap> TexelMapCache::get(const Mesh& mesh, const Texel
       }
     }
     if (!e.map) {
-      e.map = TexelMap::build(mesh, settings);
+      e.map = findOrBuild(mesh, settings, e.hash, e.source);
       e.mapBytes = e.map->bytes();
-      ++builds_;
     }
     auto map = e.map;
     enforce();
     return map;
   }
-  auto map = TexelMap::build(mesh, settings);
-  ++builds_;
+  auto map = findOrBuild(mesh, settings, h.h, src);
   Entry e;
   e.hash = h.h;
   e.settings = settings;
@@ -808,6 +817,91 @@ std::shared_ptr<const TexelMap> TexelMap::build(const Mesh& mesh, const TexelMap
   // 6. Each run's line, then the runs as arrays.
   fitRunLines(map->runs_, *map, map->texelSize_);
   map->runArrays_ = runArraysOf(map->runs_);
+  return map;
+}
+
+// ---- TexelMapCache: the folder ----
+
+namespace {
+
+constexpr char kFolderMagic[8] = {'t', 'e', 'x', 'e', 'l', 'm', 'a', 'p'};
+constexpr uint32_t kFolderVersion = 1;
+
+struct CloseOnExit {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, CloseOnExit>;
+
+std::array<int32_t, 6> settingsFields(const TexelMapSettings& s) {
+  return {s.width, s.height, static_cast<int32_t>(s.wrap), s.padding, s.subMesh, s.cellTexels};
+}
+
+std::filesystem::path folderFile(const std::filesystem::path& folder, uint64_t hash, const TexelMapSettings& s) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%016llx-%dx%d.texelmap", static_cast<unsigned long long>(hash), s.width, s.height);
+  return folder / name;
+}
+
+}  // namespace
+
+void TexelMapCache::setFolder(std::filesystem::path folder) {
+  std::lock_guard lock(mutex_);
+  folder_ = std::move(folder);
+}
+
+uint64_t TexelMapCache::folderReads() const {
+  std::lock_guard lock(mutex_);
+  return folderReads_;
+}
+
+std::shared_ptr<const TexelMap> TexelMapCache::findOrBuild(const Mesh& mesh, const TexelMapSettings& settings,
+                                                           uint64_t hash, const Source& src) {
+  const std::filesystem::path path = folder_.empty() ? std::filesystem::path{} : folderFile(folder_, hash, settings);
+  if (!path.empty()) {
+    // The whole source is in the file and compared, so two meshes that share a hash never share
+    // a map.
+    if (FileHandle f{std::fopen(path.c_str(), "rb")}) {
+      char magic[sizeof kFolderMagic] = {};
+      uint32_t version = 0;
+      uint64_t fileHash = 0;
+      std::array<int32_t, 6> fields{};
+      Source fileSrc;
+      const bool same = std::fread(magic, 1, sizeof magic, f.get()) == sizeof magic &&
+                        std::memcmp(magic, kFolderMagic, sizeof magic) == 0 && readPod(f.get(), version) &&
+                        version == kFolderVersion && readPod(f.get(), fileHash) && fileHash == hash &&
+                        readPod(f.get(), fields) && fields == settingsFields(settings) &&
+                        readArray(f.get(), fileSrc.positions) && readArray(f.get(), fileSrc.normals) &&
+                        readArray(f.get(), fileSrc.uv) && readArray(f.get(), fileSrc.indices) && fileSrc == src;
+      if (same) {
+        if (auto map = TexelMap::readFrom(f.get())) {
+          ++folderReads_;
+          return map;
+        }
+      }
+    }
+  }
+  auto map = TexelMap::build(mesh, settings);
+  ++builds_;
+  if (!path.empty()) {
+    // Written under a name of this process's own and renamed into place, so a process reading
+    // the folder meanwhile sees the whole file or none.
+    static std::atomic<uint64_t> serial{0};
+    std::filesystem::path temp = path;
+    temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    bool ok = false;
+    if (FileHandle f{std::fopen(temp.c_str(), "wb")}) {
+      const uint32_t version = kFolderVersion;
+      ok = std::fwrite(kFolderMagic, 1, sizeof kFolderMagic, f.get()) == sizeof kFolderMagic &&
+           writePod(f.get(), version) && writePod(f.get(), hash) && writePod(f.get(), settingsFields(settings)) &&
+           writeArray(f.get(), src.positions) && writeArray(f.get(), src.normals) && writeArray(f.get(), src.uv) &&
+           writeArray(f.get(), src.indices) && map->writeTo(f.get());
+      ok = std::fclose(f.release()) == 0 && ok;
+    }
+    if (ok) std::filesystem::rename(temp, path, ec);
+    if (!ok || ec) std::filesystem::remove(temp, ec);
+  }
   return map;
 }
 

@@ -23,6 +23,7 @@
 // A map is immutable once built and shared by shared_ptr; a changed mesh gets a new one.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -176,8 +177,19 @@ class TexelMapCache {
   static constexpr size_t kDefaultBytes = size_t{8} << 20;
   static constexpr size_t kDefaultFileBytes = size_t{512} << 20;
 
-  // The one the paint kit uses.
+  // The one the paint kit uses. When the environment names a folder in TEXEL_MAP_CACHE_DIR it
+  // keeps its maps there too (see setFolder): the test programs set it, as each of their many
+  // processes would otherwise build the same few maps again.
   static TexelMapCache& shared();
+
+  // A folder that outlives the process: a map built is written there under a content hash of
+  // what it was built from, and a map not known in memory is looked for there before it is
+  // built. A file that is not exactly such a map (other content, short, damaged) is ignored and
+  // the map built; a folder that cannot be written only costs the builds. Empty: none (the
+  // default).
+  void setFolder(std::filesystem::path folder);
+  // Maps found in the folder so far.
+  uint64_t folderReads() const;
 
   // The map for this mesh and these settings: the cached one when the same content was mapped
   // before, else a new one (kept, the oldest going past the budget).
@@ -219,6 +231,9 @@ class TexelMapCache {
     std::unique_ptr<std::FILE, CloseFile> file;  // the map written out, once it was
   };
   static Source sourceOf(const Mesh& mesh, const TexelMapSettings& settings);
+  // The map from the folder, else built (and written to the folder); under the lock.
+  std::shared_ptr<const TexelMap> findOrBuild(const Mesh& mesh, const TexelMapSettings& settings, uint64_t hash,
+                                              const Source& src);
   void enforce();
   // Writes the entry's map to a file of its own unless it has one; false when it cannot.
   static bool spill(Entry& e);
@@ -226,7 +241,8 @@ class TexelMapCache {
   mutable std::mutex mutex_;
   size_t maxBytes_;
   size_t maxFileBytes_;
-  uint64_t builds_ = 0, reads_ = 0;
+  uint64_t builds_ = 0, reads_ = 0, folderReads_ = 0;
+  std::filesystem::path folder_;
   std::list<Entry> entries_;  // newest first
 };
 

@@ -7,7 +7,7 @@ namespace eng {
 namespace {
 using namespace paint_test;
 
-constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kDriverRed{255, 0, 0, 255};
 constexpr Rgba8 kBlue{0, 0, 255, 255};
 
 // A 2 x 2 quad at z = 0 facing the camera, 64 x 64 texels, and one set-up with a driver.
@@ -67,12 +67,12 @@ TEST_F(DriverTest, ContinuousModePaintsAnUnbrokenStrokeWhereTheDragGoes) {
       const float d = distanceToSegment(pointOf(x, y), a, b);
       // Stamps come at most half a radius apart, so the stroke is whole within 0.08 of its line.
       if (d < 0.08f) {
-        EXPECT_EQ(texture().texel(x, y), kRed) << x << "," << y;
+        EXPECT_EQ(texture().texel(x, y), kDriverRed) << x << "," << y;
       }
       if (d > 0.1f + 1e-3f) {
         EXPECT_EQ(texture().texel(x, y), kWhite) << x << "," << y;
       }
-      painted += texture().texel(x, y) == kRed;
+      painted += texture().texel(x, y) == kDriverRed;
     }
   EXPECT_GT(painted, 150);
   const uint64_t after = sum();
@@ -89,15 +89,15 @@ TEST_F(DriverTest, PaintOnReleasePreviewsWhileHeldAndPaintsAtTheRelease) {
   s.input.injectPointerDown(screenOf(a));
   s.frames(1);
   EXPECT_TRUE(surface.previewShown());
-  EXPECT_EQ(texture().texel(16, 32), kRed);
+  EXPECT_EQ(texture().texel(16, 32), kDriverRed);
   s.input.injectPointerMove(screenOf(b));
   s.frames(1);
   EXPECT_EQ(texture().texel(16, 32), kWhite) << "last frame's preview is gone";
-  EXPECT_EQ(texture().texel(48, 32), kRed);
+  EXPECT_EQ(texture().texel(48, 32), kDriverRed);
   s.input.injectPointerUp(screenOf(b));
   s.frames(1);
   EXPECT_FALSE(surface.previewShown());
-  EXPECT_EQ(texture().texel(48, 32), kRed);
+  EXPECT_EQ(texture().texel(48, 32), kDriverRed);
   EXPECT_EQ(texture().texel(16, 32), kWhite);
   EXPECT_NE(sum(), clean);
   EXPECT_EQ(surface.undoStateCount(), 0u);
@@ -151,7 +151,7 @@ TEST_F(DriverTest, AStampingOneShotDriverLeavesOneFinalStampPerRaise) {
 
   drag({-0.5f, 0, 0}, {0.5f, 0.5f, 0}, 3);
   EXPECT_FALSE(surface.previewShown());
-  EXPECT_EQ(texture().texel(48, 48), kRed) << "stamped where the finger let go";
+  EXPECT_EQ(texture().texel(48, 48), kDriverRed) << "stamped where the finger let go";
   EXPECT_EQ(texture().texel(16, 32), kWhite) << "not where it pressed";
   EXPECT_TRUE(driver->oneShotRaised());
 
@@ -160,7 +160,7 @@ TEST_F(DriverTest, AStampingOneShotDriverLeavesOneFinalStampPerRaise) {
   EXPECT_EQ(sum(), once);
   driver->lowerOneShot();
   drag({-0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}, 2);
-  EXPECT_EQ(texture().texel(16, 16), kRed);
+  EXPECT_EQ(texture().texel(16, 16), kDriverRed);
 }
 
 // The game's hooks: the nozzle's screen point replaces the finger's, and a veto (the tool is
@@ -170,7 +170,7 @@ TEST_F(DriverTest, HooksReplaceTheScreenPointAndVetoStamps) {
   driver->screenPoint = [&](Vec2) { return std::optional<Vec2>(screenOf(nozzle)); };
   s.input.injectPointerDown(screenOf({-0.5f, -0.5f, 0}));
   s.frames(1);
-  EXPECT_EQ(texture().texel(48, 48), kRed);
+  EXPECT_EQ(texture().texel(48, 48), kDriverRed);
   EXPECT_EQ(texture().texel(16, 16), kWhite);
   s.input.injectPointerUp(screenOf({-0.5f, -0.5f, 0}));
   s.frames(1);
@@ -208,7 +208,7 @@ TEST_F(DriverTest, OnlyTheActiveSetUpPaintsAndOtherCollidersDoNotBlock) {
 
   other.setActive(false);
   drag({0, 0, 0}, {0, 0, 0}, 1);
-  EXPECT_EQ(texture().texel(32, 32), kRed);
+  EXPECT_EQ(texture().texel(32, 32), kDriverRed);
   surface.reset();
   setup->setActive(false);
   other.setActive(true);

@@ -6,7 +6,7 @@ namespace eng {
 namespace {
 using namespace paint_test;
 
-constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kPaintRed{255, 0, 0, 255};
 
 class PaintableTest : public ::testing::Test {
  protected:
@@ -66,7 +66,7 @@ TEST_F(PaintableTest, ADisabledSurfaceTakesNoPaintAndKeepsWhatTheRendererShows) 
   s.frames(1);
   EXPECT_EQ(renderer->material()->mainTexture(), mixed);
   stampCentre();  // the surface paints again, into its own texture
-  EXPECT_EQ(texture().texel(16, 16), kRed);
+  EXPECT_EQ(texture().texel(16, 16), kPaintRed);
 }
 
 // A preview shows in the frame it was stamped in and is gone the frame after, leaving the
@@ -80,7 +80,7 @@ TEST_F(PaintableTest, APreviewShowsForOneFrameAndLeavesNoTrace) {
   EXPECT_EQ(checksum(texture()), clean) << "a preview is held until the late-frame phase";
   s.frames(1);  // this frame's picture carries the preview
   EXPECT_TRUE(surface.previewShown());
-  EXPECT_EQ(texture().texel(16, 16), kRed);
+  EXPECT_EQ(texture().texel(16, 16), kPaintRed);
   EXPECT_GT(texture().version(), version);
   s.frames(1);
   EXPECT_FALSE(surface.previewShown());
@@ -135,7 +135,7 @@ TEST_F(PaintableTest, UploadsOnlyTheChangedRectangle) {
 TEST_F(PaintableTest, TheTexelMapFollowsRewrittenTextureCoordinates) {
   auto* mesh = surface.object().getComponent<PaintableMesh>();
   stampCentre();
-  EXPECT_EQ(texture().texel(16, 16), kRed);
+  EXPECT_EQ(texture().texel(16, 16), kPaintRed);
   const int builds = mesh->buildCount();
   surface.reset();
   // Squeeze v into the lower half, as the game's colour-mix phone rewrites its coordinates.
@@ -145,7 +145,7 @@ TEST_F(PaintableTest, TheTexelMapFollowsRewrittenTextureCoordinates) {
   m->setUv0(uv);
   stampCentre();
   EXPECT_EQ(mesh->buildCount(), builds + 1);
-  EXPECT_EQ(texture().texel(16, 8), kRed);
+  EXPECT_EQ(texture().texel(16, 8), kPaintRed);
   EXPECT_EQ(texture().texel(16, 16), kWhite);
   stampCentre();
   EXPECT_EQ(mesh->buildCount(), builds + 1) << "built once per mesh version";
@@ -191,14 +191,14 @@ TEST_F(PaintableTest, ReleasingWorkingMemoryKeepsThePaintAndDropsTheRestorePoint
   EXPECT_EQ(mesh->buildCount(), builds) << "coverage reads the covered texels it kept, not the map";
   surface.reset();
   stampCentre();
-  EXPECT_EQ(texture().texel(16, 16), kRed);
+  EXPECT_EQ(texture().texel(16, 16), kPaintRed);
 }
 
 TEST_F(PaintableTest, CoverageCountsCoveredTexelsThatDifferFromTheBase) {
   EXPECT_EQ(surface.coverage(), 0.0f);
   stampCentre();
   int red = 0;
-  for (const Rgba8& p : texture().texels()) red += p == kRed;
+  for (const Rgba8& p : texture().texels()) red += p == kPaintRed;
   EXPECT_FLOAT_EQ(surface.coverage(), static_cast<float>(red) / (32 * 32));
   stampCentre(StampKind::Preview);
   decal.stamp(StampPose::facing({0.7f, -0.7f, 0}, {0, 0, -1}), StampKind::Preview);
@@ -240,7 +240,7 @@ TEST_F(PaintableTest, DecalsFollowTheirSetUpsScaleAndActiveState) {
   d.setEnabled(true);
   EXPECT_EQ(d.stamp(StampPose::facing({0, 0, 0}, {0, 0, -1}), StampKind::Final), 1);
   // Texel 21's centre is 0.345 from the hit: inside 0.36, outside the unscaled 0.2.
-  EXPECT_EQ(texture().texel(21, 16), kRed);
+  EXPECT_EQ(texture().texel(21, 16), kPaintRed);
   EXPECT_EQ(texture().texel(22, 16), kWhite);
 }
 

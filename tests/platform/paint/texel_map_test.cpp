@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 
 #include "paint_fixture.h"
+#include "support/temp_folder.h"
 
 namespace eng {
 namespace {
@@ -255,6 +259,72 @@ TEST(TexelMapCache, TheDefaultBudgetKeepsNoCaseSizedMapInMemoryOnceUnused) {
   std::weak_ptr<const TexelMap> small = cache.get(*makeBentSheet(6), s);
   cache.trim();
   EXPECT_FALSE(small.expired());
+}
+
+// A folder of maps outlives the cache that wrote it: a later process (a new cache) reads the
+// map of the same mesh back, equal to a fresh build, instead of building it; a mesh or size that
+// differs, or a file that is not exactly a map, costs a build and gives that build's map.
+TEST(TexelMapCache, AFolderOfMapsServesLaterCachesOnlyTheMapsOfTheirOwnContent) {
+  cc::test::TempFolder folder("texel-maps");
+  TexelMapSettings s;
+  s.width = s.height = 64;
+  const auto mesh = sheetAt(0);
+  {
+    TexelMapCache writer;
+    writer.setFolder(folder.path);
+    writer.get(*mesh, s);
+    EXPECT_EQ(writer.builds(), 1u);
+    EXPECT_EQ(writer.folderReads(), 0u);
+  }
+  ASSERT_EQ(folder.files().size(), 1u) << "one file a map, no temporary left";
+
+  const Mesh copy = *mesh;
+  const auto moved = sheetAt(0.5f);
+  TexelMapSettings larger = s;
+  larger.width = larger.height = 128;
+  const auto damage = [&](std::uintmax_t keep) {
+    for (const auto& e : std::filesystem::directory_iterator(folder.path)) std::filesystem::resize_file(e.path(), keep);
+  };
+  struct Case {
+    const char* what;
+    const Mesh& mesh;
+    TexelMapSettings settings;
+    std::function<void()> before;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"a copy of the mesh", copy, s, nullptr, true},
+      {"a point moved", *moved, s, nullptr, false},
+      {"a larger map", *mesh, larger, nullptr, false},
+      {"its file cut short", *mesh, s, [&] { damage(100); }, false},
+      {"the file written again by that build", *mesh, s, nullptr, true},
+      {"its file emptied", *mesh, s, [&] { damage(0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) c.before();
+    TexelMapCache reader;
+    reader.setFolder(folder.path);
+    const auto map = reader.get(c.mesh, c.settings);
+    EXPECT_EQ(reader.folderReads(), c.read ? 1u : 0u);
+    EXPECT_EQ(reader.builds(), c.read ? 0u : 1u);
+    EXPECT_TRUE(sameMap(*map, *TexelMap::build(c.mesh, c.settings)));
+  }
+}
+
+// A folder that cannot be made costs only the builds.
+TEST(TexelMapCache, AFolderThatCannotBeWrittenStillGivesBuiltMaps) {
+  cc::test::TempFolder folder("texel-maps");
+  std::ofstream(folder.path / "a-file") << "not a folder";
+  TexelMapSettings s;
+  s.width = s.height = 64;
+  const auto mesh = sheetAt(0);
+  for (int round = 0; round < 2; ++round) {
+    TexelMapCache cache;
+    cache.setFolder(folder.path / "a-file" / "maps");
+    EXPECT_TRUE(sameMap(*cache.get(*mesh, s), *TexelMap::build(*mesh, s)));
+    EXPECT_EQ(cache.builds(), 1u);
+  }
 }
 
 }  // namespace
